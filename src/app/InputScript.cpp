@@ -1,0 +1,147 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ui/Overlay.h"
+
+namespace tiltyard::app {
+namespace {
+bool Number(const nlohmann::json& e, const char* key, double& out) {
+    auto it = e.find(key);
+    if (it == e.end() || !it->is_number()) return false;
+    out = it->get<double>();
+    return std::isfinite(out);
+}
+}  // namespace
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+    out.clear();
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = "input script is not valid JSON";
+        return false;
+    }
+    if (!json.is_array()) {
+        error = "input script must be a JSON array of events";
+        return false;
+    }
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto& e = json[i];
+        const std::string where = "input script event " + std::to_string(i);
+        if (!e.is_object()) {
+            error = where + " is not an object";
+            return false;
+        }
+        ScriptEvent ev;
+        if (!Number(e, "t", ev.t) || ev.t < 0) {
+            error = where + " needs a time \"t\" of 0 or more seconds";
+            return false;
+        }
+        if (auto p = e.find("pointer"); p != e.end()) {
+            const std::string action = p->is_string() ? p->get<std::string>() : "";
+            ev.kind = ScriptEvent::Pointer;
+            if (action == "down")
+                ev.pointerAction = 0;
+            else if (action == "move")
+                ev.pointerAction = 1;
+            else if (action == "up")
+                ev.pointerAction = 2;
+            else {
+                error = where + ": \"pointer\" must be \"down\", \"move\" or \"up\"";
+                return false;
+            }
+            double x, y;
+            if (!Number(e, "x", x) || !Number(e, "y", y)) {
+                error = where + ": a pointer event needs numbers \"x\" and \"y\"";
+                return false;
+            }
+            ev.x = static_cast<float>(x);
+            ev.y = static_cast<float>(y);
+        } else if (auto j = e.find("joystick"); j != e.end()) {
+            if (j->is_null()) {
+                ev.kind = ScriptEvent::JoystickRelease;
+            } else if (j->is_array() && j->size() == 2 && (*j)[0].is_number() && (*j)[1].is_number()) {
+                ev.kind = ScriptEvent::Joystick;
+                ev.x = std::clamp((*j)[0].get<float>(), -1.0f, 1.0f);
+                ev.y = std::clamp((*j)[1].get<float>(), -1.0f, 1.0f);
+                if (!std::isfinite(ev.x) || !std::isfinite(ev.y)) {
+                    error = where + ": joystick values must be finite";
+                    return false;
+                }
+            } else {
+                error = where + ": \"joystick\" must be [h, v] or null";
+                return false;
+            }
+        } else if (auto k = e.find("key"); k != e.end()) {
+            if (!k->is_string() || KeyFromName(k->get<std::string>()) == Key::None) {
+                error = where + ": unknown key";
+                return false;
+            }
+            ev.kind = ScriptEvent::KeyEvent;
+            ev.name = k->get<std::string>();
+            auto d = e.find("down");
+            if (d == e.end() || !d->is_boolean()) {
+                error = where + ": a key event needs \"down\": true or false";
+                return false;
+            }
+            ev.down = d->get<bool>();
+        } else if (auto c = e.find("click"); c != e.end()) {
+            if (!c->is_string() || c->get<std::string>().empty()) {
+                error = where + ": \"click\" needs an object name";
+                return false;
+            }
+            ev.kind = ScriptEvent::Click;
+            ev.name = c->get<std::string>();
+        } else if (auto f = e.find("field"); f != e.end()) {
+            auto t = e.find("text");
+            if (!f->is_string() || t == e.end() || !t->is_string()) {
+                error = where + ": a field event needs \"field\" and \"text\" strings";
+                return false;
+            }
+            ev.kind = ScriptEvent::Field;
+            ev.name = f->get<std::string>();
+            ev.text = t->get<std::string>();
+        } else {
+            error = where + " has no pointer, joystick, key, click or field";
+            return false;
+        }
+        out.push_back(std::move(ev));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+void ScriptPlayer::BeforeFrame(double frameTime) {
+    constexpr double kTolerance = 1e-6;
+    while (next_ < events_.size() && events_[next_].t <= frameTime + kTolerance) {
+        const ScriptEvent& e = events_[next_++];
+        switch (e.kind) {
+            case ScriptEvent::Pointer: Input().QueuePointer(e.pointerAction, e.x, e.y); break;
+            case ScriptEvent::Joystick: Input().SetJoystickOverride(true, e.x, e.y); break;
+            case ScriptEvent::JoystickRelease: Input().SetJoystickOverride(false); break;
+            case ScriptEvent::KeyEvent: Input().QueueKey(KeyFromName(e.name), e.down); break;
+            case ScriptEvent::Click:
+            case ScriptEvent::Field: actions_.push_back(e); break;
+        }
+    }
+}
+
+void ScriptPlayer::AfterInput(Scene& scene) {
+    for (const ScriptEvent& e : actions_) {
+        if (e.kind == ScriptEvent::Click) {
+            if (!ClickButton(scene, e.name.c_str())) LogLine("Input script: no active button named \"" + e.name + "\"");
+        } else if (!TypeIntoField(scene, e.name.c_str(), e.text.c_str())) {
+            LogLine("Input script: no active text field named \"" + e.name + "\"");
+        }
+    }
+    actions_.clear();
+}
+
+}  // namespace tiltyard::app

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tiltyard {
+class Scene;
+}
+
+namespace tiltyard::app {
+
+// A timed input event of a script: {"t":1.5,"pointer":"down","x":540,"y":960}, "move"/"up";
+// {"t":2,"joystick":[h,v]} or {"t":3,"joystick":null}; {"t":2,"key":"space","down":true};
+// {"t":4,"click":"NAME"}; {"t":4,"field":"NAME","text":"..."}.
+struct ScriptEvent {
+    enum Kind { Pointer, Joystick, JoystickRelease, KeyEvent, Click, Field };
+    double t = 0;
+    Kind kind = Pointer;
+    int pointerAction = 0;  // 0 down, 1 move, 2 up
+    float x = 0, y = 0;
+    std::string name;  // key name, object name
+    std::string text;
+    bool down = true;
+};
+
+// Parses a whole script; false with a one-line reason on anything malformed.
+bool ParseInputScript(const std::string& json, std::vector<ScriptEvent>& out, std::string& error);
+
+// Feeds a script into the frame loop: input events before each frame, clicks and field edits
+// right after the frame's input step.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events);
+    // Queue what is due by `frameTime` (the game time the next frame will have).
+    void BeforeFrame(double frameTime);
+    // Clicks and field edits that came due; warnings go to the log.
+    void AfterInput(Scene& scene);
+    bool Finished() const { return next_ >= events_.size() && actions_.empty(); }
+
+private:
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;
+    std::vector<ScriptEvent> actions_;
+};
+
+}  // namespace tiltyard::app

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+namespace tiltyard {
+
+// The one random source of the game, seedable so a run is reproducible from its seed.
+class Random {
+public:
+    static void Seed(std::uint64_t seed);
+    static std::uint64_t Next();
+};
+
+// Uniform integer in [lo, hi); hi <= lo gives lo.
+int RandomInt(int lo, int hi);
+// Uniform float in [lo, hi], both ends included.
+float RandomFloat(float lo, float hi);
+
+}  // namespace tiltyard

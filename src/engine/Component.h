@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/ObjectId.h"
+
+namespace tiltyard {
+
+class SceneObject;
+class Scene;
+class Transform;
+
+// Lists the references a component holds, so a clone can point them into itself.
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    virtual void Visit(ObjectId& id) = 0;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Every reference field of the class, listed once.
+    virtual void Refs(RefVisitor&) {}
+    // Per-frame engine work of components registered with Scene::AddTicker.
+    virtual void Tick(float /*dt*/) {}
+
+protected:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+    // The component or its object became live or stopped being live.
+    virtual void OnLiveChanged(bool /*live*/) {}
+    // Called once the component sits on its object (and again on a clone).
+    virtual void OnAttached() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;  // last state reported through OnLiveChanged
+    void UpdateLive();
+};
+
+// Gives a component class its Clone by copy construction.
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace tiltyard

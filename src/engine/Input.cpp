@@ -1,0 +1,74 @@
+#include "engine/Input.h"
+
+namespace tiltyard {
+
+InputState& Input() {
+    static InputState state;
+    return state;
+}
+
+Key KeyFromName(std::string_view n) {
+    struct Named {
+        std::string_view name;
+        Key key;
+    };
+    static constexpr Named names[] = {
+        {"w", Key::W},         {"a", Key::A},     {"s", Key::S},         {"d", Key::D},
+        {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},   {"down", Key::Down},
+        {"space", Key::Space}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
+        {"f", Key::F},         {"q", Key::Q},     {"e", Key::E},         {"tab", Key::Tab},
+    };
+    for (auto& k : names)
+        if (k.name == n) return k.key;
+    return Key::None;
+}
+
+void InputState::QueuePointer(int action, float x, float y) { queue_.push_back({Event::Pointer, action, x, y, Key::None}); }
+void InputState::QueueKey(Key key, bool down) { queue_.push_back({Event::KeyEvent, down ? 0 : 2, 0, 0, key}); }
+void InputState::QueueText(std::string_view utf8) { pendingText_.insert(pendingText_.end(), utf8.begin(), utf8.end()); }
+
+void InputState::SetJoystickOverride(bool on, float h, float v) {
+    joystickOverride_ = on;
+    joystick_[0] = on ? h : 0;
+    joystick_[1] = on ? v : 0;
+}
+
+void InputState::BeginFrame() {
+    pointerDown_ = pointerUp_ = false;
+    pressed_.fill(false);
+    typed_.swap(pendingText_);
+    pendingText_.clear();
+    for (const Event& e : queue_) {
+        if (e.kind == Event::Pointer) {
+            pointer_ = {e.x, e.y};
+            if (e.action == 0 && !pointerHeld_) {
+                pointerHeld_ = true;
+                pointerDown_ = true;
+            } else if (e.action == 2 && pointerHeld_) {
+                pointerHeld_ = false;
+                pointerUp_ = true;
+            }
+        } else if (e.key != Key::None) {
+            const int k = static_cast<int>(e.key);
+            if (e.action == 0 && !held_[k]) pressed_[k] = true;
+            held_[k] = e.action == 0;
+        }
+    }
+    queue_.clear();
+}
+
+void InputState::Reset() { *this = InputState{}; }
+
+float InputState::Axis(std::string_view name) const {
+    auto v = [this](Key neg1, Key neg2, Key pos1, Key pos2) {
+        float r = 0;
+        if (KeyHeld(neg1) || KeyHeld(neg2)) r -= 1;
+        if (KeyHeld(pos1) || KeyHeld(pos2)) r += 1;
+        return r;
+    };
+    if (name == "Horizontal") return v(Key::A, Key::Left, Key::D, Key::Right);
+    if (name == "Vertical") return v(Key::S, Key::Down, Key::W, Key::Up);
+    return 0;
+}
+
+}  // namespace tiltyard

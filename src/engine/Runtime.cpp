@@ -1,0 +1,149 @@
+#include "engine/Runtime.h"
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Overlay.h"
+
+namespace tiltyard {
+namespace {
+Runtime* current = nullptr;
+}
+
+TimeState& Time() {
+    static TimeState state;
+    return state;
+}
+
+Runtime::Runtime() {
+    current = this;
+    Time().Reset();
+    Input().Reset();
+}
+
+Runtime::~Runtime() {
+    scene_.reset();
+    if (current == this) current = nullptr;
+}
+
+Runtime& Runtime::Current() { return *current; }
+bool Runtime::Exists() { return current != nullptr; }
+
+void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    for (auto& e : scenes_)
+        if (e.buildIndex == buildIndex) {
+            e = {buildIndex, std::move(name), std::move(builder)};
+            return;
+        }
+    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+const Runtime::Entry* Runtime::Lookup(int buildIndex) const {
+    for (auto& e : scenes_)
+        if (e.buildIndex == buildIndex) return &e;
+    return nullptr;
+}
+
+int Runtime::FindScene(std::string_view name) const {
+    for (auto& e : scenes_)
+        if (e.name == name) return e.buildIndex;
+    return -1;
+}
+
+bool Runtime::HasScene(int buildIndex) const {
+    const Entry* e = Lookup(buildIndex);
+    return e && e->builder;
+}
+
+const std::string& Runtime::SceneName(int buildIndex) const {
+    static const std::string none;
+    const Entry* e = Lookup(buildIndex);
+    return e ? e->name : none;
+}
+
+bool Runtime::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        LogLine("Scene load: no scene with build index " + std::to_string(buildIndex) + " in this build");
+        return false;
+    }
+    pending_ = buildIndex;
+    return true;
+}
+
+bool Runtime::LoadScene(std::string_view name) {
+    const int index = FindScene(name);
+    if (index < 0) {
+        LogLine("Scene load: no scene named \"" + std::string(name) + "\" in this build");
+        return false;
+    }
+    return LoadScene(index);
+}
+
+bool Runtime::LoadSceneNow(int buildIndex) {
+    if (!LoadScene(buildIndex)) return false;
+    ApplyPendingLoad();
+    return true;
+}
+
+void Runtime::ApplyPendingLoad() {
+    if (!pending_) return;
+    const Entry* e = Lookup(*pending_);
+    pending_.reset();
+    // The old scene goes entirely before the new one is built.
+    scene_.reset();
+    Time().fixedAccumulator = 0;
+    scene_ = std::make_unique<Scene>(e->name, e->buildIndex);
+    e->builder(*scene_);
+    scene_->Activate();
+    if (sceneLoaded) sceneLoaded(*scene_);
+}
+
+void Runtime::Frame(float dt) {
+    TimeState& t = Time();
+    // 1. a pending scene load
+    ApplyPendingLoad();
+    if (!scene_) return;
+    Scene& scene = *scene_;
+
+    t.unscaledDelta = dt;
+    t.frameDelta = dt * t.timeScale;
+    t.time += t.frameDelta;
+    ++t.frameCount;
+
+    // 2. input
+    Input().BeginFrame();
+    ProcessOverlayInput(scene, screen.width, screen.height);
+    if (afterInput) afterInput(scene);
+
+    // 3. before-first-frame calls
+    scene.RunBeforeFirstFrame();
+
+    // 4. physics steps at the fixed rate, trigger contacts delivered inside each
+    t.fixedAccumulator += t.frameDelta;
+    constexpr double kStepTolerance = 1e-6;
+    while (t.fixedAccumulator + kStepTolerance >= TimeState::kFixedStep) {
+        t.fixedAccumulator -= TimeState::kFixedStep;
+        t.inFixedStep = true;
+        scene.RunFixedUpdate();
+        if (scene.HasPhysics()) scene.Physics().Step(TimeState::kFixedStep);
+        t.inFixedStep = false;
+    }
+
+    // 5. every-frame calls, then routines whose waits are due, then animation
+    scene.RunUpdate();
+    scene.Routines().ResumeDue(t.time);
+    scene.RunTickers(t.frameDelta);
+
+    // 6. after every frame's updates
+    scene.RunLateUpdate();
+
+    // 7. draw, then end-of-frame routines
+    if (draw) draw(scene);
+    scene.Routines().ResumeEndOfFrame();
+
+    // 8. what was destroyed during the frame
+    scene.FlushDestroyed();
+}
+
+}  // namespace tiltyard

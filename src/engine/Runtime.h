@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+
+namespace tiltyard {
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+};
+
+// The engine instance: the scene registry, the active scene and the frame loop. One at a time;
+// behaviours reach it through Runtime::Current().
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool Exists();
+
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    // -1 when unknown.
+    int FindScene(std::string_view name) const;
+    bool HasScene(int buildIndex) const;
+    const std::string& SceneName(int buildIndex) const;
+
+    // The load happens at the start of the next frame and replaces every object.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view name);
+    // Loads at once (start-up, tests).
+    bool LoadSceneNow(int buildIndex);
+    Scene* ActiveScene() const { return scene_.get(); }
+
+    // One frame of dt seconds, in the order written down in Frame().
+    void Frame(float dt);
+
+    ScreenSize screen;
+    // Drawing (step 7); empty when headless.
+    std::function<void(Scene&)> draw;
+    // Called after a scene has been built and activated.
+    std::function<void(Scene&)> sceneLoaded;
+    // Called between input and the first behaviours (the overlay's hit tests).
+    std::function<void(Scene&)> afterInput;
+
+private:
+    struct Entry {
+        int buildIndex;
+        std::string name;
+        SceneBuilder builder;
+    };
+    const Entry* Lookup(int buildIndex) const;
+    void ApplyPendingLoad();
+
+    std::vector<Entry> scenes_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pending_;
+};
+
+}  // namespace tiltyard

@@ -1,0 +1,119 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Scheduler.h"
+#include "engine/SceneObject.h"
+
+namespace tiltyard {
+
+class PhysicsWorld;
+class Collider;
+class Collider2D;
+
+// Owns the objects of one loaded scene. Building happens in two steps: a scene builder creates
+// the objects (nothing runs yet), then Activate() runs every on-creation and enable step.
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int BuildIndex() const { return buildIndex_; }
+
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A template is never part of the live scene: no look-up finds it and nothing in it runs
+    // until it is cloned.
+    SceneObject& CreateTemplate(std::string name);
+
+    // Deep copy of original's hierarchy at a world position and rotation; references that
+    // pointed inside the original point into the copy. On-creation and enable steps run here.
+    SceneObject& Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    // Keeps the original's local placement under the new parent.
+    SceneObject& CloneUnder(const SceneObject& original, SceneObject* parent);
+
+    // The object goes at the end of the frame, with its descendants.
+    void Destroy(SceneObject& object);
+    void Activate();
+    bool IsActivated() const { return activated_; }
+
+    // Look-ups among live objects (active ones unless said otherwise).
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& o : objects_) {
+            if (!Live(*o)) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const {
+        for (auto& o : objects_) {
+            if (!Live(*o)) continue;
+            for (auto& c : o->Components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    SceneObject* Find(std::string_view name, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+
+    // Frame steps, called by the Runtime in the order of one frame.
+    void RunBeforeFirstFrame();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed();
+    // Hands one contact to the behaviours on `self`; each call sees what earlier ones did.
+    void DeliverTrigger(SceneObject& self, Collider& other, bool enter);
+    void DeliverTrigger2D(SceneObject& self, Collider2D& other);
+
+    Scheduler& Routines() { return scheduler_; }
+    PhysicsWorld& Physics();
+    bool HasPhysics() const { return physics_ != nullptr; }
+
+    // Components that need a per-frame tick from the engine (animators, the joystick).
+    void AddTicker(Component* c);
+    void RemoveTicker(Component* c);
+    void RunTickers(float dt);
+    // Widgets that take pointer input (buttons, fields, the joystick), kept while live.
+    void AddInputWidget(Component* c);
+    void RemoveInputWidget(Component* c);
+    const std::vector<Component*>& InputWidgets() const { return inputWidgets_; }
+
+private:
+    friend class SceneObject;
+    bool Live(const SceneObject& o) const { return !o.IsTemplate() && !o.IsDestroyed() && o.activeInHierarchy(); }
+    SceneObject& NewObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map,
+                               std::vector<SceneObject*>& created);
+    void Awaken(std::vector<SceneObject*>& created);
+    void Register(Behaviour& b);
+    void Unregister(Behaviour& b);
+    template <class F>
+    void ForEachBehaviour(F&& f);
+
+    std::string name_;
+    int buildIndex_;
+    bool activated_ = false;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // sorted by execution order, then creation
+    std::vector<Behaviour*> snapshot_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::uint64_t nextSequence_ = 1;
+    Scheduler scheduler_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<Component*> tickers_;
+    std::vector<Component*> inputWidgets_;
+};
+
+}  // namespace tiltyard

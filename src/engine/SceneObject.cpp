@@ -1,0 +1,206 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Behaviour.h"
+#include "engine/Scene.h"
+
+namespace tiltyard {
+namespace {
+// Process-wide registry behind ObjectId: slot index -> live object and its serial.
+struct Slot {
+    SceneObject* object = nullptr;
+    std::uint32_t serial = 0;
+};
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(1);  // slot 0 stays empty: index 0 is never handed out
+    return slots;
+}
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> free;
+    return free;
+}
+std::uint32_t nextSerial = 1;
+}  // namespace
+
+SceneObject* SceneObject::Resolve(ObjectId id) {
+    if (!id) return nullptr;
+    auto& slots = Slots();
+    if (id.index >= slots.size()) return nullptr;
+    const Slot& s = slots[id.index];
+    return s.serial == id.serial ? s.object : nullptr;
+}
+
+SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+    transform_.owner_ = this;
+    auto& slots = Slots();
+    std::uint32_t index;
+    if (!FreeSlots().empty()) {
+        index = FreeSlots().back();
+        FreeSlots().pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.push_back({});
+    }
+    id_ = {index, nextSerial++};
+    slots[index] = {this, id_.serial};
+}
+
+SceneObject::~SceneObject() {
+    components_.clear();
+    auto& slots = Slots();
+    if (id_.index < slots.size() && slots[id_.index].serial == id_.serial) {
+        slots[id_.index] = {};
+        FreeSlots().push_back(id_.index);
+    }
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component* raw = component.get();
+    components_.push_back(std::move(component));
+    raw->OnAttached();
+    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        if (scene_->IsActivated() && !template_) {
+            // Added at run time: created at once, like a clone.
+            scene_->Register(*b);
+            b->created_ = true;
+            b->OnCreate();
+        }
+    }
+    raw->UpdateLive();
+}
+
+Component& SceneObject::AddComponentCopy(const Component& prototype) {
+    auto copy = prototype.Clone();
+    Component& ref = *copy;
+    Attach(std::move(copy));
+    return ref;
+}
+
+int SceneObject::IndexOf(const Component* c) const {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i].get() == c) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const SceneObject* parent = transform_.Parent();
+    RefreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    const bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    if (changed) {
+        if (!now) {
+            // Deactivating an object stops the routines of its behaviours.
+            for (auto& c : components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllRoutines();
+        }
+        for (auto& c : components_) c->UpdateLive();
+    }
+    for (ObjectId child : transform_.children_)
+        if (SceneObject* o = Resolve(child)) o->RefreshActive(now);
+}
+
+// --- Transform ---
+
+SceneObject* Transform::Parent() const { return SceneObject::Resolve(parent_); }
+
+Vec3 Transform::Position() const {
+    const SceneObject* p = Parent();
+    if (!p) return localPosition;
+    const Transform& pt = p->transform_;
+    return pt.Position() + pt.Rotation() * Scale(pt.LossyScale(), localPosition);
+}
+
+Quat Transform::Rotation() const {
+    const SceneObject* p = Parent();
+    return p ? (p->transform_.Rotation() * localRotation).Normalized() : localRotation;
+}
+
+Vec3 Transform::LossyScale() const {
+    const SceneObject* p = Parent();
+    return p ? Scale(p->transform_.LossyScale(), localScale) : localScale;
+}
+
+namespace {
+Vec3 SafeDivide(Vec3 a, Vec3 b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+void Transform::SetPosition(Vec3 world) {
+    const SceneObject* p = Parent();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    const Transform& pt = p->transform_;
+    localPosition = SafeDivide(pt.Rotation().Inverse() * (world - pt.Position()), pt.LossyScale());
+}
+
+void Transform::SetRotation(Quat world) {
+    const SceneObject* p = Parent();
+    localRotation = p ? (p->transform_.Rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
+    SetPosition(world);
+    SetRotation(rotation);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return SafeDivide(Rotation().Inverse() * (world - Position()), LossyScale());
+}
+
+void Transform::SetParent(SceneObject* parent, bool keepWorld) {
+    SceneObject* old = Parent();
+    if (old == parent) return;
+    for (const SceneObject* p = parent; p; p = p->transform_.Parent())
+        if (p == owner_) return;  // would make a cycle
+    const Vec3 pos = Position();
+    const Quat rot = Rotation();
+    const Vec3 scale = LossyScale();
+    if (old) std::erase(old->transform_.children_, owner_->Id());
+    parent_ = parent ? parent->Id() : ObjectId{};
+    if (parent) parent->transform_.children_.push_back(owner_->Id());
+    if (keepWorld) {
+        SetPosition(pos);
+        SetRotation(rot);
+        localScale = parent ? SafeDivide(scale, parent->transform_.LossyScale()) : scale;
+    }
+    owner_->RefreshActive(parent ? parent->activeInHierarchy() : true);
+}
+
+// --- Component ---
+
+Transform& Component::GetTransform() const { return object_->transform(); }
+Scene& Component::GetScene() const { return object_->GetScene(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    UpdateLive();
+}
+
+bool Component::IsActiveAndEnabled() const { return live_; }
+
+void Component::UpdateLive() {
+    bool created = true;
+    if (auto* b = dynamic_cast<Behaviour*>(this)) created = b->created_;
+    const bool now = enabled_ && object_ && !object_->template_ && !object_->destroyed_ && object_->activeInHierarchy_ &&
+                     created && object_->scene_->IsActivated();
+    if (now == live_) return;
+    live_ = now;
+    OnLiveChanged(now);
+}
+
+}  // namespace tiltyard

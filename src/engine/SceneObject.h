@@ -1,0 +1,134 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/Component.h"
+#include "engine/ObjectId.h"
+
+namespace tiltyard {
+
+class Scene;
+
+// Placement of a scene object: local values plus parent; the world placement is derived.
+class Transform {
+public:
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale = Vec3::One();
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    void SetPositionAndRotation(Vec3 world, Quat rotation);
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+
+    SceneObject* Parent() const;
+    // Re-parents; with keepWorld the world placement stays as it was.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    const std::vector<ObjectId>& Children() const { return children_; }
+    SceneObject& Object() const { return *owner_; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* owner_ = nullptr;
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
+};
+
+class SceneObject {
+public:
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    std::string name;
+    std::string tag;
+
+    ObjectId Id() const { return id_; }
+    Scene& GetScene() const { return *scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Runs enable/disable steps of the affected behaviours inside this call.
+    void SetActive(bool active);
+    bool IsTemplate() const { return template_; }
+    bool IsDestroyed() const { return destroyed_; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    Component& AddComponentCopy(const Component& prototype);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // The object itself first, then its ancestors; active objects only.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->transform_.Parent()) {
+            if (!o->activeInHierarchy_ && !o->template_) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    // The object itself first, then depth first; active objects only.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (!activeInHierarchy_ && !template_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (ObjectId child : transform_.children_)
+            if (auto* o = Resolve(child))
+                if (auto* t = o->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !template_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (ObjectId child : transform_.children_)
+            if (auto* o = Resolve(child)) o->GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    int IndexOf(const Component* c) const;
+
+    static SceneObject* Resolve(ObjectId id);
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    SceneObject(Scene& scene, std::string objectName);
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActive(bool parentActive);
+
+    Scene* scene_;
+    ObjectId id_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool template_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace tiltyard

@@ -1,0 +1,82 @@
+#include "engine/ui/Overlay.h"
+
+#include <cmath>
+
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
+
+namespace tiltyard {
+namespace {
+template <class W>
+bool Under(const W& widget, float x, float y, int w, int h) {
+    const Vec3 p = widget.GetTransform().Position();
+    float rx, ry;
+    ScreenToReference(x, y, widget.rect, w, h, rx, ry);
+    return std::fabs(rx - p.x) <= widget.rect.width * 0.5f && std::fabs(ry - p.y) <= widget.rect.height * 0.5f;
+}
+}  // namespace
+
+void ProcessOverlayInput(Scene& scene, int w, int h) {
+    const InputState& in = Input();
+    const float x = in.PointerPosition().x, y = in.PointerPosition().y;
+    const auto& widgets = scene.InputWidgets();
+    // Index loop: a click handler may switch widgets on or off.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        Component* c = widgets[i];
+        {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* j = dynamic_cast<Joystick*>(c)) {
+                j->Follow(w, h);
+            } else if (auto* b = dynamic_cast<Button*>(c)) {
+                if (in.PointerDown()) b->pressed = Under(*b, x, y, w, h);
+                if (in.PointerUp()) {
+                    const bool click = b->pressed && Under(*b, x, y, w, h);
+                    b->pressed = false;
+                    if (click) b->Click();
+                }
+            } else if (auto* f = dynamic_cast<InputField*>(c)) {
+                if (in.PointerDown()) f->focused = Under(*f, x, y, w, h);
+                if (f->focused) {
+                    if (!in.TypedText().empty()) f->Type(std::string_view(in.TypedText().data(), in.TypedText().size()));
+                    if (in.KeyPressed(Key::Backspace)) f->Backspace();
+                    if (in.KeyPressed(Key::Enter)) f->focused = false;
+                }
+            }
+        }
+    }
+}
+
+bool ClickButton(Scene& scene, const char* name) {
+    SceneObject* o = scene.Find(name);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b || !b->IsActiveAndEnabled()) return false;
+    b->Click();
+    return true;
+}
+
+bool TypeIntoField(Scene& scene, const char* name, const char* text) {
+    SceneObject* o = scene.Find(name);
+    InputField* f = o ? o->GetComponent<InputField>() : nullptr;
+    if (!f || !f->IsActiveAndEnabled()) return false;
+    f->SetText(text);
+    return true;
+}
+
+}  // namespace tiltyard
+
+namespace tiltyard {
+namespace {
+void Track(Component& c, bool live) {
+    if (live)
+        c.GetScene().AddInputWidget(&c);
+    else
+        c.GetScene().RemoveInputWidget(&c);
+}
+}  // namespace
+void Button::OnLiveChanged(bool live) { Track(*this, live); }
+void InputField::OnLiveChanged(bool live) { Track(*this, live); }
+void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
+}  // namespace tiltyard
