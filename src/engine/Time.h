@@ -8,7 +8,7 @@ struct TimeState {
     static constexpr float kFixedStep = 0.02f;
 
     double time = 0;             // game seconds at the start of this frame
-    float frameDelta = 0;        // scaled seconds since the previous frame
+    float frameDelta = 1.0f / 60;  // scaled seconds since the previous frame; never 0 before a frame
     float unscaledDelta = 0;     // real seconds since the previous frame
     float timeScale = 1;
     int targetFrameRate = -1;    // -1: uncapped

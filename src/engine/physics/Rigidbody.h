@@ -1,0 +1,49 @@
+#pragma once
+#include "core/Math.h"
+#include "engine/Component.h"
+
+namespace tiltyard {
+
+enum class ForceMode { Force, Impulse };
+
+// A physics body. Kinematic bodies follow their transforms; simulated ones are moved by the
+// world, which writes their placement back after each step.
+class Rigidbody : public Cloneable<Rigidbody> {
+public:
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+
+    bool isKinematic() const { return kinematic_; }
+    void SetKinematic(bool kinematic);
+    bool useGravity() const { return gravity_; }
+    void SetUseGravity(bool gravity);
+    bool freezeRotation() const { return freezeRotation_; }
+    void SetFreezeRotation(bool freeze);
+
+    void Sleep();
+    bool IsSleeping() const;
+    void WakeUp();
+
+    Vec3 Velocity() const;
+    void SetVelocity(Vec3 v);
+    Vec3 AngularVelocity() const;
+    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    // Pushes the body away from `center` (lowered by `upwardsModifier` for the direction, which
+    // adds lift), full strength at the centre falling off linearly to none at `radius`.
+    // Impulse mode changes velocity by strength / mass at once; Force mode acts over one step.
+    void AddExplosionForce(float strength, Vec3 center, float radius, float upwardsModifier = 0,
+                           ForceMode mode = ForceMode::Force);
+
+    void* physicsHandle = nullptr;
+
+protected:
+    void OnLiveChanged(bool live) override;
+
+private:
+    bool kinematic_ = false;
+    bool gravity_ = true;
+    bool freezeRotation_ = false;
+};
+
+}  // namespace tiltyard
