@@ -1,0 +1,113 @@
+#pragma once
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/Animator.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/TextLabel.h"
+
+namespace tiltyard {
+
+class ChikenCollision;
+
+// A rider: a mount carrying a rider body with a lance, the player's or a bot (Parts 1.2 to
+// 1.4). Fields in the spec's declaration order.
+class EnemyMain : public Cloneable<EnemyMain, Behaviour> {
+public:
+    Ref<EnemyMain> enemyMain;
+    int index = 0;
+    int model = 0;
+    Ref<ChikenCollision> chikenCollision;
+    int scores = 0;
+    bool isThisPlayer = false;
+    ObjectRef player;
+    ObjectRef chicken;
+    Ref<LineRenderer> lineRenderer;
+    Ref<Collider> mainCollider;
+    bool moveIt = false;
+    Ref<Animator> playerAnimator;
+    Ref<Animator> horseAnimator;
+    Ref<Collider> sword;
+    bool aLive = true;
+    Ref<TextLabel> nameText;
+    float speed = 8;
+    float cashSpeed = 0;
+    Vec3 cashLocalScale = Vec3::One();
+    Ref<Joystick> variableJoystick;
+    ObjectRef aimingTarget;
+    float movingTimer = 4;
+    float timer = 0;
+    Vec3 V3newPos;
+    bool nowMoving = false;
+    Rgba nameColor = Rgba::White();
+    Ref<Sprite> circle;
+    ObjectRef circleParrent;
+    std::vector<Ref<Rigidbody>> rbs;
+    std::vector<Ref<Collider>> colls;
+    RoutineHandle lastCoroutine;
+    Vec3 V3PlayerMove;
+    Vec3 aab;
+    Quat lookRotation;
+    float angle = 0;
+    float timeToComplete = 0;
+    float donePercentage = 0;
+    float step = 0;
+    Vec3 v3LastTransformPosition;
+    Quat q3LastTransformRotation;
+    std::vector<Ref<EnemyMain>> enemysMains;
+    float distanc = 0;
+    float distanceTargeting = 10;
+    Ref<ParticleEffect> particleSystem;
+    Vec3 posUp;
+    bool canAttack = false;
+    bool tutorial = false;
+
+    // Part 1.2
+    void OnCreate() override;
+    void BeforeFirstFrame() override { PrepareRider(); }
+    void Update() override;
+    void LateUpdate() override;
+    void PrepareRider();
+    void ReloadList();
+    void NewPoint();
+    void CheckPositionOfPlayer();
+    Vec3 FindNearEnemy();
+    void HorseAnimator(bool _state, float _sp);
+
+    // Part 1.3
+    Routine MoveTo(Vec3 _vector3, float _speed);
+    void AnimateHit();
+    Routine DisableSword();
+    Routine WaitForStrike(float time);
+
+    // Part 1.4
+    void HitIn(EnemyMain& _deliver);
+    void ActiveColliders(bool enable);
+    void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);
+    Routine ChangeTarget();
+
+    // The aim line is shown while its renderer is enabled.
+    void ShowAimLine(bool shown);
+    bool AimLineShown() const;
+    // The handle of the bot's one strike chain (its latest cycle), so set-up can replace it.
+    RoutineHandle StrikeChain() const { return strikeChain_; }
+
+    void Refs(RefVisitor& v) override;
+
+private:
+    void SteerPlayer();
+    void WanderBot();
+    void StopForWin();
+    // Start the next cycle of this bot's strike chain and remember it as the chain.
+    void ContinueStrikeChain(float time);
+    RoutineHandle strikeChain_;
+};
+
+}  // namespace tiltyard

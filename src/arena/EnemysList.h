@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Singleton.h"
+
+namespace tiltyard {
+
+class EnemyMain;
+
+// The roster (Part 1.5): the player's rider at position 0, the bots after it; positions never
+// change, a knocked-out rider is replaced in place.
+class EnemysList : public Cloneable<EnemysList, Behaviour>, public Singleton<EnemysList> {
+public:
+    ObjectRef playerPrefab;
+    float enemyRespawnTimer = 2;
+    int enemysCount = 0;
+    std::vector<ObjectRef> enemysPrefabs;
+    std::vector<Ref<EnemyMain>> enemyMainList;
+    std::vector<Ref<EnemyMain>> FullList;
+
+    // Draws of a free point before the farthest candidate so far is taken, so a crowded or
+    // tiny arena cannot hang a spawn.
+    static constexpr int kMaxSpawnDraws = 64;
+
+    void OnCreate() override;
+    SceneObject* SpawnEnemy(int model);
+    void RespawnEnemy(EnemyMain& enemyMain);
+    void RespawnPlayer(EnemyMain& enemyMain);
+
+    // A bot's display name from the two packed lists, "{first} {second}".
+    static std::string RandomBotName();
+
+    void Refs(RefVisitor& v) override;
+
+private:
+    Routine WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain);
+    // A point (x, 1, z) inside the borders farther than `clearance` from `avoid`, or the
+    // farthest of a bounded number of draws.
+    Vec3 FreePoint(Vec3 avoid, float clearance) const;
+};
+
+}  // namespace tiltyard

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Singleton.h"
+#include "engine/ui/TextLabel.h"
+
+namespace tiltyard {
+
+class EnemyMain;
+class Tutorial;
+
+// The match controller of an arena scene (Part 1.1), with the player's upgrades and kill
+// streaks (Part 1.7) and the effect pools (Part 2.1).
+class PlayerController : public Cloneable<PlayerController, Behaviour>, public Singleton<PlayerController> {
+public:
+    enum class GameState : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
+
+    ObjectRef winPopup;
+    ObjectRef revive;
+    ObjectRef skillsPopUp;
+    Ref<TextLabel> skillText;
+    Ref<TextLabel> text;
+    std::vector<ObjectRef> killsText;
+    GameState gameState = GameState::Start;
+    int pullCount = 10;
+    ObjectRef destroingObject;
+    ObjectRef scorePrefab;
+    std::vector<ObjectRef> destroingObjects;
+    std::vector<ObjectRef> scorePrefabs;
+    Ref<EnemyMain> playerMain;
+
+private:
+    RoutineHandle coroutine;
+
+public:
+    Ref<Tutorial> tutorial;
+    int countDest = 0;
+    int countScor = 0;
+
+    void OnCreate() override;
+    void BeforeFirstFrame() override;
+
+    // Part 1.1
+    void Winner();
+    void Revive();
+    void ReviveClick();
+    void Restart();
+    void NextLevel();
+
+    // Part 1.7
+    void ShowSkills();
+    void IncreaseSpeed(float percent);
+    void IncreaseAttackRange(float percent);
+    void IncreaseWeaponLenght(float percent);
+    void MegaKill(int k);
+    bool SkillsRunning() const { return static_cast<bool>(coroutine); }
+
+    // Part 2.1
+    SceneObject* GetFromPullDestroingObjects(Vec3 pos, Rgba color);
+    SceneObject* GetFromPullscorePrefabs(Vec3 position, Rgba color, int value);
+    SceneObject* GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value);
+
+    // True while the match runs (Start or Play): the riders act only then.
+    bool Running() const { return gameState == GameState::Start || gameState == GameState::Play; }
+    static const char* StateName(GameState state);
+
+    void Refs(RefVisitor& v) override;
+
+private:
+    Routine WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object);
+    Routine WaitBeforeHide(float timer, ObjectRef object);
+    Routine WaitBeforeRevive(float timer);
+    Routine RotateDumping(float time);
+    void CreatePullDestroingObjects();
+    void CreatePullscorePrefabs();
+    void Announce(const char* message);
+    SceneObject* HandOutScorePopup(Vec3 position, Rgba color, const std::string& value);
+};
+
+}  // namespace tiltyard
