@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+namespace tiltyard::bench {
+
+// Heap allocations made by this process so far (every operator new counts).
+std::uint64_t AllocationCount();
+
+}  // namespace tiltyard::bench
