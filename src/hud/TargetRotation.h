@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/graphics/Sprite.h"
+
+namespace tiltyard {
+
+class PlayerController;
+
+// A world sprite kept parallel to the screen, shown while showTarget is set.
+class TargetRotation : public Cloneable<TargetRotation, Behaviour> {
+public:
+    float targetScale = 0;
+
+private:
+    Ref<Sprite> targetSprite;
+    Ref<PlayerController> playerController;
+
+public:
+    bool showTarget = false;
+
+private:
+    float distanceTravelled = 0;
+
+public:
+    float speed = 7.5f;
+
+    void BeforeFirstFrame() override;
+    void FixedUpdate() override;
+
+    void Refs(RefVisitor& v) override { VisitRefs(v, targetSprite, playerController); }
+};
+
+}  // namespace tiltyard
