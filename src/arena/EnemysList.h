@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Math.h"
@@ -31,8 +32,11 @@ public:
     void RespawnEnemy(EnemyMain& enemyMain);
     void RespawnPlayer(EnemyMain& enemyMain);
 
-    // A bot's display name from the two packed lists, "{first} {second}".
-    static std::string RandomBotName();
+    // A packed name list, checked: a missing, unreadable or empty list, or one with an entry
+    // that is not a string, is reported naming the list and replaced by a one-word fallback.
+    static std::vector<std::string> LoadNameList(std::string_view resource);
+    // "{first} {second}" drawn from the two lists.
+    static std::string RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second);
 
     void Refs(RefVisitor& v) override;
 

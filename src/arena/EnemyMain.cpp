@@ -1,0 +1,528 @@
+#include "arena/EnemyMain.h"
+
+#include <algorithm>
+
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "arena/SceneBorders.h"
+#include "cameras/CameraFollow.h"
+#include "core/Random.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/physics/Joint.h"
+#include "hud/Tutorial.h"
+#include "arena/ChikenCollision.h"
+#include "arena/Scores.h"
+#include "hud/RotateToCamera.h"
+
+namespace tiltyard {
+namespace {
+using GameState = PlayerController::GameState;
+
+constexpr float kTurnDegreesPerSecond = 500;
+constexpr float kLanceWindow = 0.7f;
+constexpr float kAimSeconds = 0.4f;
+// The tutorial arena's fixed bounds, whatever its border objects say.
+constexpr float kTutorialMinX = -63, kTutorialMaxX = 57, kTutorialMinZ = -6, kTutorialMaxZ = 43.75f;
+
+// A frame delta of zero (a zero-length frame) must not make a wait of it endless.
+float NonZeroDelta() {
+    const float dt = FrameDelta();
+    return dt > 0 ? dt : 1.0f / 60;
+}
+}  // namespace
+
+void EnemyMain::Refs(RefVisitor& v) {
+    VisitRefs(v, enemyMain, chikenCollision, player, chicken, lineRenderer, mainCollider, playerAnimator, horseAnimator,
+              sword, nameText, variableJoystick, aimingTarget, circle, circleParrent, rbs, colls, enemysMains,
+              particleSystem);
+}
+
+// --- set-up ---
+
+void EnemyMain::OnCreate() {
+    nameColor.a = 1;
+    enemyMain = Object().GetComponentInParent<EnemyMain>();
+    chikenCollision = Object().GetComponentInParent<ChikenCollision>();
+    lineRenderer = Object().GetComponentInChildren<LineRenderer>();
+
+    rbs.clear();
+    colls.clear();
+    if (SceneObject* body = player.Get()) {
+        std::vector<Rigidbody*> bodies;
+        body->GetComponentsInChildren(bodies);
+        for (Rigidbody* rb : bodies) rbs.emplace_back(rb);
+        std::vector<Collider*> colliders;
+        body->GetComponentsInChildren(colliders);
+        for (Collider* c : colliders) colls.emplace_back(c);
+    }
+
+    particleSystem = Object().GetComponentInChildren<ParticleEffect>();
+    if (particleSystem) particleSystem->Stop();
+
+    for (auto& rb : rbs)
+        if (rb) rb->SetKinematic(true);
+
+    std::erase_if(colls, [](const Ref<Collider>& c) { return !c || !c->enabled(); });
+    for (auto& c : colls) c->SetTrigger(true);
+
+    if (isThisPlayer) variableJoystick = GetScene().FindObjectOfType<Joystick>();
+    if (SceneObject* ring = circleParrent.Get()) circle = ring->GetComponentInChildren<Sprite>();
+}
+
+void EnemyMain::PrepareRider() {
+    ShowAimLine(false);
+    if (playerAnimator) playerAnimator->speed = 0.75f;
+    if (sword) sword->SetEnabled(false);
+    aLive = true;
+
+    if (lineRenderer) lineRenderer->color = nameColor;
+
+    if (!isThisPlayer) {
+        timer = 0;
+        nowMoving = true;
+        movingTimer = RandomFloat(0.2f, 2);
+        // One strike chain per bot: set-up runs again after every respawn of the player.
+        StopRoutine(strikeChain_);
+        strikeChain_ = {};
+        ContinueStrikeChain(RandomFloat(1.5f, 3));
+    }
+
+    ReloadList();
+    if (particleSystem) particleSystem->startColor = nameColor;
+    posUp = isThisPlayer ? Vec3::Up() / 2 : Vec3::Up() / 1.5f;
+    if (circle) circle->color = nameColor;
+    NewPoint();
+
+    cashSpeed = speed;
+    if (sword) cashLocalScale = sword->Object().transform().localScale;
+
+    if (PlayerController* pc = PlayerController::Instance(); pc && pc->tutorial) tutorial = true;
+}
+
+void EnemyMain::ReloadList() {
+    enemysMains.clear();
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster) return;
+    for (const Ref<EnemyMain>& rider : roster->enemyMainList)
+        if (rider && rider.Get() != this) enemysMains.push_back(rider);
+}
+
+// --- every frame ---
+
+void EnemyMain::Update() {
+    PlayerController* pc = PlayerController::Instance();
+    if (!pc) return;
+    if (pc->Running()) {
+        if (isThisPlayer)
+            SteerPlayer();
+        else
+            WanderBot();
+    } else if (pc->gameState == GameState::Win) {
+        StopForWin();
+    }
+}
+
+void EnemyMain::LateUpdate() {
+    if (!aLive) ShowAimLine(false);
+}
+
+void EnemyMain::StopForWin() {
+    StopAllRoutines();
+    strikeChain_ = {};
+    lastCoroutine = {};
+    nowMoving = false;
+    canAttack = false;
+    moveIt = false;
+    HorseAnimator(true, 0);
+    // A lance left live by a stopped lance window must not strike after the winner is named;
+    // the lance of a rider that is down lies on the ground and keeps its collider.
+    if (aLive && sword && sword->enabled()) sword->SetEnabled(false);
+}
+
+void EnemyMain::SteerPlayer() {
+    SceneObject* mount = chicken.Get();
+    if (!mount) return;
+    Transform& t = mount->transform();
+
+    if (Input().PointerDown()) {
+        if (lastCoroutine) StopRoutine(lastCoroutine);
+        lastCoroutine = {};
+        ShowAimLine(false);
+        moveIt = true;
+        HorseAnimator(false, 1);
+    }
+    if (Input().PointerUp()) {
+        moveIt = false;
+        ShowAimLine(false);
+        // A rider that is down strikes no more: its lance lies on the ground.
+        if (!canAttack || !aLive) return;
+        const Vec3 p = FindNearEnemy();
+        lastCoroutine = StartRoutine(MoveTo(p, distanceTargeting));
+    }
+
+    if (moveIt && aLive) {
+        float h = 0, v = 0;
+        if (variableJoystick) {
+            h = variableJoystick->Horizontal();
+            v = variableJoystick->Vertical();
+        } else if (Input().JoystickOverridden()) {
+            h = Input().JoystickHorizontal();
+            v = Input().JoystickVertical();
+        }
+        V3PlayerMove = Vec3::Forward() * v + Vec3::Right() * h;
+        aab = t.Position() + V3PlayerMove;
+        aab.y = 1;
+        step = speed * FrameDelta();
+        CheckPositionOfPlayer();
+        const Vec3 moved = StepTowards(t.Position(), aab, step);
+        t.SetPosition(moved);
+        t.SetRotation(FacingRotation(aab - moved, t.Rotation()));
+
+        const Vec3 target = FindNearEnemy();
+        if (!PositionsEqual(target, t.Position())) {
+            canAttack = true;
+            ShowAimLine(true);
+            if (lineRenderer) {
+                lineRenderer->SetPosition(0, t.Position() + posUp);
+                lineRenderer->SetPosition(1, FindNearEnemy() + posUp);
+            }
+        } else {
+            ShowAimLine(false);
+            canAttack = false;
+        }
+    } else {
+        ShowAimLine(false);
+    }
+}
+
+void EnemyMain::WanderBot() {
+    if (!nowMoving || timer > movingTimer) return;
+    SceneObject* mount = chicken.Get();
+    if (!mount) return;
+    Transform& t = mount->transform();
+    const float dt = FrameDelta();
+
+    ShowAimLine(false);
+    HorseAnimator(false, 1);
+    timer += dt;
+
+    const Quat rotation = t.Rotation();
+    V3PlayerMove = Normalized(V3newPos - t.Position());
+    lookRotation = FacingRotation(V3PlayerMove, rotation);
+    angle = RotationAngle(rotation, lookRotation);
+    timeToComplete = angle / kTurnDegreesPerSecond;
+    donePercentage = timeToComplete > 0 ? std::min(1.0f, dt / timeToComplete) : 1.0f;
+    t.SetRotation(SphericalBlend(rotation, lookRotation, donePercentage));
+
+    V3newPos.y = 1;
+    t.SetPosition(StepTowards(t.Position(), V3newPos, speed * dt));
+    if (Distance(t.Position(), V3newPos) <= kReachedDistance) {
+        timer = 0;
+        NewPoint();
+    }
+}
+
+void EnemyMain::NewPoint() {
+    Scores* scores = Scores::Instance();
+    SceneObject* mount = chicken.Get();
+    if (scores && mount && scores->destructObject.size() >= 10) {
+        const Vec3 from = mount->transform().Position();
+        SceneObject* farthest = nullptr;
+        float best = -1;
+        // The farthest standing prop; the first of equals, as a stable ordering would give.
+        for (auto& prop : scores->destructObject) {
+            SceneObject* o = prop.Get();
+            if (!o) continue;
+            const float d = Distance(from, o->transform().Position());
+            if (d > best) {
+                best = d;
+                farthest = o;
+            }
+        }
+        if (farthest) {
+            const Vec3 p = farthest->transform().Position();
+            V3newPos = {p.x, 1, p.z};
+            return;
+        }
+    }
+    SceneBorders* borders = SceneBorders::Instance();
+    const Vec3 lo = borders ? borders->Min() : Vec3::Zero();
+    const Vec3 hi = borders ? borders->Max() : Vec3::Zero();
+    const float x = RandomFloat(lo.x, hi.x);
+    const float z = RandomFloat(lo.z, hi.z);
+    V3newPos = {x, 1, z};
+}
+
+void EnemyMain::CheckPositionOfPlayer() {
+    SceneObject* mount = chicken.Get();
+    if (!mount) return;
+    const Vec3 here = mount->transform().Position();
+    float minX, maxX, minZ, maxZ;
+    if (tutorial) {
+        minX = kTutorialMinX, maxX = kTutorialMaxX, minZ = kTutorialMinZ, maxZ = kTutorialMaxZ;
+    } else {
+        SceneBorders* borders = SceneBorders::Instance();
+        if (!borders) return;
+        const Vec3 lo = borders->Min(), hi = borders->Max();
+        minX = lo.x, maxX = hi.x, minZ = lo.z, maxZ = hi.z;
+    }
+    if (aab.x <= minX || aab.x >= maxX) aab.x = here.x;
+    if (aab.z <= minZ || aab.z >= maxZ) aab.z = here.z;
+}
+
+Vec3 EnemyMain::FindNearEnemy() {
+    SceneObject* mount = chicken.Get();
+    if (!mount) return Vec3::Zero();
+    const Vec3 here = mount->transform().Position();
+
+    // Hidden mounts (the tutorial hides the opponents) are never aimed at.
+    if (SceneObject* aimed = aimingTarget.Get(); aimed && aimed->activeInHierarchy()) {
+        const Vec3 there = aimed->transform().Position();
+        if (Distance(here, there) <= distanceTargeting) {
+            canAttack = true;
+            return there;
+        }
+    }
+
+    distanc = distanceTargeting + 2;
+    SceneObject* candidate = nullptr;
+    if (EnemysList* roster = EnemysList::Instance()) {
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
+            EnemyMain* rider = ref.Get();
+            if (!rider || rider == this || !rider->aLive) continue;
+            SceneObject* other = rider->chicken.Get();
+            if (!other || !other->activeInHierarchy()) continue;
+            const float d = Distance(here, other->transform().Position());
+            if (d < distanc) {
+                distanc = d;
+                candidate = other;
+            }
+        }
+    }
+    if (candidate && distanc <= distanceTargeting) {
+        aimingTarget = candidate;
+        canAttack = true;
+        return candidate->transform().Position();
+    }
+    aimingTarget = nullptr;
+    canAttack = false;
+    ShowAimLine(false);
+    return here;
+}
+
+void EnemyMain::HorseAnimator(bool _state, float _sp) {
+    if (!horseAnimator) return;
+    horseAnimator->SetFloat("Speed_f", _sp);
+    horseAnimator->SetBool("Eat_b", _state);
+}
+
+void EnemyMain::ShowAimLine(bool shown) {
+    if (lineRenderer) lineRenderer->SetEnabled(shown);
+}
+
+bool EnemyMain::AimLineShown() const { return lineRenderer && lineRenderer->enabled(); }
+
+// --- strikes ---
+
+Routine EnemyMain::MoveTo(Vec3 _vector3, float _speed) {
+    // A rider that is down never dashes (a bot's strike may resume after its knock-out).
+    if (!aLive) co_return;
+    AnimateHit();
+    if (isThisPlayer)
+        moveIt = false;
+    else
+        nowMoving = false;
+    HorseAnimator(false, 1);
+
+    SceneObject* mount = chicken.Get();
+    if (!mount) co_return;
+    const Vec3 start = mount->transform().Position();
+    const Vec3 targetPos{_vector3.x, start.y, _vector3.z};
+    mount->transform().SetRotation(FacingRotation(_vector3 - start, mount->transform().Rotation()));
+    aimingTarget = nullptr;
+
+    for (;;) {
+        mount = chicken.Get();
+        if (!mount || !aLive) break;
+        Transform& t = mount->transform();
+        if (Distance(t.Position(), targetPos) <= kReachedDistance) break;
+        t.SetPosition(StepTowards(t.Position(), targetPos, _speed * FrameDelta()));
+        co_await WaitForEndOfFrame();
+    }
+}
+
+void EnemyMain::AnimateHit() {
+    if (playerAnimator) playerAnimator->SetTrigger("attack");
+    StartRoutine(DisableSword());
+}
+
+Routine EnemyMain::DisableSword() {
+    if (sword) sword->SetEnabled(true);
+    if (particleSystem) particleSystem->Play();
+    co_await WaitForSeconds(kLanceWindow);
+    // Once the rider is down its lance lies on the ground and must keep its collider.
+    if (aLive) {
+        if (sword) sword->SetEnabled(false);
+        if (particleSystem) particleSystem->Stop();
+    }
+    if (isThisPlayer) co_return;
+    timer = 0;
+    movingTimer = RandomFloat(0.2f, 2);
+    nowMoving = true;
+    HorseAnimator(true, 0);
+    if (lastCoroutine) StopRoutine(lastCoroutine);
+    lastCoroutine = {};
+    NewPoint();
+}
+
+void EnemyMain::ContinueStrikeChain(float time) { strikeChain_ = StartRoutine(WaitForStrike(time)); }
+
+Routine EnemyMain::WaitForStrike(float time) {
+    PlayerController* pc = PlayerController::Instance();
+    if (!aLive || !pc || !pc->Running()) co_return;
+
+    float currTime = 0;
+    const float deltaTime = NonZeroDelta();
+    const WaitForSeconds aimWait(deltaTime);
+
+    timer = 0;
+    nowMoving = true;
+    movingTimer = RandomFloat(0.2f, time);
+    co_await WaitForSeconds(movingTimer);
+
+    nowMoving = false;
+    HorseAnimator(true, 0);
+
+    while (currTime <= kAimSeconds) {
+        if (!aLive) co_return;
+        currTime += deltaTime;
+        SceneObject* mount = chicken.Get();
+        canAttack = mount && !PositionsEqual(FindNearEnemy(), mount->transform().Position());
+        SceneObject* aimed = aimingTarget.Get();
+        if (!canAttack || !aimed) {
+            ContinueStrikeChain(RandomFloat(1.5f, 3));
+            co_return;
+        }
+        ShowAimLine(true);
+        const Vec3 here = mount->transform().Position();
+        const Vec3 there = aimed->transform().Position();
+        if (lineRenderer) {
+            lineRenderer->SetPosition(0, here + posUp);
+            lineRenderer->SetPosition(1, there + posUp);
+        }
+        mount->transform().SetRotation(FacingRotation(there - here, mount->transform().Rotation()));
+        co_await aimWait;
+    }
+
+    co_await WaitForEndOfFrame();
+
+    if (SceneObject* aimed = aimingTarget.Get()) {
+        const Vec3 p = aimed->transform().Position();
+        aimingTarget = nullptr;
+        ShowAimLine(false);
+        lastCoroutine = StartRoutine(MoveTo(p, distanceTargeting));
+    } else {
+        // The chain goes on from the cycle started here; forking it would give the bot two.
+        ContinueStrikeChain(RandomFloat(1.5f, 3));
+        co_return;
+    }
+    co_await WaitForSeconds(time * 0.5f);
+    ContinueStrikeChain(RandomFloat(1.5f, 3));
+}
+
+// --- knock-out ---
+
+void EnemyMain::HitIn(EnemyMain& _deliver) {
+    // Never knocked out twice before the replacement comes: one knock-out, one replacement.
+    if (!aLive) return;
+    if (Scores* board = Scores::Instance()) board->DecreaseScores(*this, _deliver);
+    if (mainCollider) mainCollider->SetEnabled(false);
+    ActiveColliders(false);
+    if (playerAnimator) playerAnimator->SetEnabled(false);
+    DieFlyForward(horseAnimator.Get(), _deliver, sword.Get());
+}
+
+void EnemyMain::ActiveColliders(bool enable) {
+    for (auto& c : colls)
+        if (c) c->SetTrigger(enable);
+    for (auto& rb : rbs) {
+        if (!rb) continue;
+        rb->Sleep();
+        rb->SetKinematic(enable);
+        // A ragdoll piece outside the throw's reach must still fall.
+        if (!enable) rb->WakeUp();
+    }
+    if (mainCollider) mainCollider->SetTrigger(true);
+}
+
+void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
+    aLive = false;
+    if (SceneObject* ring = circleParrent.Get()) ring->SetActive(false);
+
+    if (nameText) {
+        if (auto* holder = nameText->Object().GetComponentInParent<RotateToCamera>()) {
+            Joint* joint = player ? player->GetComponentInChildren<Joint>() : nullptr;
+            if (joint) holder->Object().transform().SetParent(&joint->Object(), true);
+        }
+    }
+
+    SceneObject* mount = chicken.Get();
+    if (isThisPlayer) {
+        if (CameraFollow* camera = CameraFollow::Instance()) camera->ResetOffset();
+        if (mount) {
+            v3LastTransformPosition = mount->transform().Position();
+            q3LastTransformRotation = mount->transform().Rotation();
+        }
+    } else if (Tutorial* guide = GetScene().FindObjectOfType<Tutorial>()) {
+        guide->tutorialStep = 4;
+        guide->TutorialStep(4);
+    }
+
+    if (AimLineShown()) ShowAimLine(false);
+    if (SceneObject* body = player.Get()) body->transform().SetParent(nullptr, true);
+
+    if (_horseAnimator) {
+        _horseAnimator->SetFloat("Speed_f", 0);
+        _horseAnimator->SetBool("Eat_b", true);
+    }
+    HorseAnimator(true, 0);
+
+    if (SceneObject* strikerMount = _deliver.chicken.Get()) {
+        const Vec3 centre = strikerMount->transform().Position();
+        const float strength = _deliver.distanc * 10;
+        for (auto& rb : rbs)
+            if (rb) rb->AddExplosionForce(strength, centre, 5, 1, ForceMode::Impulse);
+    }
+
+    if (_sword) {
+        SceneObject& lance = _sword->Object();
+        lance.tag = "Hit";
+        _sword->SetEnabled(true);
+        lance.transform().SetParent(nullptr, true);
+        _sword->SetTrigger(false);
+        Rigidbody* body = lance.GetComponent<Rigidbody>();
+        if (!body) body = _sword->AttachedBody();
+        if (body) {
+            body->SetUseGravity(true);
+            body->SetKinematic(false);
+            body->WakeUp();
+        }
+    }
+
+    if (isThisPlayer) {
+        if (PlayerController* pc = PlayerController::Instance()) pc->Revive();
+    } else if (EnemysList* roster = EnemysList::Instance()) {
+        roster->RespawnEnemy(*this);
+    }
+    StartRoutine(ChangeTarget());
+}
+
+Routine EnemyMain::ChangeTarget() {
+    co_await WaitForSeconds(0.5f);
+    if (isThisPlayer)
+        if (CameraFollow* camera = CameraFollow::Instance()) camera->player = player;
+}
+
+}  // namespace tiltyard

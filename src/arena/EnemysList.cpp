@@ -1,0 +1,203 @@
+#include "arena/EnemysList.h"
+
+#include <algorithm>
+
+#include "arena/EnemyMain.h"
+#include "arena/PlayerController.h"
+#include "arena/SceneBorders.h"
+#include "cameras/CameraFollow.h"
+#include "core/Random.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+
+namespace tiltyard {
+namespace {
+EnemyMain* RiderIn(SceneObject* clone) { return clone ? clone->GetComponentInChildren<EnemyMain>() : nullptr; }
+
+void DestroyRiderObjects(EnemyMain& old) {
+    Scene& scene = old.GetScene();
+    if (SceneObject* body = old.player.Get()) scene.Destroy(*body);
+    scene.Destroy(old.Object());
+    if (Collider* lance = old.sword.Get()) scene.Destroy(lance->Object());
+}
+
+void CopyIdentity(const EnemyMain& from, EnemyMain& to) {
+    if (to.nameText && from.nameText) to.nameText->text = from.nameText->text;
+    to.nameColor = from.nameColor;
+    if (to.nameText) to.nameText->color = to.nameColor;
+}
+}  // namespace
+
+void EnemysList::Refs(RefVisitor& v) { VisitRefs(v, playerPrefab, enemysPrefabs, enemyMainList, FullList); }
+
+std::vector<std::string> EnemysList::LoadNameList(std::string_view resource) {
+    std::vector<std::string> names;
+    std::string error;
+    const auto text = Resources::Text(resource);
+    if (!text) {
+        error = "not packed with the game";
+    } else if (ParseStringArray(*text, names, error) && names.empty()) {
+        error = "holds no names";
+    }
+    if (!error.empty()) {
+        LogLine("Name list \"" + std::string(resource) + "\": " + error + "; using a fallback name");
+        names.assign(1, resource == "names_2" ? "Rider" : "Brave");
+    }
+    return names;
+}
+
+std::string EnemysList::RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    const std::string& a = first.empty() ? std::string() : first[RandomInt(0, static_cast<int>(first.size()))];
+    const std::string& b = second.empty() ? std::string() : second[RandomInt(0, static_cast<int>(second.size()))];
+    return a + " " + b;
+}
+
+void EnemysList::OnCreate() {
+    SetInstance(this);
+    enemyMainList.clear();
+    FullList.clear();
+
+    if (EnemyMain* first = GetScene().FindObjectOfType<EnemyMain>()) {
+        first->index = 0;
+        enemyMainList.emplace_back(first);
+    } else {
+        LogLine("Roster: the scene holds no rider for the player");
+    }
+
+    for (int model = 0; model < enemysCount; ++model) {
+        EnemyMain* bot = RiderIn(SpawnEnemy(model));
+        if (!bot) continue;
+        bot->index = static_cast<int>(enemyMainList.size());
+        enemyMainList.emplace_back(bot);
+    }
+
+    // Checked once here, so a broken list is reported once and never breaks a draw.
+    const std::vector<std::string> first = LoadNameList("names_1");
+    const std::vector<std::string> second = LoadNameList("names_2");
+    for (const Ref<EnemyMain>& ref : enemyMainList) {
+        EnemyMain* rider = ref.Get();
+        if (!rider) continue;
+        if (TextLabel* label = rider->nameText.Get()) {
+            label->text = rider->isThisPlayer ? GameSettings().GetString("PlayerName") : RandomName(first, second);
+            label->SetEnabled(false);
+            label->color = rider->nameColor;
+            label->SetEnabled(true);
+        }
+        FullList.push_back(ref);
+    }
+}
+
+Vec3 EnemysList::FreePoint(Vec3 avoid, float clearance) const {
+    SceneBorders* borders = SceneBorders::Instance();
+    const Vec3 lo = borders ? borders->Min() : Vec3::Zero();
+    const Vec3 hi = borders ? borders->Max() : Vec3::Zero();
+    Vec3 best;
+    float bestDistance = -1;
+    for (int draw = 0; draw < kMaxSpawnDraws; ++draw) {
+        const float x = RandomFloat(lo.x, hi.x);
+        const float z = RandomFloat(lo.z, hi.z);
+        const Vec3 candidate{x, 1, z};
+        const float d = Distance(candidate, avoid);
+        if (d > clearance) return candidate;
+        if (d > bestDistance) {
+            bestDistance = d;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+SceneObject* EnemysList::SpawnEnemy(int model) {
+    if (enemysPrefabs.empty()) {
+        LogLine("Roster: no bot templates to spawn from");
+        return nullptr;
+    }
+    EnemyMain* playerRider = nullptr;
+    for (const Ref<EnemyMain>& ref : enemyMainList)
+        if (ref && ref->isThisPlayer) {
+            playerRider = ref.Get();
+            break;
+        }
+    Vec3 point;
+    if (SceneObject* mount = playerRider ? playerRider->chicken.Get() : nullptr) {
+        point = FreePoint(mount->transform().Position(), playerRider->distanceTargeting + 2);
+    } else {
+        // Nobody to keep away from: the first draw stands.
+        point = FreePoint(Vec3::Zero(), -1);
+    }
+
+    const int count = static_cast<int>(enemysPrefabs.size());
+    const int chosen = model >= 0 && model < count ? model : RandomInt(0, count);
+    SceneObject* prefab = enemysPrefabs[chosen].Get();
+    if (!prefab) {
+        LogLine("Roster: bot template " + std::to_string(chosen) + " is missing");
+        return nullptr;
+    }
+    SceneObject& clone = GetScene().Clone(*prefab, point, prefab->transform().Rotation());
+    if (EnemyMain* rider = RiderIn(&clone)) rider->model = chosen;
+    return &clone;
+}
+
+void EnemysList::RespawnEnemy(EnemyMain& enemyMain) {
+    StartRoutine(WaitBeforeSpawn(enemyRespawnTimer, Ref<EnemyMain>(enemyMain)));
+}
+
+Routine EnemysList::WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain) {
+    co_await WaitForSeconds(time);
+    EnemyMain* old = enemyMain.Get();
+    if (!old) co_return;
+    EnemyMain* fresh = RiderIn(SpawnEnemy(old->model));
+    if (!fresh) co_return;
+    CopyIdentity(*old, *fresh);
+    fresh->index = old->index;
+    fresh->isThisPlayer = false;
+    fresh->model = old->model;
+    if (fresh->index >= 0 && fresh->index < static_cast<int>(enemyMainList.size()))
+        enemyMainList[fresh->index] = fresh;
+    std::erase(FullList, enemyMain);
+    FullList.emplace_back(fresh);
+    DestroyRiderObjects(*old);
+}
+
+void EnemysList::RespawnPlayer(EnemyMain& enemyMain) {
+    EnemyMain& old = enemyMain;
+    SceneObject* prefab = playerPrefab.Get();
+    if (!prefab) {
+        LogLine("Roster: no player template to respawn from");
+        return;
+    }
+    const SceneObject* oldMount = old.chicken.Get();
+    const Vec3 point = oldMount ? FreePoint(oldMount->transform().Position(), old.distanceTargeting + 2)
+                                : FreePoint(Vec3::Zero(), -1);
+    SceneObject& clone = GetScene().Clone(*prefab, point, old.q3LastTransformRotation);
+    EnemyMain* fresh = RiderIn(&clone);
+    if (!fresh) {
+        LogLine("Roster: the player template holds no rider");
+        return;
+    }
+    fresh->model = old.model;
+    CopyIdentity(old, *fresh);
+    fresh->isThisPlayer = true;
+    fresh->index = old.index;
+    if (fresh->index >= 0 && fresh->index < static_cast<int>(enemyMainList.size()))
+        enemyMainList[fresh->index] = fresh;
+    FullList.emplace_back(fresh);
+
+    if (CameraFollow* camera = CameraFollow::Instance()) camera->player = fresh->chicken;
+    PlayerController* pc = PlayerController::Instance();
+    if (pc) pc->playerMain = fresh;
+    DestroyRiderObjects(old);
+    if (pc) pc->gameState = PlayerController::GameState::Play;
+
+    for (const Ref<EnemyMain>& ref : enemyMainList) {
+        EnemyMain* rider = ref.Get();
+        // A bot that is down waits for its replacement; set-up would put a riderless mount
+        // back into the fight.
+        if (!rider || rider->isThisPlayer || !rider->aLive) continue;
+        rider->PrepareRider();
+    }
+}
+
+}  // namespace tiltyard

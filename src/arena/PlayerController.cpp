@@ -1,0 +1,271 @@
+#include "arena/PlayerController.h"
+
+#include <algorithm>
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/Scores.h"
+#include "cameras/CameraFollow.h"
+#include "core/Random.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "hud/DestroingObject.h"
+#include "hud/ScoresFly.h"
+#include "hud/Tutorial.h"
+
+namespace tiltyard {
+namespace {
+void Show(const ObjectRef& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+bool Shown(const ObjectRef& object) {
+    const SceneObject* o = object.Get();
+    return o && o->activeSelf();
+}
+}  // namespace
+
+void PlayerController::Refs(RefVisitor& v) {
+    VisitRefs(v, winPopup, revive, skillsPopUp, skillText, text, killsText, destroingObject, scorePrefab,
+              destroingObjects, scorePrefabs, playerMain, tutorial);
+}
+
+const char* PlayerController::StateName(GameState state) {
+    switch (state) {
+        case GameState::Start: return "Start";
+        case GameState::Play: return "Play";
+        case GameState::EnemyFly: return "EnemyFly";
+        case GameState::PlayerFly: return "PlayerFly";
+        case GameState::Lose: return "Lose";
+        case GameState::Win: return "Win";
+        case GameState::Menu: return "Menu";
+    }
+    return "Unknown";
+}
+
+// --- Part 1.1 ---
+
+void PlayerController::OnCreate() {
+    if (skillText) skillText->color = skillText->color.WithAlpha(1);
+    Show(destroingObject, false);
+    Show(scorePrefab, false);
+    Show(skillsPopUp, false);
+    CreatePullDestroingObjects();
+    CreatePullscorePrefabs();
+    Time().targetFrameRate = 60;
+    Input().multiTouchEnabled = false;
+    gameState = GameState::Start;
+    SetInstance(this);
+    Show(winPopup, false);
+    Show(revive, false);
+    for (auto& banner : killsText) Show(banner, false);
+}
+
+void PlayerController::BeforeFirstFrame() {
+    CameraFollow* camera = CameraFollow::Instance();
+    SceneObject* followed = camera ? camera->player.Get() : nullptr;
+    if (followed) playerMain = followed->GetComponentInChildren<EnemyMain>();
+}
+
+void PlayerController::Winner() {
+    if (Tutorial* guide = tutorial.Get()) {
+        if (guide->tutorialStep == 1) {
+            if (Scores* board = Scores::Instance()) board->needScoresForWin = 100500;
+            guide->tutorialStep = 2;
+            guide->TutorialStep(2);
+        }
+        return;
+    }
+    gameState = GameState::Win;
+
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster || roster->enemyMainList.empty()) return;
+    int best = 0;
+    std::size_t winner = 0;
+    for (std::size_t i = 0; i < roster->enemyMainList.size(); ++i) {
+        const EnemyMain* rider = roster->enemyMainList[i].Get();
+        if (rider && rider->scores > best) {
+            best = rider->scores;
+            winner = i;
+        }
+    }
+    const EnemyMain* rider = roster->enemyMainList[winner].Get();
+    std::string tex = rider && rider->nameText ? rider->nameText->text : std::string();
+    const Rgba color = rider ? rider->nameColor : Rgba::White();
+    StartRoutine(WaitBeforeWinShow(0.1f, std::move(tex), color, winPopup));
+}
+
+Routine PlayerController::WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object) {
+    co_await WaitForSeconds(timer);
+    // Nobody is revived into a finished match, whether or not the scene has a result label.
+    if (Shown(revive)) Show(revive, false);
+    if (TextLabel* label = text.Get()) {
+        label->text = tex;
+        label->color = color;
+    }
+    Show(object, true);
+}
+
+void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
+
+Routine PlayerController::WaitBeforeRevive(float timer) {
+    co_await WaitForSeconds(timer);
+    if (gameState != GameState::Win) Show(revive, true);
+}
+
+void PlayerController::ReviveClick() {
+    Show(revive, false);
+    EnemyMain* rider = playerMain.Get();
+    EnemysList* roster = EnemysList::Instance();
+    if (rider && roster) roster->RespawnPlayer(*rider);
+}
+
+void PlayerController::Restart() { Runtime::Current().LoadScene(0); }
+void PlayerController::NextLevel() { Runtime::Current().LoadScene(2); }
+
+Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
+    co_await WaitForSeconds(timer);
+    Show(object, false);
+}
+
+// --- Part 1.7 ---
+
+void PlayerController::ShowSkills() {
+    if (coroutine) return;
+    coroutine = StartRoutine(RotateDumping(tutorial ? 0.1f : 1.5f));
+}
+
+Routine PlayerController::RotateDumping(float time) {
+    switch (RandomInt(1, 4)) {
+        case 1: IncreaseSpeed(5); break;
+        case 2: IncreaseAttackRange(5); break;
+        default: IncreaseWeaponLenght(20); break;
+    }
+    Show(skillsPopUp, true);
+    co_await WaitForSeconds(time);
+    Show(skillsPopUp, false);
+    coroutine = {};
+}
+
+void PlayerController::IncreaseSpeed(float percent) {
+    if (EnemyMain* rider = playerMain.Get()) rider->speed += rider->cashSpeed * percent / 100;
+    Announce("Level up \n Move Speed +5%");
+}
+
+void PlayerController::IncreaseWeaponLenght(float percent) {
+    if (EnemyMain* rider = playerMain.Get(); rider && rider->sword) {
+        Vec3& scale = rider->sword->Object().transform().localScale;
+        scale += rider->cashLocalScale * (percent / 100);
+    }
+    Announce("Level up \n Weapon Lenght +20%");
+}
+
+void PlayerController::IncreaseAttackRange(float percent) {
+    if (EnemyMain* rider = playerMain.Get()) {
+        rider->distanceTargeting += rider->distanceTargeting * percent / 100;
+        if (SceneObject* ring = rider->circleParrent.Get()) {
+            Vec3& scale = ring->transform().localScale;
+            scale += scale * (5.0f / 100);
+        }
+    }
+    Announce("Level up \n Attack Range +5%");
+    if (CameraFollow* camera = CameraFollow::Instance()) camera->CameraMoveToUp(0.6f);
+}
+
+void PlayerController::Announce(const char* message) {
+    if (Tutorial* guide = tutorial.Get()) {
+        if (TextLabel* label = guide->upperText.Get()) {
+            label->text = message;
+            label->SetEnabled(true);
+        }
+    } else if (TextLabel* label = skillText.Get()) {
+        label->text = message;
+    }
+}
+
+void PlayerController::MegaKill(int k) {
+    if (killsText.empty()) return;
+    for (auto& banner : killsText) Show(banner, false);
+    const int last = static_cast<int>(killsText.size()) - 1;
+    const int i = std::clamp(k - 1, 0, last);
+    Show(killsText[i], true);
+    StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
+}
+
+// --- Part 2.1 ---
+
+namespace {
+int PoolSize(int pullCount, const char* pool) {
+    if (pullCount >= 1) return pullCount;
+    LogLine(std::string("Effect pool \"") + pool + "\": pullCount " + std::to_string(pullCount) + " is below 1; using 1");
+    return 1;
+}
+}  // namespace
+
+void PlayerController::CreatePullDestroingObjects() {
+    SceneObject* prefab = destroingObject.Get();
+    if (!prefab) return;
+    const int count = PoolSize(pullCount, "destroingObjects");
+    for (int i = 0; i < count; ++i) {
+        SceneObject& clone = GetScene().CloneUnder(*prefab, &Object());
+        clone.SetActive(false);
+        destroingObjects.emplace_back(&clone);
+    }
+}
+
+void PlayerController::CreatePullscorePrefabs() {
+    SceneObject* prefab = scorePrefab.Get();
+    if (!prefab) return;
+    const int count = PoolSize(pullCount, "scorePrefabs");
+    for (int i = 0; i < count; ++i) {
+        SceneObject& clone = GetScene().CloneUnder(*prefab, &Object());
+        clone.SetActive(false);
+        scorePrefabs.emplace_back(&clone);
+    }
+}
+
+SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color) {
+    if (destroingObjects.empty()) return nullptr;
+    if (countDest >= static_cast<int>(destroingObjects.size()) || countDest < 0) countDest = 0;
+    SceneObject* clone = destroingObjects[countDest].Get();
+    ++countDest;
+    if (!clone) return nullptr;
+    clone->transform().SetPosition(pos);
+    DestroingObject* burst = clone->GetComponent<DestroingObject>();
+    if (burst)
+        for (auto& renderer : burst->destroingObjectRenderers)
+            if (renderer) renderer->color = color;
+    clone->SetActive(true);
+    if (burst)
+        for (auto& piece : burst->destroingObjectRbs)
+            if (piece) piece->AddExplosionForce(150, pos, 10, 0, ForceMode::Force);
+    return clone;
+}
+
+SceneObject* PlayerController::HandOutScorePopup(Vec3 position, Rgba color, const std::string& value) {
+    if (scorePrefabs.empty()) return nullptr;
+    if (countScor >= static_cast<int>(scorePrefabs.size()) || countScor < 0) countScor = 0;
+    SceneObject* clone = scorePrefabs[countScor].Get();
+    ++countScor;
+    if (!clone) return nullptr;
+    clone->transform().SetPosition(position);
+    if (ScoresFly* fly = clone->GetComponent<ScoresFly>()) {
+        fly->color = color;
+        if (fly->scoreText) fly->scoreText->text = value;
+    }
+    clone->SetActive(true);
+    return clone;
+}
+
+SceneObject* PlayerController::GetFromPullscorePrefabs(Vec3 position, Rgba color, int value) {
+    return HandOutScorePopup(position, color, "+ " + std::to_string(value));
+}
+
+SceneObject* PlayerController::GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value) {
+    return HandOutScorePopup(position, color, value);
+}
+
+}  // namespace tiltyard
