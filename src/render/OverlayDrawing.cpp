@@ -1,0 +1,360 @@
+#include "render/OverlayDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "render/Font.h"
+#include "render/Projection.h"
+
+namespace tiltyard::render {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+ImU32 ToImColour(const Rgba& c, float alphaScale = 1.0f) {
+    auto channel = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(channel(c.r), channel(c.g), channel(c.b), channel(c.a) * alphaScale));
+}
+
+Rgba Shade(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Rgba Lighten(const Rgba& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+bool Finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) && r.width >= 0 &&
+           r.height >= 0;
+}
+
+// A rect on screen in ImGui's top-left space.
+struct ScreenBox {
+    ImVec2 min, max;
+    float Width() const { return max.x - min.x; }
+    float Height() const { return max.y - min.y; }
+    ImVec2 Centre() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+};
+
+ScreenBox ToScreen(const Rect& reference, const OverlayTransform& t, float windowHeight) {
+    const Rect w = t.ToWindow(reference);
+    return {{w.x, windowHeight - (w.y + w.height)}, {w.x + w.width, windowHeight - w.y}};
+}
+
+struct TextLine {
+    const char* begin;
+    const char* end;
+    float width;
+};
+
+// Splits on '\n' and, when wrapWidth > 0, at word boundaries.
+std::vector<TextLine> LayOutLines(ImFont* font, float size, std::string_view text, float wrapWidth) {
+    std::vector<TextLine> lines;
+    const float scale = size / font->FontSize;
+    const char* s = text.data();
+    const char* end = text.data() + text.size();
+    while (s <= end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
+        if (!lineEnd) lineEnd = end;
+        const char* p = s;
+        do {
+            const char* cut = lineEnd;
+            if (wrapWidth > 0) {
+                cut = font->CalcWordWrapPositionA(scale, p, lineEnd, wrapWidth);
+                if (cut == p) cut = lineEnd == p ? p : p + 1;  // never stall on a word wider than the box
+                if (cut > lineEnd) cut = lineEnd;
+            }
+            const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, cut).x;
+            lines.push_back({p, cut, width});
+            p = cut;
+            while (wrapWidth > 0 && p < lineEnd && *p == ' ') ++p;
+        } while (p < lineEnd);
+        s = lineEnd + 1;
+    }
+    return lines;
+}
+
+void DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& box, std::string_view text, ImU32 colour,
+                   HorizontalAlign h, VerticalAlign v, bool wrap, bool shadow) {
+    if (text.empty() || !(size > 0.5f) || size > 2000.0f) return;
+    const auto lines = LayOutLines(font, size, text, wrap ? box.Width() : 0.0f);
+    const float lineHeight = size;
+    const float totalHeight = lineHeight * static_cast<float>(lines.size());
+    float y = box.min.y;
+    if (v == VerticalAlign::Middle) y = box.min.y + (box.Height() - totalHeight) * 0.5f;
+    if (v == VerticalAlign::Bottom) y = box.max.y - totalHeight;
+    const float shadowOffset = std::max(1.0f, size * 0.05f);
+    const ImU32 shadowColour = IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.45f));
+    for (const TextLine& line : lines) {
+        float x = box.min.x;
+        if (h == HorizontalAlign::Centre) x = box.min.x + (box.Width() - line.width) * 0.5f;
+        if (h == HorizontalAlign::Right) x = box.max.x - line.width;
+        if (shadow) dl->AddText(font, size, ImVec2(x + shadowOffset, y + shadowOffset), shadowColour, line.begin, line.end);
+        dl->AddText(font, size, ImVec2(x, y), colour, line.begin, line.end);
+        y += lineHeight;
+    }
+}
+
+// Point on the outline of the box's inscribed ellipse or of the box itself, `angle` radians
+// clockwise from straight up.
+ImVec2 OutlinePoint(const ScreenBox& box, float angle, bool ellipse) {
+    const ImVec2 c = box.Centre();
+    const float hx = box.Width() * 0.5f, hy = box.Height() * 0.5f;
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    if (ellipse) return {c.x + dx * hx, c.y + dy * hy};
+    const float tx = std::abs(dx) > 1e-6f ? hx / std::abs(dx) : 1e30f;
+    const float ty = std::abs(dy) > 1e-6f ? hy / std::abs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+// A fan from the centre covering [from, to) of the outline; triangles are drawn without the
+// anti-aliasing fringe so neighbouring slices meet without seams.
+void FillFan(ImDrawList* dl, const ScreenBox& box, float from, float to, ImU32 colour, bool ellipse) {
+    if (to <= from) return;
+    const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / (2 * kPi) * 64)));
+    std::vector<float> angles;
+    for (int i = 0; i <= steps; ++i) angles.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+    if (!ellipse) {
+        // The box's corners stay on the outline so a partly filled rect keeps its corners.
+        const float c = std::atan2(box.Width(), box.Height());
+        for (float base = 0; base < to + 2 * kPi; base += 2 * kPi)
+            for (float corner : {c, kPi - c, kPi + c, 2 * kPi - c})
+                if (base + corner > from && base + corner < to) angles.push_back(base + corner);
+        std::sort(angles.begin(), angles.end());
+    }
+    const ImDrawListFlags saved = dl->Flags;
+    dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    const ImVec2 centre = box.Centre();
+    for (size_t i = 1; i < angles.size(); ++i)
+        dl->AddTriangleFilled(centre, OutlinePoint(box, angles[i - 1], ellipse), OutlinePoint(box, angles[i], ellipse), colour);
+    dl->Flags = saved;
+}
+
+void FillEllipse(ImDrawList* dl, const ScreenBox& box, ImU32 colour) {
+    const ImVec2 c = box.Centre();
+    const float hx = box.Width() * 0.5f, hy = box.Height() * 0.5f;
+    if (std::abs(hx - hy) < 0.5f) {
+        dl->AddCircleFilled(c, hx, colour, 48);
+        return;
+    }
+    for (int i = 0; i < 48; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / 48.0f;
+        dl->PathLineTo(ImVec2(c.x + std::cos(a) * hx, c.y + std::sin(a) * hy));
+    }
+    dl->PathFillConvex(colour);
+}
+
+// Draws a shape's body: whole, or radially filled when fill < 1.
+void FillShape(ImDrawList* dl, const ScreenBox& box, ImU32 colour, bool ellipse, float rounding, float fill) {
+    if (fill >= 0.999f) {
+        if (ellipse) {
+            FillEllipse(dl, box, colour);
+        } else {
+            dl->AddRectFilled(box.min, box.max, colour, rounding);
+        }
+        return;
+    }
+    if (fill <= 0.001f) return;
+    FillFan(dl, box, 0.0f, fill * 2 * kPi, colour, ellipse);
+}
+
+float Fill(float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 1.0f; }
+
+void DrawImage(const OverlayCanvas& canvas, const OverlayImage& image, const ScreenBox& box, float scale) {
+    ImDrawList* dl = canvas.drawList;
+    const float rounding = std::clamp(image.cornerRadius * scale, 0.0f, std::min(box.Width(), box.Height()) * 0.5f);
+    const float fill = Fill(image.fill);
+    const ImU32 colour = ToImColour(image.colour);
+    switch (image.shape) {
+        case ImageShape::RoundedRect: FillShape(dl, box, colour, false, rounding, fill); break;
+        case ImageShape::Circle: FillShape(dl, box, colour, true, 0, fill); break;
+        case ImageShape::Panel: {
+            const float drop = std::max(2.0f, 10.0f * scale);
+            const ScreenBox shadowBox{{box.min.x, box.min.y + drop}, {box.max.x, box.max.y + drop}};
+            FillShape(dl, shadowBox, ToImColour({0, 0, 0, 0.22f}, image.colour.a), false, rounding, fill);
+            FillShape(dl, box, colour, false, rounding, fill);
+            if (fill >= 0.999f)
+                dl->AddRect(box.min, box.max, ToImColour(Lighten(image.colour, 0.35f)), rounding, 0, std::max(1.0f, 4.0f * scale));
+            break;
+        }
+        case ImageShape::WheelSectors: {
+            const float rotation = std::isfinite(image.rotationDegrees) ? image.rotationDegrees * kPi / 180.0f : 0.0f;
+            const float limit = fill * 2 * kPi;
+            for (int s = 0; s < 3; ++s) {
+                const float from = s * 2 * kPi / 3, to = std::min((s + 1) * 2 * kPi / 3, limit);
+                const Rgba tint{image.sectorColours[s].r * image.colour.r, image.sectorColours[s].g * image.colour.g,
+                                image.sectorColours[s].b * image.colour.b, image.sectorColours[s].a * image.colour.a};
+                FillFan(dl, box, from + rotation, to + rotation, ToImColour(tint), true);
+            }
+            const ImVec2 c = box.Centre();
+            for (int s = 0; s < 3; ++s) {
+                const float a = s * 2 * kPi / 3 + rotation;
+                dl->AddLine(c, OutlinePoint(box, a, true), ToImColour({1, 1, 1, 0.9f}, image.colour.a), std::max(1.0f, 6 * scale));
+            }
+            dl->AddCircle(c, box.Width() * 0.5f, ToImColour({1, 1, 1, 0.9f}, image.colour.a), 64, std::max(1.0f, 8 * scale));
+            break;
+        }
+        case ImageShape::Banner: {
+            const float notch = std::min(box.Height() * 0.5f, box.Width() * 0.2f);
+            const float midY = (box.min.y + box.max.y) * 0.5f;
+            const ImU32 tails = ToImColour(Shade(image.colour, 0.75f));
+            // Each tail is two convex quads meeting at the notch's tip.
+            const float inner[2] = {box.min.x + notch, box.max.x - notch};
+            const float outer[2] = {box.min.x, box.max.x};
+            for (int side = 0; side < 2; ++side) {
+                const float tip = outer[side] + (inner[side] - outer[side]) * 0.55f;
+                const ImVec2 upper[4] = {{outer[side], box.min.y + notch * 0.3f}, {inner[side], box.min.y + notch * 0.3f}, {inner[side], midY}, {tip, midY}};
+                const ImVec2 lower[4] = {{tip, midY}, {inner[side], midY}, {inner[side], box.max.y + notch * 0.3f}, {outer[side], box.max.y + notch * 0.3f}};
+                dl->AddConvexPolyFilled(upper, 4, tails);
+                dl->AddConvexPolyFilled(lower, 4, tails);
+            }
+            dl->AddRectFilled(ImVec2(inner[0], box.min.y), ImVec2(inner[1], box.max.y), colour, rounding * 0.3f);
+            dl->AddRectFilled(ImVec2(inner[0], box.min.y), ImVec2(inner[1], box.min.y + box.Height() * 0.18f),
+                              ToImColour(Lighten(image.colour, 0.25f)), rounding * 0.3f);
+            break;
+        }
+        case ImageShape::StickBase: {
+            const float radius = std::min(box.Width(), box.Height()) * 0.5f;
+            dl->AddCircleFilled(box.Centre(), radius, ToImColour(image.colour.WithAlpha(image.colour.a * 0.35f)), 64);
+            dl->AddCircle(box.Centre(), radius - 3 * scale, ToImColour(Lighten(image.colour, 0.3f)), 64, std::max(1.5f, 8 * scale));
+            break;
+        }
+        case ImageShape::StickKnob: {
+            const float radius = std::min(box.Width(), box.Height()) * 0.5f;
+            const ImVec2 c = box.Centre();
+            dl->AddCircleFilled(ImVec2(c.x, c.y + radius * 0.08f), radius, ToImColour({0, 0, 0, 0.25f}, image.colour.a), 48);
+            dl->AddCircleFilled(c, radius, colour, 48);
+            dl->AddCircleFilled(ImVec2(c.x - radius * 0.25f, c.y - radius * 0.3f), radius * 0.35f,
+                                ToImColour(Lighten(image.colour, 0.45f).WithAlpha(image.colour.a * 0.7f)), 32);
+            break;
+        }
+    }
+}
+
+void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, ScreenBox box, float scale) {
+    ImDrawList* dl = canvas.drawList;
+    const float rounding = std::min(box.Height() * 0.3f, 36.0f * scale);
+    const float lip = std::max(2.0f, 12.0f * scale);
+    Rgba face = button.colour;
+    if (button.pressed) {
+        face = Shade(face, 0.85f);
+        box.min.y += lip * 0.7f;
+    } else {
+        box.max.y -= lip;
+        dl->AddRectFilled(ImVec2(box.min.x, box.min.y + lip), ImVec2(box.max.x, box.max.y + lip), ToImColour(Shade(button.colour, 0.65f)), rounding);
+    }
+    dl->AddRectFilled(box.min, box.max, ToImColour(face), rounding);
+    dl->AddRectFilled(ImVec2(box.min.x + rounding * 0.5f, box.min.y + lip * 0.4f), ImVec2(box.max.x - rounding * 0.5f, box.min.y + box.Height() * 0.35f),
+                      ToImColour(Lighten(face, 0.3f).WithAlpha(face.a * 0.45f)), rounding * 0.6f);
+    const float size = button.fontSize * scale;
+    DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
+                  VerticalAlign::Middle, false, true);
+}
+
+void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, const ScreenBox& box, float scale) {
+    ImDrawList* dl = canvas.drawList;
+    const float rounding = std::min(box.Height() * 0.25f, 20.0f * scale);
+    dl->AddRectFilled(box.min, box.max, ToImColour(field.colour), rounding);
+    const Rgba border = field.focused ? Rgba{0.25f, 0.55f, 1.0f} : Rgba{0.7f, 0.7f, 0.75f};
+    dl->AddRect(box.min, box.max, ToImColour(border, field.colour.a), rounding, 0, std::max(1.0f, (field.focused ? 6.0f : 3.0f) * scale));
+    const float padding = std::max(4.0f, 24.0f * scale);
+    const ScreenBox inner{{box.min.x + padding, box.min.y}, {box.max.x - padding, box.max.y}};
+    const float size = field.fontSize * scale;
+    ImFont* font = canvas.fonts.Pick(size);
+    dl->PushClipRect(box.min, box.max, true);
+    const bool empty = field.text.empty();
+    const std::string& shown = empty ? field.placeholder : field.text;
+    float textWidth = empty ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.data(), shown.data() + shown.size()).x;
+    // Long text scrolls so the caret end stays visible.
+    ScreenBox textBox = inner;
+    if (textWidth > inner.Width()) textBox.min.x -= textWidth - inner.Width();
+    DrawTextInBox(dl, font, size, textBox, shown, ToImColour(empty ? field.placeholderColour : field.textColour), HorizontalAlign::Left,
+                  VerticalAlign::Middle, false, false);
+    if (field.focused && std::fmod(canvas.timeSeconds, 1.0) < 0.6) {
+        const float x = textBox.min.x + textWidth + 2 * scale;
+        const float half = size * 0.55f;
+        const float cy = box.Centre().y;
+        dl->AddLine(ImVec2(x, cy - half), ImVec2(x, cy + half), ToImColour(field.textColour), std::max(1.5f, 4 * scale));
+    }
+    dl->PopClipRect();
+}
+
+}  // namespace
+
+ImFont* OverlayFonts::Pick(float pixelSize) const {
+    if (small && pixelSize <= small->FontSize * 1.25f) return small;
+    return large ? large : small;
+}
+
+OverlayFonts AddOverlayFonts(ImFontAtlas& atlas) {
+    // Latin-1, Latin Extended-A (names), dashes, quotes, bullets, ellipsis, euro.
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+    const std::span<const unsigned char> data = PackedFontData();
+    OverlayFonts fonts;
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;  // the bytes live in the binary
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    void* bytes = const_cast<unsigned char*>(data.data());
+    fonts.small = atlas.AddFontFromMemoryTTF(bytes, static_cast<int>(data.size()), 26.0f, &config, ranges);
+    config.OversampleH = 1;
+    fonts.large = atlas.AddFontFromMemoryTTF(bytes, static_cast<int>(data.size()), 64.0f, &config, ranges);
+    return fonts;
+}
+
+void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list) {
+    if (list.worldTexts.empty() || canvas.windowWidth <= 0 || canvas.windowHeight <= 0) return;
+    const float aspect = canvas.windowWidth / canvas.windowHeight;
+    const float fov = std::clamp(list.camera.verticalFovDegrees, 1.0f, 179.0f) * kPi / 180.0f;
+    const float pixelsPerUnitAtOne = canvas.windowHeight / (2.0f * std::tan(fov * 0.5f));
+    struct Placed {
+        const WorldText* text;
+        ViewportPoint point;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(list.worldTexts.size());
+    for (const WorldText& t : list.worldTexts) {
+        if (t.text.empty() || !t.position.IsFinite() || !std::isfinite(t.size)) continue;
+        const ViewportPoint p = WorldToViewport(list.camera, aspect, t.position);
+        if (p.depth <= list.camera.nearClip) continue;
+        placed.push_back({&t, p});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.point.depth > b.point.depth; });
+    for (const Placed& p : placed) {
+        const float size = p.text->size * pixelsPerUnitAtOne / p.point.depth;
+        if (size < 3.0f || size > canvas.windowHeight) continue;
+        ImFont* font = canvas.fonts.Pick(size);
+        const float x = p.point.x * canvas.windowWidth;
+        const float bottom = (1.0f - p.point.y) * canvas.windowHeight;
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
+        const ScreenBox box{{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
+        DrawTextInBox(canvas.drawList, font, size, box, p.text->text, ToImColour(p.text->colour), HorizontalAlign::Centre,
+                      VerticalAlign::Bottom, false, p.text->shadow);
+    }
+}
+
+void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items, const OverlayTransform& transform) {
+    const float scale = transform.scale;
+    for (const OverlayItem& item : items) {
+        std::visit(
+            [&](const auto& element) {
+                if (!Finite(element.rect)) return;
+                const ScreenBox box = ToScreen(element.rect, transform, canvas.windowHeight);
+                using T = std::decay_t<decltype(element)>;
+                if constexpr (std::is_same_v<T, OverlayText>) {
+                    const float size = element.fontSize * scale;
+                    DrawTextInBox(canvas.drawList, canvas.fonts.Pick(size), size, box, element.text, ToImColour(element.colour),
+                                  element.horizontal, element.vertical, element.wrap, element.shadow);
+                } else if constexpr (std::is_same_v<T, OverlayImage>) {
+                    DrawImage(canvas, element, box, scale);
+                } else if constexpr (std::is_same_v<T, OverlayButton>) {
+                    DrawButton(canvas, element, box, scale);
+                } else {
+                    DrawTextField(canvas, element, box, scale);
+                }
+            },
+            item);
+    }
+}
+
+}  // namespace tiltyard::render

@@ -1,0 +1,82 @@
+#include "render/OverlayScaling.h"
+
+#include <gtest/gtest.h>
+
+namespace tiltyard::render {
+namespace {
+
+struct WindowCase {
+    const char* name;
+    float width, height;
+};
+
+class OverlayScalingTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(OverlayScalingTest, ReferenceRectangleStaysInsideAndCentred) {
+    const auto [name, width, height] = GetParam();
+    const OverlayTransform t = ComputeOverlayTransform({}, width, height);
+    const Vec2 low = t.ToWindow(Vec2{0, 0});
+    const Vec2 high = t.ToWindow(Vec2{1080, 1920});
+    EXPECT_GE(low.x, -1e-3f);
+    EXPECT_GE(low.y, -1e-3f);
+    EXPECT_LE(high.x, width + 1e-3f);
+    EXPECT_LE(high.y, height + 1e-3f);
+    // One axis fills the window exactly; the other is centred.
+    EXPECT_TRUE(std::abs(high.x - low.x - width) < 1e-2f || std::abs(high.y - low.y - height) < 1e-2f);
+    EXPECT_NEAR(low.x, width - high.x, 1e-2f);
+    EXPECT_NEAR(low.y, height - high.y, 1e-2f);
+    // The visible extent covers the reference rectangle and maps back to the window's corners.
+    EXPECT_LE(t.visible.x, 1e-3f);
+    EXPECT_LE(t.visible.y, 1e-3f);
+    EXPECT_GE(t.visible.x + t.visible.width, 1080 - 1e-2f);
+    EXPECT_GE(t.visible.y + t.visible.height, 1920 - 1e-2f);
+    const Vec2 corner = t.ToWindow(Vec2{t.visible.x + t.visible.width, t.visible.y + t.visible.height});
+    EXPECT_NEAR(corner.x, width, 1e-2f);
+    EXPECT_NEAR(corner.y, height, 1e-2f);
+    // Window -> reference -> window round trip.
+    const Vec2 back = t.ToWindow(t.ToReference(Vec2{width * 0.3f, height * 0.7f}));
+    EXPECT_NEAR(back.x, width * 0.3f, 1e-2f);
+    EXPECT_NEAR(back.y, height * 0.7f, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OverlayScalingTest,
+                         testing::Values(WindowCase{"portrait", 720, 1280}, WindowCase{"reference", 1080, 1920},
+                                         WindowCase{"small", 240, 320}, WindowCase{"landscape", 1280, 720},
+                                         WindowCase{"tallPhone", 1080, 2400}, WindowCase{"tiny", 1, 1}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+
+TEST(OverlayScaling, PortraitWindowScalesByWidthAndHeightAlike) {
+    const OverlayTransform t = ComputeOverlayTransform({}, 720, 1280);
+    EXPECT_NEAR(t.scale, 720.0f / 1080.0f, 1e-5f);
+    EXPECT_NEAR(t.offsetX, 0, 1e-3f);
+    EXPECT_NEAR(t.offsetY, 0, 1e-3f);
+}
+
+TEST(OverlayScaling, LandscapeKeepsTheHeightAndCentresHorizontally) {
+    const OverlayTransform t = ComputeOverlayTransform({}, 1280, 720);
+    EXPECT_NEAR(t.scale, 720.0f / 1920.0f, 1e-5f);
+    EXPECT_NEAR(t.offsetX, (1280 - 1080 * t.scale) / 2, 1e-3f);
+    EXPECT_NEAR(t.offsetY, 0, 1e-3f);
+}
+
+TEST(OverlayScaling, MatchRuleWithoutKeepInsideBlendsInLogSpace) {
+    OverlayScaling s;
+    s.keepInside = false;
+    s.matchWidthOrHeight = 0;
+    EXPECT_NEAR(ComputeOverlayTransform(s, 1280, 720).scale, 1280.0f / 1080.0f, 1e-5f);
+    s.matchWidthOrHeight = 1;
+    EXPECT_NEAR(ComputeOverlayTransform(s, 1280, 720).scale, 720.0f / 1920.0f, 1e-5f);
+    s.matchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(ComputeOverlayTransform(s, 1280, 720).scale, std::sqrt(1280.0f / 1080.0f * 720.0f / 1920.0f), 1e-5f);
+}
+
+TEST(OverlayScaling, DegenerateWindowGivesIdentity) {
+    for (auto [w, h] : {std::pair{0.0f, 100.0f}, {100.0f, -5.0f}, {NAN, 10.0f}}) {
+        const OverlayTransform t = ComputeOverlayTransform({}, w, h);
+        EXPECT_EQ(t.scale, 1.0f);
+        EXPECT_EQ(t.offsetX, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace tiltyard::render
