@@ -1,0 +1,71 @@
+#include "arena/ChikenCollision.h"
+
+#include "arena/EnemyMain.h"
+#include "arena/PlayerController.h"
+#include "arena/Scores.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/Collider.h"
+
+namespace tiltyard {
+
+namespace {
+constexpr int kPropScore = 1;
+constexpr int kChestScore = 10;
+}  // namespace
+
+void ChikenCollision::OnCreate() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
+
+void ChikenCollision::OnTriggerEnter(Collider& other) {
+    EnemyMain* rider = enemyMain.Get();
+    if (!rider) return;
+    SceneObject& touched = other.Object();
+    if (touched.CompareTag("Fance")) {
+        if (!rider->isThisPlayer) rider->nowMoving = false;
+    } else if (touched.CompareTag("Destruct")) {
+        SmashProp(touched, *rider);
+    } else if (touched.CompareTag("DestructChest")) {
+        SmashChest(touched, *rider);
+    }
+}
+
+void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
+    prop.SetActive(false);
+    Scores* scores = Scores::Instance();
+    if (scores) scores->RemoveDestructObject(prop);
+
+    const Vec3 at = prop.transform().Position();
+    PlayerController* controller = PlayerController::Instance();
+    if (controller) {
+        go = controller->GetFromPullDestroingObjects(at, rider.nameColor);
+        if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
+    }
+    if (rider.isThisPlayer) {
+        if (controller) controller->GetFromPullscorePrefabs(at, rider.nameColor, kPropScore);
+    } else {
+        rider.NewPoint();
+    }
+    if (scores) {
+        scores->IncreaseScores(kPropScore, rider);
+        scores->IncreaseSpeed(rider, kPropScore);
+    }
+}
+
+void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
+    chest.SetActive(false);
+    const MeshRenderer* renderer = chest.GetComponent<MeshRenderer>();
+    const Rgba chestColor = renderer ? renderer->color : rider.nameColor;
+
+    const Vec3 at = chest.transform().Position();
+    PlayerController* controller = PlayerController::Instance();
+    if (controller) {
+        go = controller->GetFromPullDestroingObjects(at, chestColor);
+        if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
+        if (rider.isThisPlayer) controller->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
+    }
+    if (Scores* scores = Scores::Instance()) {
+        scores->IncreaseScores(kChestScore, rider);
+        scores->IncreaseSpeed(rider, kChestScore);
+    }
+}
+
+}  // namespace tiltyard

@@ -1,0 +1,203 @@
+#include "arena/Scores.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "core/Random.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "hud/IndicatorPanel.h"
+#include "hud/Tutorial.h"
+
+namespace tiltyard {
+
+void Scores::OnCreate() {
+    std::vector<SceneObject*> props;
+    GetScene().FindAllWithTag("Destruct", props);
+    for (SceneObject* prop : props) AddDestructObject(*prop);
+
+    tutorial = GetScene().FindObjectOfType<Tutorial>();
+    playerColor.a = 1;
+    enemyColor.a = 0.5f;
+    SetInstance(this);
+
+    if (timer <= 0) {
+        if (timerText) timerText->SetEnabled(false);
+    } else {
+        timerColor.a = 1;
+        if (timerText) timerText->color = timerColor;
+        ShowCountdown();
+    }
+
+    needScoresForWin = static_cast<int>(RoundHalfEven(percentNeed * (static_cast<float>(destructObjectCount) / 100.0f)));
+    if (needForWinText) needForWinText->text = std::to_string(needScoresForWin);
+}
+
+void Scores::BeforeFirstFrame() {
+    if (timer > 0) StartRoutine(Timer());
+
+    backGround.assign(scores.size(), nullptr);
+    EnemysList* roster = EnemysList::Instance();
+    const std::size_t riders = roster ? roster->enemyMainList.size() : 0;
+    CheckRows(riders);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        TextLabel* row = scores[i].Get();
+        if (!row) continue;
+        backGround[i] = row->Object().GetComponentInParent<Image>();
+        EnemyMain* rider = i < riders ? roster->enemyMainList[i].Get() : nullptr;
+        if (!rider) continue;
+        row->text = RowText(rider->nameText ? rider->nameText->text : std::string(), rider->scores);
+        if (rider->nameText) row->color = rider->nameText->color;
+    }
+}
+
+void Scores::Update() {
+    if (!startKillTimer) return;
+    previusKillTimer += FrameDelta();
+    if (previusKillTimer >= killTimer) {
+        startKillTimer = false;
+        previusKillTimer = 0;
+        killsCount = 0;
+    }
+}
+
+void Scores::SortList() {
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster) return;
+    auto& list = roster->FullList;
+    list = roster->enemyMainList;
+    // A rider that is gone sorts last and fills no row.
+    std::sort(list.begin(), list.end(), [](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
+        const EnemyMain* ea = a.Get();
+        const EnemyMain* eb = b.Get();
+        if (!ea || !eb) return ea && !eb;
+        return ea->scores > eb->scores;
+    });
+    CheckRows(list.size());
+
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EnemyMain* rider = list[i].Get();
+        if (!rider) continue;
+        if (i == 0 && tutorial && ReachesTarget(rider->scores, needScoresForWin)) {
+            if (PlayerController* controller = PlayerController::Instance()) controller->Winner();
+        }
+        if (i >= scores.size()) continue;
+        const std::string name = rider->nameText ? rider->nameText->text : std::string();
+        s = RowText(name, rider->scores);
+        if (TextLabel* row = scores[i].Get()) {
+            if (rider->nameText) row->color = rider->nameText->color;
+            row->text = s;
+        }
+        if (i < backGround.size())
+            if (Image* back = backGround[i].Get()) back->color = rider->isThisPlayer ? playerColor : enemyColor;
+    }
+}
+
+void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
+    enemyMain.scores += score;
+    if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->UpdateTextList();
+    SortList();
+}
+
+void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
+    const int moved = from.scores;
+    from.scores = 0;
+    if (moved > 0) {
+        to.scores += moved;
+        PlayerController* controller = PlayerController::Instance();
+        if (controller && to.chicken) controller->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
+        SortList();
+        if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->UpdateTextList();
+        IncreaseSpeed(to, static_cast<float>(moved));
+    }
+
+    if (to.isThisPlayer) {
+        PlayerController* controller = PlayerController::Instance();
+        if (controller) controller->ShowSkills();
+        previusKillTimer = 0;
+        startKillTimer = true;
+        if (killsCount >= 1 && controller) controller->MegaKill(killsCount);
+        killsCount += 1;
+    } else {
+        EnemySkills(to);
+        if (from.isThisPlayer) {
+            killsCount = 0;
+            startKillTimer = false;
+        }
+    }
+}
+
+void Scores::IncreaseSpeed(EnemyMain& _eM, float percent) { _eM.speed += _eM.cashSpeed * percent / 100; }
+
+void Scores::EnemySkills(EnemyMain& _em) {
+    switch (RandomInt(0, 3)) {
+        case 0: _em.speed += _em.cashSpeed / 10; break;
+        case 1:
+            if (Collider* lance = _em.sword.Get()) lance->Object().transform().localScale += _em.cashLocalScale * 20 / 100;
+            break;
+        default:
+            _em.distanceTargeting += _em.distanceTargeting * 5 / 100;
+            if (SceneObject* ring = _em.circleParrent.Get()) {
+                Vec3& scale = ring->transform().localScale;
+                scale += scale * 5 / 100;
+            }
+            break;
+    }
+}
+
+void Scores::HideScores(bool hide, int count) {
+    if (count < 0 || static_cast<std::size_t>(count) >= backGround.size()) return;
+    if (Image* back = backGround[static_cast<std::size_t>(count)].Get()) back->Object().SetActive(!hide);
+}
+
+void Scores::AddDestructObject(SceneObject& prop) {
+    if (!HasDestructObject(prop)) destructObject.emplace_back(&prop);
+    destructObjectCount = static_cast<int>(destructObject.size());
+}
+
+void Scores::RemoveDestructObject(SceneObject& prop) {
+    std::erase_if(destructObject, [&prop](const ObjectRef& r) { return r.Id() == prop.Id(); });
+    destructObjectCount = static_cast<int>(destructObject.size());
+}
+
+bool Scores::HasDestructObject(const SceneObject& prop) const {
+    return std::any_of(destructObject.begin(), destructObject.end(), [&prop](const ObjectRef& r) { return r.Id() == prop.Id(); });
+}
+
+std::string Scores::CountdownText(int seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", seconds / 60, seconds % 60);
+    return buffer;
+}
+
+std::string Scores::RowText(const std::string& name, int score) { return name + " : " + std::to_string(score); }
+
+bool Scores::ReachesTarget(int score, int target) { return target <= 0 ? score > 0 : score >= target; }
+
+Routine Scores::Timer() {
+    while (timer > 0) {
+        co_await WaitForSeconds(1);
+        timer -= 1;
+        if (timer <= 5 && timerText) timerText->color = Rgba::Red();
+        ShowCountdown();
+        if (timer == 0)
+            if (PlayerController* controller = PlayerController::Instance()) controller->Winner();
+    }
+}
+
+void Scores::ShowCountdown() {
+    if (timerText) timerText->text = CountdownText(timer);
+}
+
+void Scores::CheckRows(std::size_t riders) {
+    if (rowsReported_ || riders == scores.size()) return;
+    rowsReported_ = true;
+    LogLine("Scores: the leaderboard has " + std::to_string(scores.size()) + " rows for " + std::to_string(riders) +
+            " riders; only the rows that match a rider are filled");
+}
+
+}  // namespace tiltyard
