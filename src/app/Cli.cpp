@@ -6,6 +6,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowApp.h"
 
 namespace tiltyard::app {
 
@@ -20,9 +21,9 @@ int Main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.probeWindow) return CanOpenWindow() ? 0 : 1;
     if (options.headless) return RunHeadless(options);
-    std::fprintf(stderr, "tiltyard: this build has no window yet; run with --headless\n");
-    return 1;
+    return RunWindowed(options);
 }
 
 }  // namespace tiltyard::app

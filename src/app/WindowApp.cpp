@@ -1,0 +1,144 @@
+#include "app/WindowApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/HeadlessRunner.h"
+#include "app/InputScript.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+
+#if TILTYARD_HAS_WINDOW
+#include "app/SceneDrawing.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+#endif
+
+namespace tiltyard::app {
+
+#if TILTYARD_HAS_WINDOW
+namespace {
+// Long stalls (a dragged window, a debugger) must not make game time jump.
+constexpr float kMaxFrameDelta = 0.1f;
+
+void Forward(const render::WindowEvent& e, bool& closing, int& width, int& height) {
+    switch (e.kind) {
+        case render::WindowEventKind::PointerDown:
+            if (e.button == 0) Input().QueuePointer(0, e.position.x, e.position.y);
+            break;
+        case render::WindowEventKind::PointerMove: Input().QueuePointer(1, e.position.x, e.position.y); break;
+        case render::WindowEventKind::PointerUp:
+            if (e.button == 0) Input().QueuePointer(2, e.position.x, e.position.y);
+            break;
+        case render::WindowEventKind::KeyDown:
+            if (!e.repeat) Input().QueueKey(KeyFromName(e.key), true);
+            break;
+        case render::WindowEventKind::KeyUp: Input().QueueKey(KeyFromName(e.key), false); break;
+        case render::WindowEventKind::Text: Input().QueueText(e.text); break;
+        case render::WindowEventKind::Resize:
+            width = e.width;
+            height = e.height;
+            break;
+        case render::WindowEventKind::Close: closing = true; break;
+    }
+}
+}  // namespace
+
+bool CanOpenWindow() {
+    render::Window window;
+    render::WindowOptions o;
+    o.visible = false;
+    return !window.Open(o).has_value();
+}
+
+int RunWindowed(const Options& options) {
+    const bool recording = !options.screenshot.empty();
+    render::Window window;
+    render::WindowOptions wo;
+    if (options.screenGiven) {
+        wo.width = options.screenWidth;
+        wo.height = options.screenHeight;
+    }
+    if (auto error = window.Open(wo)) {
+        std::fprintf(stderr, "tiltyard: cannot open a window (%s); try xvfb-run, or --headless\n", error->c_str());
+        return 1;
+    }
+    render::Renderer renderer;
+    if (auto error = renderer.Init()) {
+        std::fprintf(stderr, "tiltyard: cannot start drawing: %s\n", error->c_str());
+        return 1;
+    }
+
+    Log().Clear();
+    Runtime runtime;
+    RunSetup setup;
+    std::string error;
+    if (!PrepareRun(options, runtime, setup, error)) {
+        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<ScriptEvent> events;
+    if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
+    ScriptPlayer script(std::move(events));
+
+    int width = window.Width(), height = window.Height();
+    bool closing = false;
+    window.SetEventHandler([&](const render::WindowEvent& e) { Forward(e, closing, width, height); });
+    runtime.screen = {width, height};
+    runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+
+    render::DrawList list;
+    bool lastFrame = false;
+    runtime.draw = [&](Scene& scene) {
+        const render::OverlayTransform overlay =
+            render::ComputeOverlayTransform(renderer.Scaling(), static_cast<float>(width), static_cast<float>(height));
+        BuildDrawList(scene, width, height, overlay, list);
+        renderer.Render(list, {window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(width), static_cast<float>(height)},
+                        FrameDelta());
+        if (lastFrame && recording) {
+            if (auto failed = window.Screenshot(options.screenshot))
+                std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", failed->c_str());
+        }
+    };
+
+    runtime.LoadSceneNow(setup.sceneIndex);
+    long frames = -1;
+    if (options.frames) frames = *options.frames;
+    if (options.seconds) frames = static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
+    if (recording && frames < 0) frames = 1;
+
+    auto previous = std::chrono::steady_clock::now();
+    for (long f = 0; !closing && !window.CloseRequested() && (frames < 0 || f < frames); ++f) {
+        window.PollEvents();
+        runtime.screen = {width, height};
+        float dt = kHeadlessFrameDelta;
+        const auto now = std::chrono::steady_clock::now();
+        if (!recording && !options.frames && !options.seconds)
+            dt = std::min(kMaxFrameDelta, std::chrono::duration<float>(now - previous).count());
+        previous = now;
+        if (dt <= 0) dt = kHeadlessFrameDelta;
+        window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
+        lastFrame = frames >= 0 && f == frames - 1;
+        script.BeforeFrame(Time().time + dt);
+        runtime.Frame(dt);
+        window.Present();
+    }
+    GameSettings().Close();
+    renderer.Shutdown();
+    window.Close();
+    return 0;
+}
+#else
+bool CanOpenWindow() { return false; }
+int RunWindowed(const Options&) {
+    std::fprintf(stderr, "tiltyard: this build has no window; run with --headless\n");
+    return 1;
+}
+#endif
+
+}  // namespace tiltyard::app
