@@ -195,21 +195,26 @@ void DrawImage(const OverlayCanvas& canvas, const OverlayImage& image, const Scr
             break;
         }
         case ImageShape::Banner: {
-            const float notch = std::min(box.Height() * 0.5f, box.Width() * 0.2f);
-            const float midY = (box.min.y + box.max.y) * 0.5f;
-            const ImU32 tails = ToImColour(Shade(image.colour, 0.75f));
-            // Each tail is two convex quads meeting at the notch's tip.
-            const float inner[2] = {box.min.x + notch, box.max.x - notch};
+            // A ribbon: the body in front, two darker tails behind it, lower down, with a V cut
+            // into their outer ends.
+            const float h = box.Height();
+            const float notch = std::min(h * 0.5f, box.Width() * 0.18f);
+            const float tailTop = box.min.y + h * 0.22f, tailBottom = box.max.y + h * 0.12f;
+            const float midY = (tailTop + tailBottom) * 0.5f;
+            const ImU32 tails = ToImColour(Shade(image.colour, 0.72f));
+            const float inner[2] = {box.min.x + notch * 1.6f, box.max.x - notch * 1.6f};
             const float outer[2] = {box.min.x, box.max.x};
             for (int side = 0; side < 2; ++side) {
-                const float tip = outer[side] + (inner[side] - outer[side]) * 0.55f;
-                const ImVec2 upper[4] = {{outer[side], box.min.y + notch * 0.3f}, {inner[side], box.min.y + notch * 0.3f}, {inner[side], midY}, {tip, midY}};
-                const ImVec2 lower[4] = {{tip, midY}, {inner[side], midY}, {inner[side], box.max.y + notch * 0.3f}, {outer[side], box.max.y + notch * 0.3f}};
+                const float tip = outer[side] + (inner[side] - outer[side]) * 0.35f;
+                const ImVec2 upper[4] = {{outer[side], tailTop}, {inner[side], tailTop}, {inner[side], midY}, {tip, midY}};
+                const ImVec2 lower[4] = {{tip, midY}, {inner[side], midY}, {inner[side], tailBottom}, {outer[side], tailBottom}};
                 dl->AddConvexPolyFilled(upper, 4, tails);
                 dl->AddConvexPolyFilled(lower, 4, tails);
             }
-            dl->AddRectFilled(ImVec2(inner[0], box.min.y), ImVec2(inner[1], box.max.y), colour, rounding * 0.3f);
-            dl->AddRectFilled(ImVec2(inner[0], box.min.y), ImVec2(inner[1], box.min.y + box.Height() * 0.18f),
+            const float bodyLeft = box.min.x + notch, bodyRight = box.max.x - notch;
+            const float bodyBottom = box.max.y - h * 0.12f;
+            dl->AddRectFilled(ImVec2(bodyLeft, box.min.y), ImVec2(bodyRight, bodyBottom), colour, rounding * 0.3f);
+            dl->AddRectFilled(ImVec2(bodyLeft, box.min.y), ImVec2(bodyRight, box.min.y + h * 0.16f),
                               ToImColour(Lighten(image.colour, 0.25f)), rounding * 0.3f);
             break;
         }

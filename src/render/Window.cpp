@@ -2,8 +2,10 @@
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+#if defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +33,7 @@ int& OpenWindows() {
 // see the driver's own long-lived allocations and reports them. Pinning every loaded GL library
 // with RTLD_NODELETE keeps them mapped until the process exits.
 void PinGlLibraries() {
+#if defined(__linux__)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* path = info->dlpi_name;
@@ -48,6 +51,7 @@ void PinGlLibraries() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 void ReleaseGlfw() {

@@ -79,6 +79,13 @@ DrawList SmallScene() {
     blue.colour = {0.1f, 0.2f, 0.95f};
     list.meshes.push_back(blue);
     list.lines.push_back({{-4, 0.1f, -4}, {4, 0.1f, -4}, {1, 1, 0}, 0.3f});
+    WorldText label;
+    label.position = {0, 5, 0};
+    label.text = "Sir Lance";
+    label.colour = {1, 1, 1};
+    label.size = 1.0f;
+    label.shadow = false;
+    list.worldTexts.push_back(label);
 
     OverlayImage image;
     image.rect = {100, 1500, 300, 300};
@@ -131,6 +138,15 @@ TEST_F(RendererGpuTest, SceneBoxesLineAndOverlayLandWhereExpected) {
     // The yellow line.
     const auto [lx, ly] = PixelOf(list, image, {0, 0.1f, -4});
     EXPECT_TRUE(Near(image.At(lx, ly), {255, 255, 0}, 90));
+
+    // The world label: white pixels just above its anchor, centred on it.
+    const auto [tx, ty] = PixelOf(list, image, {0, 5, 0});
+    int labelLeft = 0, labelRight = 0;
+    for (int y = ty - 40; y < ty; ++y)
+        for (int x = tx - 150; x < tx + 150; ++x)
+            if (Near(image.At(x, y), {255, 255, 255}, 30)) ++(x < tx ? labelLeft : labelRight);
+    EXPECT_GT(labelLeft, 30);
+    EXPECT_GT(labelRight, 30);
 
     // Overlay: reference pixels scaled to the window (720x1280 -> 2/3), origin bottom-left.
     const OverlayTransform t = renderer_.LastOverlayTransform();
@@ -209,6 +225,70 @@ TEST_F(RendererGpuTest, ArenaDrawsInFewDrawCallsWithoutGlErrors) {
     window_.Present();
     std::printf("arena: %d draw calls, %lld triangles, %d instances, build %.0f us, frame %.0f us\n", stats.drawCalls,
                 static_cast<long long>(stats.triangles), stats.instances, stats.buildMicroseconds, stats.frameMicroseconds);
+}
+
+TEST_F(RendererGpuTest, EveryOverlayShapeDrawsInsideItsRect) {
+    DrawList list;
+    list.camera.rotation = Quat::AxisAngle(Vec3::Right(), -60);  // sky only: a plain background
+    const ImageShape shapes[] = {ImageShape::RoundedRect, ImageShape::Circle, ImageShape::Panel, ImageShape::WheelSectors,
+                                 ImageShape::Banner, ImageShape::StickBase, ImageShape::StickKnob};
+    std::vector<Rect> rects;
+    for (int i = 0; i < 7; ++i) {
+        OverlayImage image;
+        image.rect = {60.0f + (i % 3) * 340.0f, 1500.0f - (i / 3) * 340.0f, 280, 280};
+        image.colour = {0.9f, 0.3f, 0.1f};
+        image.shape = shapes[i];
+        list.overlay.emplace_back(image);
+        rects.push_back(image.rect);
+    }
+    OverlayImage partial;
+    partial.rect = {740, 820, 280, 280};
+    partial.colour = {0.1f, 0.1f, 0.1f};
+    partial.fill = 0.25f;  // the top-right quarter, clockwise from the top
+    list.overlay.emplace_back(partial);
+    OverlayButton button;
+    button.rect = {60, 400, 440, 160};
+    button.label = "Play";
+    button.pressed = true;
+    list.overlay.emplace_back(button);
+    OverlayTextField field;
+    field.rect = {540, 400, 480, 160};
+    field.placeholder = "Your name";
+    field.focused = true;
+    list.overlay.emplace_back(field);
+    OverlayText wrapped;
+    wrapped.rect = {60, 100, 960, 260};
+    wrapped.text = "A long line of text that has to wrap inside its box\nand a second paragraph";
+    wrapped.wrap = true;
+    wrapped.fontSize = 44;
+    wrapped.colour = {0, 0, 0};
+    list.overlay.emplace_back(wrapped);
+
+    renderer_.Render(list, Target(), 1.0f / 60.0f);
+    EXPECT_EQ(renderer_.Stats().glError, 0u);
+    const Image image = window_.ReadPixels();
+    if (const char* path = std::getenv("TILTYARD_OVERLAY_SHOT")) {
+        EXPECT_FALSE(WritePng(image, path));
+    }
+    window_.Present();
+    const OverlayTransform t = renderer_.LastOverlayTransform();
+    auto pixel = [&](float x, float y) {
+        const Vec2 w = t.ToWindow(Vec2{x, y});
+        return image.At(static_cast<int>(w.x * image.width / window_.Width()),
+                        static_cast<int>((window_.Height() - w.y) * image.height / window_.Height()));
+    };
+    const Image::Pixel background = pixel(1075, 1915);
+    auto differs = [&](Image::Pixel p) { return std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 60; };
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& r = rects[i];
+        EXPECT_TRUE(differs(pixel(r.x + r.width * 0.5f, r.y + r.height * 0.6f))) << "shape " << i;
+        EXPECT_FALSE(differs(pixel(r.x - 20, r.y + r.height + 20))) << "shape " << i << " spills out";
+    }
+    EXPECT_TRUE(differs(pixel(740 + 210, 820 + 210)));   // top-right quarter filled
+    EXPECT_FALSE(differs(pixel(740 + 70, 820 + 70)));    // bottom-left empty
+    EXPECT_FALSE(differs(pixel(740 + 70, 820 + 210)));   // top-left empty
+    EXPECT_TRUE(differs(pixel(60 + 220, 400 + 60)));     // button face
+    EXPECT_TRUE(differs(pixel(540 + 240, 400 + 80)));    // text field
 }
 
 TEST_F(RendererGpuTest, ZeroSizedTargetDrawsNothingAndKeepsGoing) {
