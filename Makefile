@@ -16,12 +16,12 @@ play: build
 	@bash scripts/play.sh $(BIN)
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
+	@bash scripts/run-tests.sh $(PRESET) $(JOBS)
 
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS)
+	@bash scripts/run-tests.sh asan $(JOBS)
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
