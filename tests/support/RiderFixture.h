@@ -11,6 +11,7 @@
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
 #include "arena/SceneBorders.h"
+#include "arena/Scores.h"
 #include "arena/StopAnim.h"
 #include "cameras/CameraFollow.h"
 #include "core/Random.h"
@@ -24,6 +25,9 @@
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Joint.h"
 #include "engine/ui/Joystick.h"
+#include "hud/DestroingObject.h"
+#include "hud/RotateToCamera.h"
+#include "hud/ScoresFly.h"
 #include "hud/Tutorial.h"
 
 namespace tiltyard::test {
@@ -89,6 +93,7 @@ inline RiderLayout BuildRider(Scene& scene, bool isTemplate, bool isPlayer, Rgba
 
     SceneObject& holder = scene.CreateObject("NameHolder", l.root);
     holder.transform().localPosition = {0, 2.5f, 0};
+    holder.AddComponent<RotateToCamera>();
     SceneObject& label = scene.CreateObject("Name", &holder);
     TextLabel& nameLabel = label.AddComponent<TextLabel>();
     nameLabel.inWorld = true;
@@ -118,6 +123,8 @@ struct ArenaConfig {
     Vec3 hi{40, 0, 40};
     Vec3 playerAt{0, 1, 0};
     bool tutorial = false;
+    bool scoreboard = true;
+    int countdown = 0;  // seconds; 0 runs no countdown
     std::string playerName = "Hero";
     std::uint64_t seed = 1;
     // Extra content, after the standard objects are made and before the scene is activated.
@@ -133,6 +140,7 @@ public:
         SetExecutionOrder(typeid(PlayerController), -100);
         SetExecutionOrder(typeid(SceneBorders), -90);
         SetExecutionOrder(typeid(CameraFollow), -80);
+        SetExecutionOrder(typeid(Scores), -70);
         SetExecutionOrder(typeid(EnemysList), -50);
         Random::Seed(config_.seed);
         GameSettings().SetString("PlayerName", config_.playerName);
@@ -217,6 +225,19 @@ private:
             pc.killsText.emplace_back(&banner);
             banners.emplace_back(&banner);
         }
+        SceneObject& popup = s.CreateObject("ScorePopup");
+        TextLabel& popupText = popup.AddComponent<TextLabel>();
+        popupText.inWorld = true;
+        popup.AddComponent<ScoresFly>().scoreText = &popupText;
+        pc.scorePrefab = &popup;
+        SceneObject& debris = s.CreateObject("Debris");
+        DestroingObject& burst = debris.AddComponent<DestroingObject>();
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& piece = s.CreateObject("Piece" + std::to_string(i), &debris);
+            burst.destroingObjectRbs.emplace_back(&piece.AddComponent<Rigidbody>());
+            burst.destroingObjectRenderers.emplace_back(&piece.AddComponent<MeshRenderer>());
+        }
+        pc.destroingObject = &debris;
         winPopup = &win;
         revive = &rev;
         skillsPopUp = &skills;
@@ -226,6 +247,8 @@ private:
             pc.tutorial = &t;
             tutorial = &t;
         }
+
+        if (config_.scoreboard) s.CreateObject("Scoreboard").AddComponent<Scores>().timer = config_.countdown;
 
         SceneObject& rosterObject = s.CreateObject("Roster");
         EnemysList& list = rosterObject.AddComponent<EnemysList>();
