@@ -160,6 +160,13 @@ void Scene::Destroy(SceneObject& object) {
         pendingDestroy_.push_back(&object);
 }
 
+bool Scene::IsDestroyPending(const SceneObject& object) const {
+    if (pendingDestroy_.empty()) return false;
+    for (const SceneObject* o = &object; o; o = o->transform_.Parent())
+        if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), o) != pendingDestroy_.end()) return true;
+    return false;
+}
+
 void Scene::FlushDestroyed() {
     if (pendingDestroy_.empty()) return;
     std::vector<SceneObject*> doomed;

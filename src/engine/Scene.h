@@ -42,6 +42,8 @@ public:
 
     // The object goes at the end of the frame, with its descendants.
     void Destroy(SceneObject& object);
+    // The object or one of its ancestors goes at the end of this frame.
+    bool IsDestroyPending(const SceneObject& object) const;
     void Activate();
     bool IsActivated() const { return activated_; }
 

@@ -23,6 +23,8 @@ public:
 
 protected:
     void OnLiveChanged(bool live) override;
+    // A copy starts outside any world.
+    void OnAttached() override { physicsHandle = nullptr; }
 
 private:
     friend class PhysicsWorld;

@@ -33,6 +33,8 @@ public:
 
 protected:
     void OnLiveChanged(bool live) override;
+    // A copy starts outside any world.
+    void OnAttached() override { physicsHandle = nullptr; }
 
 private:
     bool trigger_ = false;

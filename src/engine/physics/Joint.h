@@ -28,6 +28,8 @@ public:
 
 protected:
     void OnLiveChanged(bool live) override;
+    // A copy starts outside any world.
+    void OnAttached() override { physicsHandle = nullptr; }
 };
 
 }  // namespace tiltyard

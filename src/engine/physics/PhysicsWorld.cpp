@@ -1,9 +1,258 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
 namespace tiltyard {
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {}
+using namespace physics;
+
+namespace physics {
+
+Pose PlacementCache::Of(const SceneObject& object) {
+    const std::uint32_t index = object.Id().index;
+    if (index >= slots_.size()) slots_.resize(index + 64);
+    if (slots_[index].stamp == stamp_) return slots_[index].pose;
+    const Transform& t = object.transform();
+    Pose pose;
+    if (const SceneObject* parent = t.Parent()) {
+        const Pose p = Of(*parent);
+        pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
+        pose.rotation = (p.rotation * t.localRotation).Normalized();
+        pose.scale = Scale(p.scale, t.localScale);
+    } else {
+        pose = {t.localPosition, t.localRotation, t.localScale};
+    }
+    slots_[index] = {stamp_, pose};
+    return pose;
+}
+
+int MaskOf(int group) {
+    // The symmetric table of pairs that meet; each group's mask is its row.
+    constexpr int kAnyTrigger = kStaticSolid | kStaticTrigger | kMovingSolid | kMovingTrigger | kDynamic;
+    switch (group) {
+    case kStaticSolid: return kMovingTrigger | kDynamic | kCharacter;
+    case kStaticTrigger: return kMovingSolid | kMovingTrigger | kDynamic;
+    case kMovingSolid: return kStaticTrigger | kMovingTrigger | kDynamic | kCharacter;
+    case kMovingTrigger: return kAnyTrigger;
+    case kDynamic: return kAnyTrigger | kCharacter;
+    case kCharacter: return kStaticSolid | kMovingSolid | kDynamic;
+    default: return 0;
+    }
+}
+
+void WarnOnce(bool& warned, std::string_view message) {
+    if (warned) return;
+    warned = true;
+    LogLine(message);
+}
+
+float CheckedPositive(float value, float fallback, std::string_view what, bool& warned) {
+    if (std::isfinite(value) && value >= 0) return value;
+    WarnOnce(warned, "Physics: " + std::string(what) + " must be a finite value of at least 0; using " +
+                         std::to_string(fallback));
+    return fallback;
+}
+
+}  // namespace physics
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float) { (void)scene_; }
+
+void PhysicsWorld::Step(float dt) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    impl_->Step(dt);
+    const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    timings_.layerMicros = total - timings_.bulletMicros;
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+    // Static colliders are updated by hand when they move, so only active objects need new bounds.
+    world.setForceUpdateAllAabbs(false);
+    world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints) {
+        RemoveConstraint(*j);
+        j->joint->physicsHandle = nullptr;
+    }
+    for (auto& b : bodies) {
+        RemoveBodyFromWorld(*b);
+        b->rigidbody->physicsHandle = nullptr;
+    }
+    for (auto& c : colliders) {
+        RemoveStandalone(*c);
+        c->collider->physicsHandle = nullptr;
+    }
+    for (auto& cc : characters) {
+        if (cc->object) world.removeCollisionObject(cc->object.get());
+        cc->controller->physicsHandle = nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+    using Clock = std::chrono::steady_clock;
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        LogLine("Physics: step length must be a positive number; step skipped");
+        return;
+    }
+    SyncIn();
+    const auto before = Clock::now();
+    // maxSubSteps 0: exactly one step of dt, no interpolation.
+    world.stepSimulation(dt, 0);
+    owner.timings_.bulletMicros = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+    WriteBack();
+    ScanTriggers();
+    DeliverTriggers();
+    Deliver2D();
+}
+
+void PhysicsWorld::Impl::SyncIn() {
+    placements.Invalidate();
+    for (auto& c : colliders) {
+        if (!membershipDirty && ChainChanged(*c)) membershipDirty = true;
+        const Pose pose = placements.Of(c->collider->Object());
+        if (pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) {
+            c->dirty = true;
+            if (c->body) c->body->dirty = true;
+            structureDirty = true;
+        }
+    }
+    Refresh();
+    placements.Invalidate();
+
+    if (owner.gravity != appliedGravity) {
+        if (owner.gravity.IsFinite()) {
+            appliedGravity = owner.gravity;
+            world.setGravity(ToBt(appliedGravity));
+            for (auto& b : bodies) ApplyBodySettings(*b);
+        } else {
+            static bool warned = false;
+            WarnOnce(warned, "Physics: gravity must be finite; keeping the previous gravity");
+        }
+    }
+    for (auto& b : bodies) SyncBody(*b);
+    for (auto& c : colliders)
+        if (c->standalone) SyncStandalone(*c);
+    for (auto& cc : characters) {
+        if (!cc->object) continue;
+        const Pose pose = placements.Of(cc->controller->Object());
+        const Vec3 centre = pose.rotation * Scale(pose.scale, cc->controller->center);
+        if (pose.IsFinite() && centre.IsFinite()) cc->object->setWorldTransform(ToBt(pose.position + centre, Quat::Identity()));
+    }
+    for (auto& j : joints) {
+        // A changed connection or kinematic state shows up here.
+        if (!j->joint->connectedBody.Get() != !j->connected || (j->connected && j->joint->connectedBody.Get() != j->connected))
+            j->dirty = true;
+        if (j->dirty) RebuildJoint(*j);
+    }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+    if (!b.inWorld) return;
+    Rigidbody& rb = *b.rigidbody;
+    if (rb.mass != b.builtMass || rb.drag != b.builtDrag || rb.angularDrag != b.builtAngularDrag) ApplyBodySettings(b);
+    const Pose pose = placements.Of(rb.Object());
+    if (!pose.IsFinite()) {
+        WarnOnce(b.warned, "Physics: body on \"" + rb.Object().name + "\" has a non-finite placement; it keeps its last one");
+        return;
+    }
+    btRigidBody& body = *b.body;
+    if (b.membersElsewhere) {
+        // Colliders on child objects may have moved relative to the body's object.
+        auto* compound = static_cast<btCompoundShape*>(b.compound.get());
+        const Quat inverse = pose.rotation.Inverse();
+        bool moved = false;
+        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
+            const Pose child = placements.Of(b.shapeMembers[i]->collider->Object());
+            const Pose relative{inverse * (child.position - pose.position), (inverse * child.rotation).Normalized(), child.scale};
+            if (relative == b.childPoses[i]) continue;
+            b.childPoses[i] = relative;
+            const Vec3 centre = relative.position + relative.rotation * b.shapeMembers[i]->offset - b.com;
+            compound->updateChildTransform(static_cast<int>(i), ToBt(centre, relative.rotation), false);
+            moved = true;
+        }
+        if (moved) compound->recalculateLocalAabb();
+    }
+    if (rb.isKinematic()) {
+        const btTransform target = ToBt(pose.position + pose.rotation * b.com, pose.rotation);
+        if (!(target == body.getWorldTransform())) body.setWorldTransform(target);
+        return;
+    }
+    if (pose == b.lastWritten) return;
+    // Moved by the game (or with its parent): the body jumps there, keeping its velocity.
+    body.setWorldTransform(ToBt(pose.position + pose.rotation * b.com, pose.rotation));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.updateInertiaTensor();
+    body.activate(true);
+    world.updateSingleAabb(&body);
+    b.lastWritten = pose;
+}
+
+void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
+    const Pose pose = placements.Of(c.collider->Object());
+    if (pose == c.lastPose) return;
+    if (!pose.IsFinite()) {
+        WarnOnce(c.warned, "Physics: collider on \"" + c.collider->Object().name +
+                               "\" has a non-finite placement; it keeps its last one");
+        return;
+    }
+    c.lastPose = pose;
+    if (!c.moving) {
+        // The first move makes it a mover for good: it now meets resting statics too.
+        c.moving = true;
+        RebuildStandalone(c);
+        return;
+    }
+    c.standalone->setWorldTransform(ToBt(pose.position + pose.rotation * c.offset, pose.rotation));
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    writeBack.clear();
+    for (auto& b : bodies)
+        if (b->inWorld && !b->rigidbody->isKinematic() && b->body->isActive()) writeBack.push_back(b.get());
+    if (writeBack.empty()) return;
+    // Parents first: writing a parent moves its children's placements.
+    auto depth = [](const BodyEntry* b) {
+        int d = 0;
+        for (const SceneObject* o = b->rigidbody->Object().transform().Parent(); o; o = o->transform().Parent()) ++d;
+        return d;
+    };
+    std::vector<std::pair<int, BodyEntry*>> order;
+    order.reserve(writeBack.size());
+    for (BodyEntry* b : writeBack) order.emplace_back(depth(b), b);
+    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [d, b] : order) {
+        btRigidBody& body = *b->body;
+        const btTransform& t = body.getWorldTransform();
+        const Quat rotation = FromBt(t.getRotation());
+        const Vec3 origin = FromBt(t.getOrigin());
+        if (!origin.IsFinite() || !rotation.IsFinite()) {
+            WarnOnce(b->warned, "Physics: body on \"" + b->rigidbody->Object().name +
+                                    "\" reached a non-finite placement; it is put back and stopped");
+            body.setWorldTransform(ToBt(b->lastWritten.position + b->lastWritten.rotation * b->com, b->lastWritten.rotation));
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        b->rigidbody->Object().transform().SetPositionAndRotation(origin - rotation * b->com, rotation);
+    }
+    // Read back what the transforms now say, so the next sync sees only the game's own moves.
+    placements.Invalidate();
+    for (auto& [d, b] : order) b->lastWritten = placements.Of(b->rigidbody->Object());
+}
 
 }  // namespace tiltyard

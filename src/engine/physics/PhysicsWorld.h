@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "core/Vec3.h"
 
 namespace tiltyard {
@@ -19,8 +21,23 @@ public:
 
     Vec3 gravity{0, -9.81f, 0};
 
+    // Where the last Step's time went: Bullet's own stepSimulation, and this layer's work
+    // (placement sync, write-back, contact collection and delivery, behaviours' time included).
+    struct StepTimings {
+        double bulletMicros = 0;
+        double layerMicros = 0;
+    };
+    const StepTimings& LastStepTimings() const { return timings_; }
+
+    // The engine side of colliders, bodies and joints; defined in the physics layer's sources.
+    struct Impl;
+    Impl& Internal() { return *impl_; }
+    Scene& GetScene() const { return scene_; }
+
 private:
     Scene& scene_;
+    std::unique_ptr<Impl> impl_;
+    StepTimings timings_;
 };
 
 }  // namespace tiltyard

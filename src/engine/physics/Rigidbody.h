@@ -39,6 +39,8 @@ public:
 
 protected:
     void OnLiveChanged(bool live) override;
+    // A copy starts outside any world.
+    void OnAttached() override { physicsHandle = nullptr; }
 
 private:
     bool kinematic_ = false;

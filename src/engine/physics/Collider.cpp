@@ -1,0 +1,44 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace tiltyard {
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger_ == trigger) return;
+    trigger_ = trigger;
+    if (physicsHandle) GetScene().Physics().Internal().ColliderChanged(*this);
+}
+
+Collider& Collider::AddFittedBox(SceneObject& object) {
+    Collider& box = object.AddComponent<Collider>();
+    box.shape = ColliderShape::Box;
+    if (const auto* mesh = object.GetComponent<MeshRenderer>()) {
+        box.center = mesh->BoundsCenter();
+        box.size = mesh->BoundsSize();
+    } else {
+        LogLine("Physics: \"" + object.name + "\" has no mesh to fit a box collider to; using a unit box");
+    }
+    return box;
+}
+
+Rigidbody* Collider::AttachedBody() const {
+    for (const SceneObject* o = &Object(); o; o = o->transform().Parent())
+        for (const auto& component : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->enabled()) return rb;
+    return nullptr;
+}
+
+void Collider::OnLiveChanged(bool live) {
+    if (live)
+        GetScene().Physics().Internal().AddCollider(*this);
+    else if (physicsHandle)
+        GetScene().Physics().Internal().RemoveCollider(*this);
+}
+
+}  // namespace tiltyard

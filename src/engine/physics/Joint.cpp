@@ -1,0 +1,144 @@
+#include "engine/physics/Joint.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace tiltyard {
+
+using namespace physics;
+
+namespace {
+
+constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+
+float Angle(float degrees, float fallback, const char* what, JointEntry& j) {
+    if (std::isfinite(degrees)) return degrees * kRadians;
+    WarnOnce(j.warned, std::string("Physics: joint ") + what + " on \"" + j.joint->Object().name +
+                           "\" is not finite; using " + std::to_string(fallback) + " degrees");
+    return fallback * kRadians;
+}
+
+// Joint frames live in the objects' frames; Bullet wants them about each body's centre of mass.
+btTransform InBody(const BodyEntry* b, const btTransform& local) {
+    if (!b) return local;
+    return btTransform(btQuaternion::getIdentity(), -ToBt(b->com)) * local;
+}
+
+}  // namespace
+
+void Joint::OnLiveChanged(bool live) {
+    if (live)
+        GetScene().Physics().Internal().AddJoint(*this);
+    else if (physicsHandle)
+        GetScene().Physics().Internal().RemoveJoint(*this);
+}
+
+void PhysicsWorld::Impl::AddJoint(Joint& j) {
+    if (j.physicsHandle) return;
+    auto entry = std::make_unique<JointEntry>();
+    entry->joint = &j;
+    entry->serial = nextSerial++;
+    j.physicsHandle = entry.get();
+    joints.push_back(std::move(entry));
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
+    auto* e = static_cast<JointEntry*>(j.physicsHandle);
+    if (!e) return;
+    RemoveConstraint(*e);
+    j.physicsHandle = nullptr;
+    std::erase_if(joints, [e](const auto& x) { return x.get() == e; });
+}
+
+void PhysicsWorld::Impl::RemoveConstraint(JointEntry& j) {
+    if (!j.constraint) return;
+    world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+}
+
+void PhysicsWorld::Impl::UpdateJointFrames(JointEntry& j) {
+    const btTransform frameA = InBody(j.a, j.localA);
+    const btTransform frameB = InBody(j.b, j.localB);
+    if (auto* cone = dynamic_cast<btConeTwistConstraint*>(j.constraint.get()))
+        cone->setFrames(frameA, frameB);
+    else if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get()))
+        hinge->setFrames(frameA, frameB);
+}
+
+void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
+    j.dirty = false;
+    Joint& joint = *j.joint;
+    Rigidbody* own = joint.Object().GetComponent<Rigidbody>();
+    auto* a = own ? static_cast<BodyEntry*>(own->physicsHandle) : nullptr;
+    Rigidbody* connected = joint.connectedBody.Get();
+    auto* b = connected ? static_cast<BodyEntry*>(connected->physicsHandle) : nullptr;
+    j.connected = connected;
+    const bool ready = a && a->inWorld && (!connected || (b && b->inWorld));
+    if (!ready || a == b) {
+        if (!own || a == b)
+            WarnOnce(j.warned, "Physics: joint on \"" + joint.Object().name +
+                                   "\" needs a body on its object and a different connected body");
+        RemoveConstraint(j);
+        j.a = j.b = nullptr;
+        return;
+    }
+    if (j.constraint && (j.a != a || j.b != b)) RemoveConstraint(j);
+    j.a = a;
+    j.b = b;
+
+    if (!j.framesKnown) {
+        // The bodies' placement when the joint first forms is its rest pose.
+        const Pose poseA = placements.Of(own->Object());
+        Vec3 axis = Normalized(joint.axis);
+        if (!axis.IsFinite() || axis.SquaredLength() == 0) {
+            WarnOnce(j.warned, "Physics: joint axis on \"" + joint.Object().name + "\" is zero or not finite; using x");
+            axis = Vec3::Right();
+        }
+        const Vec3 anchor = joint.anchor.IsFinite() ? joint.anchor : Vec3::Zero();
+        // Bullet turns a cone-twist about its frame's x axis and a hinge about its z axis.
+        const btVector3 frameAxis = joint.kind == JointKind::Hinge ? btVector3(0, 0, 1) : btVector3(1, 0, 0);
+        const btVector3 target = ToBt(axis);
+        const btQuaternion turn = frameAxis.dot(target) < -0.9999f ? btQuaternion(btVector3(0, 1, 0), SIMD_PI)
+                                                                    : shortestArcQuat(frameAxis, target);
+        j.localA = btTransform(turn, ToBt(Scale(poseA.scale, anchor)));
+        const btTransform world = ToBt(poseA.position, poseA.rotation) * j.localA;
+        if (connected) {
+            const Pose poseB = placements.Of(connected->Object());
+            j.localB = ToBt(poseB.position, poseB.rotation).inverse() * world;
+        } else {
+            j.localB = world;
+        }
+        j.framesKnown = true;
+    }
+
+    if (!j.constraint) {
+        const btTransform frameA = InBody(a, j.localA);
+        const btTransform frameB = InBody(b, j.localB);
+        if (joint.kind == JointKind::Hinge)
+            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)
+                             : std::make_unique<btHingeConstraint>(*a->body, frameA);
+        else
+            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB)
+                             : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
+        // Jointed parts of one ragdoll pass through each other.
+        world.addConstraint(j.constraint.get(), true);
+    } else {
+        UpdateJointFrames(j);
+    }
+    if (auto* cone = dynamic_cast<btConeTwistConstraint*>(j.constraint.get())) {
+        const float swing = Angle(joint.swingLimit, 45, "swing limit", j);
+        cone->setLimit(swing, swing, Angle(joint.twistLimit, 30, "twist limit", j));
+    } else if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get())) {
+        hinge->setLimit(Angle(joint.lowLimit, -90, "low limit", j), Angle(joint.highLimit, 0, "high limit", j));
+    }
+    // Kinematic parts are placed by the game; the joint holds only between simulated ones.
+    j.constraint->setEnabled(!a->rigidbody->isKinematic() && (!b || !b->rigidbody->isKinematic()));
+}
+
+}  // namespace tiltyard

@@ -1,0 +1,447 @@
+// Colliders, bodies and their Bullet objects: registration, membership and rebuilding.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace tiltyard {
+
+using namespace physics;
+
+namespace {
+
+constexpr float kFixedStep = 0.02f;
+constexpr float kMinExtent = 1e-4f;
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float MaxOf(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+// Unity-style drag (v /= 1 + drag * dt each step) as Bullet's damping over the fixed step.
+float DampingFor(float drag) {
+    if (drag <= 0) return 0;
+    return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * kFixedStep), 1.0f / kFixedStep));
+}
+
+float VolumeOf(const ColliderEntry& e) {
+    btVector3 lo, hi;
+    e.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 d = hi - lo;
+    return std::max(d.x() * d.y() * d.z(), 1e-9f);
+}
+
+template <class T>
+void EraseValue(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+// --- registration ---
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+    if (c.physicsHandle) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &c;
+    entry->serial = nextSerial++;
+    c.physicsHandle = entry.get();
+    colliders.push_back(std::move(entry));
+    membershipDirty = structureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+    auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
+    if (!e) return;
+    if (BodyEntry* b = e->body) {
+        // The body's shape still points at this collider's: take the body out until rebuilt.
+        if (e->inBodyShape) RemoveBodyFromWorld(*b);
+        EraseValue(b->members, e);
+        b->dirty = structureDirty = true;
+    }
+    RemoveStandalone(*e);
+    std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
+    c.physicsHandle = nullptr;
+    std::erase_if(colliders, [e](const auto& x) { return x.get() == e; });
+}
+
+void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
+    auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
+    if (!e) return;
+    e->dirty = structureDirty = true;
+    if (e->body) e->body->dirty = true;
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+    if (rb.physicsHandle) return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->rigidbody = &rb;
+    entry->serial = nextSerial++;
+    rb.physicsHandle = entry.get();
+    bodies.push_back(std::move(entry));
+    membershipDirty = structureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+    auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    if (!b) return;
+    DetachJoints(*b);
+    RemoveBodyFromWorld(*b);
+    for (ColliderEntry* m : b->members) {
+        m->body = nullptr;
+        m->inBodyShape = false;
+        m->dirty = true;
+    }
+    membershipDirty = structureDirty = true;
+    rb.physicsHandle = nullptr;
+    std::erase_if(bodies, [b](const auto& x) { return x.get() == b; });
+}
+
+void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
+    auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    if (!b) return;
+    if (b->inWorld && rb.isKinematic() == b->builtKinematic) {
+        ApplyBodySettings(*b);
+        return;
+    }
+    b->dirty = structureDirty = true;
+}
+
+btRigidBody* PhysicsWorld::Impl::Current(Rigidbody& rb) {
+    Refresh();
+    auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    return b && b->inWorld ? b->body.get() : nullptr;
+}
+
+// --- membership ---
+
+BodyEntry* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const SceneObject* o = &c.Object(); o; o = o->transform().Parent())
+        for (const auto& component : o->Components())
+            if (auto* rb = dynamic_cast<const Rigidbody*>(component.get()); rb && rb->physicsHandle)
+                return static_cast<BodyEntry*>(rb->physicsHandle);
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::RecordChain(ColliderEntry& c) {
+    c.chain.clear();
+    for (const SceneObject* o = &c.collider->Object(); o; o = o->transform().Parent()) c.chain.push_back(o->Id());
+}
+
+bool PhysicsWorld::Impl::ChainChanged(const ColliderEntry& c) const {
+    std::size_t i = 0;
+    for (const SceneObject* o = &c.collider->Object(); o; o = o->transform().Parent(), ++i)
+        if (i >= c.chain.size() || c.chain[i] != o->Id()) return true;
+    return i != c.chain.size();
+}
+
+void PhysicsWorld::Impl::ResolveMembership() {
+    for (auto& c : colliders) {
+        RecordChain(*c);
+        BodyEntry* body = FindBody(*c->collider);
+        if (body == c->body) continue;
+        if (BodyEntry* old = c->body) {
+            if (c->inBodyShape) RemoveBodyFromWorld(*old);
+            EraseValue(old->members, c.get());
+            old->dirty = true;
+        }
+        c->body = body;
+        c->inBodyShape = false;
+        c->dirty = true;
+        if (body) {
+            auto at = std::lower_bound(body->members.begin(), body->members.end(), c.get(),
+                                       [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+            body->members.insert(at, c.get());
+            body->dirty = true;
+        }
+        structureDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::Refresh() {
+    if (membershipDirty) {
+        membershipDirty = false;
+        ResolveMembership();
+    }
+    if (!structureDirty) return;
+    structureDirty = false;
+    placements.Invalidate();
+    for (auto& b : bodies)
+        if (b->dirty) RebuildBody(*b);
+    for (auto& c : colliders)
+        if (c->dirty) RebuildStandalone(*c);
+    for (auto& j : joints)
+        if (j->dirty) RebuildJoint(*j);
+}
+
+// --- shapes ---
+
+ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vec3 scale) const {
+    return {c.shape, c.center, c.size, scale, c.radius, c.height, c.axis, c.isTrigger()};
+}
+
+bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
+    const Collider& c = *e.collider;
+    e.key = KeyOf(c, pose.scale);
+    const Vec3 scale = Abs(pose.scale);
+    bool& warned = e.warned;
+    const std::string where = " of the collider on \"" + c.Object().name + "\"";
+    Vec3 centre = c.center;
+    if (!centre.IsFinite()) {
+        WarnOnce(warned, "Physics: centre" + where + " is not finite; using the object's origin");
+        centre = Vec3::Zero();
+    }
+    e.offset = Scale(pose.scale, centre);
+    switch (c.shape) {
+    case ColliderShape::Box: {
+        Vec3 size = c.size;
+        if (!size.IsFinite() || size.x < 0 || size.y < 0 || size.z < 0) {
+            WarnOnce(warned, "Physics: size" + where + " must be finite and not negative; using (1, 1, 1)");
+            size = Vec3::One();
+        }
+        const Vec3 half = Scale(size, scale) * 0.5f;
+        const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+        auto box = std::make_unique<btBoxShape>(h);
+        // Bullet rounds box corners by the margin; keep it small against thin boxes.
+        box->setMargin(std::min(0.04f, 0.5f * std::min(h.x(), std::min(h.y(), h.z()))));
+        e.shape = std::move(box);
+        break;
+    }
+    case ColliderShape::Sphere: {
+        const float radius = CheckedPositive(c.radius, 0.5f, "radius" + where, warned);
+        e.shape = std::make_unique<btSphereShape>(std::max(radius * MaxOf(scale), kMinExtent));
+        break;
+    }
+    case ColliderShape::Capsule: {
+        int axis = c.axis;
+        if (axis < 0 || axis > 2) {
+            WarnOnce(warned, "Physics: capsule axis" + where + " must be 0, 1 or 2; using 1 (y)");
+            axis = 1;
+        }
+        const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
+        const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y);
+        const float radius = std::max(CheckedPositive(c.radius, 0.5f, "radius" + where, warned) * across, kMinExtent);
+        const float height = CheckedPositive(c.height, 2.0f, "height" + where, warned) * along;
+        const float cylinder = std::max(height - 2 * radius, 0.0f);
+        if (axis == 0)
+            e.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        else if (axis == 1)
+            e.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+        else
+            e.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        break;
+    }
+    }
+    return true;
+}
+
+// --- static colliders and a body's extra triggers ---
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& c) {
+    if (!c.standalone) return;
+    world.removeCollisionObject(c.standalone.get());
+    c.standalone.reset();
+}
+
+void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
+    RemoveStandalone(c);
+    c.dirty = false;
+    if (c.body && c.inBodyShape) return;
+    const Pose pose = placements.Of(c.collider->Object());
+    if (!pose.IsFinite()) {
+        WarnOnce(c.warned, "Physics: collider on \"" + c.collider->Object().name +
+                               "\" has a non-finite placement; it stays out of the world until it has one");
+        c.dirty = structureDirty = true;
+        return;
+    }
+    BuildShape(c, pose);
+    const bool trigger = c.collider->isTrigger();
+    const bool moving = c.moving || c.body;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape.get());
+    object->setWorldTransform(ToBt(pose.position + pose.rotation * c.offset, pose.rotation));
+    object->setUserPointer(&c);
+    object->setUserIndex(static_cast<int>(OwnerKind::Collider));
+    int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    // Movers never sleep (a sleeping one reports nothing); resting statics sleep, so only movers
+    // get new bounds each step.
+    object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (c.body && c.body->body) object->setIgnoreCollisionCheck(c.body->body.get(), true);
+    const int group = moving ? (trigger ? kMovingTrigger : kMovingSolid) : (trigger ? kStaticTrigger : kStaticSolid);
+    world.addCollisionObject(object.get(), group, MaskOf(group));
+    c.standalone = std::move(object);
+    c.lastPose = pose;
+}
+
+// --- bodies ---
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyEntry& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
+    for (auto& j : joints) {
+        if (j->a != &b && j->b != &b) continue;
+        RemoveConstraint(*j);
+        j->a = j->b = nullptr;
+        j->dirty = structureDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+    Rigidbody& rb = *b.rigidbody;
+    RemoveBodyFromWorld(b);
+    b.dirty = false;
+    Pose pose = placements.Of(rb.Object());
+    if (!pose.IsFinite()) {
+        WarnOnce(b.warned, "Physics: body on \"" + rb.Object().name +
+                               "\" has a non-finite placement; it stays out of the world until it has one");
+        b.dirty = structureDirty = true;
+        return;
+    }
+
+    // Solid colliders make the body's shape; a body of triggers only is itself a trigger.
+    b.shapeMembers.clear();
+    for (ColliderEntry* m : b.members)
+        if (!m->collider->isTrigger()) b.shapeMembers.push_back(m);
+    const bool triggerBody = b.shapeMembers.empty();
+    if (triggerBody) b.shapeMembers = b.members;
+    for (ColliderEntry* m : b.members) {
+        const bool inShape = std::find(b.shapeMembers.begin(), b.shapeMembers.end(), m) != b.shapeMembers.end();
+        m->inBodyShape = inShape;
+        if (inShape) {
+            RemoveStandalone(*m);
+            m->dirty = false;
+        } else {
+            m->dirty = true;  // an extra trigger following the body, built after the bodies
+        }
+    }
+
+    const Quat inverse = pose.rotation.Inverse();
+    b.childPoses.clear();
+    b.membersElsewhere = false;
+    for (ColliderEntry* m : b.shapeMembers) {
+        const Pose child = placements.Of(m->collider->Object());
+        BuildShape(*m, child);
+        b.childPoses.push_back({inverse * (child.position - pose.position), (inverse * child.rotation).Normalized(), child.scale});
+        if (&m->collider->Object() != &rb.Object()) b.membersElsewhere = true;
+    }
+
+    std::unique_ptr<btCollisionShape> oldCompound = std::move(b.compound);
+    btCollisionShape* shape = nullptr;
+    if (b.shapeMembers.empty()) {
+        if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+        shape = b.placeholder.get();
+        b.com = Vec3::Zero();
+    } else if (b.shapeMembers.size() == 1 && !b.membersElsewhere) {
+        shape = b.shapeMembers[0]->shape.get();
+        b.com = b.shapeMembers[0]->offset;
+    } else {
+        // The centre of mass is the volume-weighted middle of the parts.
+        Vec3 sum;
+        float total = 0;
+        std::vector<Vec3> centres;
+        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
+            const Pose& rel = b.childPoses[i];
+            centres.push_back(rel.position + rel.rotation * b.shapeMembers[i]->offset);
+            const float v = VolumeOf(*b.shapeMembers[i]);
+            sum += centres.back() * v;
+            total += v;
+        }
+        b.com = sum / total;
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeMembers.size()));
+        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
+            compound->addChildShape(ToBt(centres[i] - b.com, b.childPoses[i].rotation), b.shapeMembers[i]->shape.get());
+        shape = compound.get();
+        b.compound = std::move(compound);
+    }
+
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b);
+        b.body->setUserIndex(static_cast<int>(OwnerKind::Body));
+        b.builtKinematic = true;
+    } else {
+        b.body->setCollisionShape(shape);
+    }
+    oldCompound.reset();
+
+    int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (triggerBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.body->setCollisionFlags(flags);
+    const btTransform placed = ToBt(pose.position + pose.rotation * b.com, pose.rotation);
+    b.body->setWorldTransform(placed);
+    b.body->setInterpolationWorldTransform(placed);
+    ApplyBodySettings(b);
+
+    int group = 0;
+    if (!b.shapeMembers.empty()) {
+        if (triggerBody)
+            group = kMovingTrigger;
+        else
+            group = rb.isKinematic() ? kMovingSolid : kDynamic;
+    }
+    world.addRigidBody(b.body.get(), group, MaskOf(group));
+    b.inWorld = true;
+    b.lastWritten = pose;
+    for (auto& j : joints) j->dirty = true;
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {
+    if (!b.body) return;
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    const std::string where = " of the body on \"" + rb.Object().name + "\"";
+    float mass = rb.mass;
+    if (!std::isfinite(mass) || mass <= 0) {
+        WarnOnce(b.warned, "Physics: mass" + where + " must be a finite value above 0; using 1");
+        mass = 1;
+    }
+    const float drag = CheckedPositive(rb.drag, 0, "drag" + where, b.warned);
+    const float angularDrag = CheckedPositive(rb.angularDrag, 0.05f, "angular drag" + where, b.warned);
+    b.builtMass = rb.mass;
+    b.builtDrag = rb.drag;
+    b.builtAngularDrag = rb.angularDrag;
+
+    const bool kinematic = rb.isKinematic();
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(flags);
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.setAngularFactor(rb.freezeRotation() ? 0.0f : 1.0f);
+        if (rb.freezeRotation()) body.setAngularVelocity(btVector3(0, 0, 0));
+        body.updateInertiaTensor();
+        // A plain setActivationState is ignored while DISABLE_DEACTIVATION holds.
+        if (b.builtKinematic) body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    b.builtKinematic = kinematic;
+
+    if (rb.useGravity()) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(appliedGravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.setDamping(DampingFor(drag), DampingFor(angularDrag));
+}
+
+}  // namespace tiltyard

@@ -1,0 +1,191 @@
+// Trigger contacts: collected from Bullet's manifolds after the step, then handed out one at a time.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace tiltyard {
+
+using namespace physics;
+
+namespace {
+
+// Each delivery re-checks, since an earlier one may have switched either side off.
+bool StillLive(const Component& c) { return c.IsActiveAndEnabled() && !c.GetScene().IsDestroyPending(c.Object()); }
+
+// Walks two sorted sets at once: what only `before` has left, what only `after` has entered.
+template <class Pair>
+void Diff(const std::vector<Pair>& before, const std::vector<Pair>& after, std::vector<Pair>* left, std::vector<Pair>& entered) {
+    auto b = before.begin();
+    auto a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        if (a == after.end() || (b != before.end() && *b < *a)) {
+            if (left) left->push_back(*b);
+            ++b;
+        } else if (b == before.end() || *a < *b) {
+            entered.push_back(*a);
+            ++a;
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+}
+
+}  // namespace
+
+ColliderEntry* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    switch (static_cast<OwnerKind>(object->getUserIndex())) {
+    case OwnerKind::Collider: return static_cast<ColliderEntry*>(object->getUserPointer());
+    case OwnerKind::Body: {
+        const auto* b = static_cast<const BodyEntry*>(object->getUserPointer());
+        if (b->shapeMembers.empty()) return nullptr;
+        const auto n = static_cast<int>(b->shapeMembers.size());
+        return b->shapeMembers[childIndex >= 0 && childIndex < n ? childIndex : 0];
+    }
+    default: return nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::ScanTriggers() {
+    scanned.clear();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+        const bool single = o0->getUserIndex() == static_cast<int>(OwnerKind::Collider) &&
+                            o1->getUserIndex() == static_cast<int>(OwnerKind::Collider);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            if (point.getDistance() >= 0) continue;
+            ColliderEntry* a = ColliderOf(o0, point.m_index0);
+            ColliderEntry* b = ColliderOf(o1, point.m_index1);
+            if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
+            if (!a->collider->isTrigger() && !b->collider->isTrigger()) continue;
+            if (b->serial < a->serial) std::swap(a, b);
+            scanned.push_back({a->serial, b->serial, a->collider, b->collider});
+            if (single) break;
+        }
+    }
+    std::sort(scanned.begin(), scanned.end());
+    scanned.erase(std::unique(scanned.begin(), scanned.end()), scanned.end());
+}
+
+void PhysicsWorld::Impl::DeliverTriggers() {
+    leaves.clear();
+    enters.clear();
+    Diff(touching, scanned, &leaves, enters);
+    // The new set is in place before anything is delivered, so a collider switched off during
+    // the batch drops out of it at once.
+    touching.swap(scanned);
+    if (leaves.empty() && enters.empty()) return;
+    Scene& scene = owner.GetScene();
+    auto deliver = [&scene](const TriggerPair& p, bool enter) {
+        if (!StillLive(*p.a) || !StillLive(*p.b)) return;
+        scene.DeliverTrigger(p.a->Object(), *p.b, enter);
+        if (!StillLive(*p.a) || !StillLive(*p.b)) return;
+        scene.DeliverTrigger(p.b->Object(), *p.a, enter);
+    };
+    for (const TriggerPair& p : leaves) deliver(p, false);
+    for (const TriggerPair& p : enters) deliver(p, true);
+}
+
+// --- 2D triggers on the overlay ---
+
+namespace {
+
+Shape2D ShapeOf(const Collider2D& c) {
+    const Transform& t = c.Object().transform();
+    const Vec3 position = t.Position();
+    const Vec3 scale = t.LossyScale();
+    const Quat q = t.Rotation();
+    // The turn about the view axis (z).
+    const float angle = std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.y * q.y + q.z * q.z));
+    Shape2D s;
+    s.cosine = std::cos(angle);
+    s.sine = std::sin(angle);
+    const float ox = c.offsetX * scale.x, oy = c.offsetY * scale.y;
+    s.x = position.x + s.cosine * ox - s.sine * oy;
+    s.y = position.y + s.sine * ox + s.cosine * oy;
+    s.circle = c.shape == Collider2DShape::Circle;
+    s.radius = std::fabs(c.radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    s.halfWidth = std::fabs(c.width * scale.x) * 0.5f;
+    s.halfHeight = std::fabs(c.height * scale.y) * 0.5f;
+    return s;
+}
+
+bool CircleBox(const Shape2D& circle, const Shape2D& box) {
+    const float dx = circle.x - box.x, dy = circle.y - box.y;
+    const float lx = box.cosine * dx + box.sine * dy;
+    const float ly = -box.sine * dx + box.cosine * dy;
+    const float cx = std::clamp(lx, -box.halfWidth, box.halfWidth) - lx;
+    const float cy = std::clamp(ly, -box.halfHeight, box.halfHeight) - ly;
+    return cx * cx + cy * cy < circle.radius * circle.radius;
+}
+
+// Separating axes of two turned boxes.
+bool BoxBox(const Shape2D& a, const Shape2D& b) {
+    const float axes[4][2] = {{a.cosine, a.sine}, {-a.sine, a.cosine}, {b.cosine, b.sine}, {-b.sine, b.cosine}};
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    auto reach = [](const Shape2D& s, float ax, float ay) {
+        return s.halfWidth * std::fabs(s.cosine * ax + s.sine * ay) + s.halfHeight * std::fabs(-s.sine * ax + s.cosine * ay);
+    };
+    for (const auto& axis : axes)
+        if (std::fabs(dx * axis[0] + dy * axis[1]) >= reach(a, axis[0], axis[1]) + reach(b, axis[0], axis[1])) return false;
+    return true;
+}
+
+bool Overlap(const Shape2D& a, const Shape2D& b) {
+    if (a.circle && b.circle) {
+        const float dx = a.x - b.x, dy = a.y - b.y, r = a.radius + b.radius;
+        return dx * dx + dy * dy < r * r;
+    }
+    if (a.circle) return CircleBox(a, b);
+    if (b.circle) return CircleBox(b, a);
+    return BoxBox(a, b);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::AddCollider2D(Collider2D& c) {
+    for (const auto& e : colliders2D)
+        if (e.collider == &c) return;
+    colliders2D.push_back({&c, nextSerial++});
+}
+
+void PhysicsWorld::Impl::RemoveCollider2D(Collider2D& c) {
+    std::erase_if(colliders2D, [&c](const Collider2DEntry& e) { return e.collider == &c; });
+    std::erase_if(touching2D, [&c](const Pair2D& p) { return p.a == &c || p.b == &c; });
+}
+
+void PhysicsWorld::Impl::Deliver2D() {
+    if (colliders2D.size() < 2 && touching2D.empty()) return;
+    scanned2D.clear();
+    shapes2D.clear();
+    for (const auto& e : colliders2D) shapes2D.push_back(ShapeOf(*e.collider));
+    for (std::size_t i = 0; i < colliders2D.size(); ++i)
+        for (std::size_t j = i + 1; j < colliders2D.size(); ++j) {
+            const Collider2DEntry& a = colliders2D[i];
+            const Collider2DEntry& b = colliders2D[j];
+            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+            if (Overlap(shapes2D[i], shapes2D[j])) scanned2D.push_back({a.serial, b.serial, a.collider, b.collider});
+        }
+    std::sort(scanned2D.begin(), scanned2D.end());
+    enters2D.clear();
+    Diff<Pair2D>(touching2D, scanned2D, nullptr, enters2D);
+    touching2D.swap(scanned2D);
+    Scene& scene = owner.GetScene();
+    for (const Pair2D& p : enters2D) {
+        if (!StillLive(*p.a) || !StillLive(*p.b)) continue;
+        scene.DeliverTrigger2D(p.a->Object(), *p.b);
+        if (!StillLive(*p.a) || !StillLive(*p.b)) continue;
+        scene.DeliverTrigger2D(p.b->Object(), *p.a);
+    }
+}
+
+}  // namespace tiltyard

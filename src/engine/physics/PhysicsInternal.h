@@ -1,0 +1,259 @@
+#pragma once
+// Bullet stays behind this header: only the physics layer's own sources include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/ObjectId.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace tiltyard {
+
+class SceneObject;
+class Rigidbody;
+class Joint;
+class CharacterController;
+class Collider2D;
+
+namespace physics {
+
+// A world placement as Transform derives it.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::One();
+    bool operator==(const Pose&) const = default;
+    bool IsFinite() const { return position.IsFinite() && rotation.IsFinite() && scale.IsFinite(); }
+};
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+
+// World placements of scene objects for one sync pass: each object is derived once, from its
+// parent's, with the same arithmetic as Transform.
+class PlacementCache {
+public:
+    void Invalidate() { ++stamp_; }
+    Pose Of(const SceneObject& object);
+
+private:
+    struct Slot {
+        std::uint64_t stamp = 0;
+        Pose pose;
+    };
+    std::vector<Slot> slots_;
+    std::uint64_t stamp_ = 1;
+};
+
+// Collision groups. Only pairs that can matter meet: anything with a simulated body, and a
+// trigger with anything that is not a character; resting statics never meet each other.
+enum Group : int {
+    kStaticSolid = 1 << 0,
+    kStaticTrigger = 1 << 1,
+    kMovingSolid = 1 << 2,  // kinematic bodies and static colliders that have moved
+    kMovingTrigger = 1 << 3,
+    kDynamic = 1 << 4,
+    kCharacter = 1 << 5,
+};
+int MaskOf(int group);
+
+// What a collider's Bullet shape was built from; a change means a rebuild.
+struct ShapeKey {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center, size, scale;
+    float radius = 0, height = 0;
+    int axis = 1;
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct BodyEntry;
+
+enum class OwnerKind { Collider = 1, Body = 2, Character = 3 };
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;
+    BodyEntry* body = nullptr;
+    std::vector<ObjectId> chain;  // the collider's object and its ancestors when membership was resolved
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;  // centred on the collider's centre
+    Vec3 offset;                              // that centre in the object's frame, scaled
+    std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
+    bool inBodyShape = false;
+    bool moving = false;
+    bool dirty = true;
+    Pose lastPose;
+    bool warned = false;
+};
+
+struct JointEntry;
+
+struct BodyEntry {
+    Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> compound;  // when the body's shape is not a single collider's
+    std::unique_ptr<btCollisionShape> placeholder;
+    std::vector<ColliderEntry*> members;       // by serial
+    std::vector<ColliderEntry*> shapeMembers;  // compound child order
+    std::vector<Pose> childPoses;              // shape members' placements relative to the body's object
+    Vec3 com;                                  // body origin in the object's frame, scaled
+    bool inWorld = false;
+    bool dirty = true;
+    bool builtKinematic = true;
+    bool membersElsewhere = false;  // some shape member sits on another object
+    float builtMass = 0, builtDrag = -1, builtAngularDrag = -1;
+    Pose lastWritten;
+    bool warned = false;
+};
+
+struct JointEntry {
+    Joint* joint = nullptr;
+    std::uint64_t serial = 0;
+    BodyEntry* a = nullptr;
+    BodyEntry* b = nullptr;
+    Rigidbody* connected = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    bool framesKnown = false;
+    btTransform localA, localB;  // joint frames in each object's (unscaled) frame
+    bool dirty = true;
+    bool warned = false;
+};
+
+struct CharacterEntry {
+    CharacterController* controller = nullptr;
+    std::unique_ptr<btCapsuleShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    float builtRadius = -1, builtHeight = -1;
+    bool warned = false;
+};
+
+struct Collider2DEntry {
+    Collider2D* collider = nullptr;
+    std::uint64_t serial = 0;
+};
+
+// One trigger contact, its colliders ordered by registration.
+struct TriggerPair {
+    std::uint64_t first = 0, second = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool operator<(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator==(const TriggerPair& o) const { return first == o.first && second == o.second; }
+};
+
+struct Pair2D {
+    std::uint64_t first = 0, second = 0;
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    bool operator<(const Pair2D& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator==(const Pair2D& o) const { return first == o.first && second == o.second; }
+};
+
+// A 2D collider placed on the overlay: a circle, or a box turned by its angle.
+struct Shape2D {
+    bool circle = true;
+    float x = 0, y = 0;
+    float radius = 0;
+    float halfWidth = 0, halfHeight = 0;
+    float cosine = 1, sine = 0;
+};
+
+// A readable value or a safe default, said once per component.
+float CheckedPositive(float value, float fallback, std::string_view what, bool& warned);
+void WarnOnce(bool& warned, std::string_view message);
+
+}  // namespace physics
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    // Registration from the components' live changes.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void BodyChanged(Rigidbody& rb);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void AddCharacter(CharacterController& cc);
+    void RemoveCharacter(CharacterController& cc);
+    void AddCollider2D(Collider2D& c);
+    void RemoveCollider2D(Collider2D& c);
+
+    // Brings pending structure (memberships, shapes, bodies, joints) into Bullet's world.
+    void Refresh();
+    // The body's Bullet object, current; null when the body is not in the world.
+    btRigidBody* Current(Rigidbody& rb);
+
+    void Step(float dt);
+    void MoveCharacter(CharacterController& cc, Vec3 motion);
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<physics::BodyEntry>> bodies;
+    std::vector<std::unique_ptr<physics::JointEntry>> joints;
+    std::vector<std::unique_ptr<physics::CharacterEntry>> characters;
+    std::vector<physics::Collider2DEntry> colliders2D;
+    std::uint64_t nextSerial = 1;
+    bool membershipDirty = false;
+    bool structureDirty = false;
+    Vec3 appliedGravity{0, 0, 0};
+    physics::PlacementCache placements;
+
+    std::vector<physics::TriggerPair> touching;  // trigger pairs in contact after the last step
+    std::vector<physics::TriggerPair> scanned;
+    std::vector<physics::TriggerPair> leaves, enters;
+    std::vector<physics::Pair2D> touching2D, scanned2D, enters2D;
+    std::vector<physics::Shape2D> shapes2D;
+    std::vector<physics::BodyEntry*> writeBack;
+
+private:
+    // Structure (PhysicsBodies.cpp).
+    void ResolveMembership();
+    void RebuildBody(physics::BodyEntry& b);
+    void RemoveBodyFromWorld(physics::BodyEntry& b);
+    void RebuildStandalone(physics::ColliderEntry& c);
+    void RemoveStandalone(physics::ColliderEntry& c);
+    bool BuildShape(physics::ColliderEntry& c, const physics::Pose& pose);
+    physics::ShapeKey KeyOf(const Collider& c, Vec3 scale) const;
+    physics::BodyEntry* FindBody(const Collider& c) const;
+    bool ChainChanged(const physics::ColliderEntry& c) const;
+    void RecordChain(physics::ColliderEntry& c);
+    void ApplyBodySettings(physics::BodyEntry& b);
+    void DetachJoints(const physics::BodyEntry& b);
+    void RebuildJoint(physics::JointEntry& j);
+    void RemoveConstraint(physics::JointEntry& j);
+    void UpdateJointFrames(physics::JointEntry& j);
+
+    // Step phases (PhysicsWorld.cpp).
+    void SyncIn();
+    void SyncBody(physics::BodyEntry& b);
+    void SyncStandalone(physics::ColliderEntry& c);
+    void WriteBack();
+
+    // Contacts (PhysicsContacts.cpp).
+    void ScanTriggers();
+    void DeliverTriggers();
+    void Deliver2D();
+    physics::ColliderEntry* ColliderOf(const btCollisionObject* object, int childIndex) const;
+};
+
+}  // namespace tiltyard

@@ -1,0 +1,127 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace tiltyard {
+
+using namespace physics;
+
+namespace {
+
+btRigidBody* Current(Rigidbody& rb) {
+    return rb.physicsHandle ? rb.GetScene().Physics().Internal().Current(rb) : nullptr;
+}
+
+// A simulated body that forces can move, or null.
+btRigidBody* Movable(Rigidbody& rb) {
+    btRigidBody* body = Current(rb);
+    return body && !rb.isKinematic() ? body : nullptr;
+}
+
+bool Checked(Rigidbody& rb, bool finite, const char* what) {
+    if (finite) return true;
+    LogLine(std::string("Physics: ") + what + " on \"" + rb.Object().name + "\" is not finite; ignored");
+    return false;
+}
+
+}  // namespace
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic_ == kinematic) return;
+    kinematic_ = kinematic;
+    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
+}
+
+void Rigidbody::SetUseGravity(bool gravity) {
+    if (gravity_ == gravity) return;
+    gravity_ = gravity;
+    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze) {
+    if (freezeRotation_ == freeze) return;
+    freezeRotation_ = freeze;
+    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
+}
+
+void Rigidbody::Sleep() {
+    btRigidBody* body = Current(*this);
+    if (!body) return;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    // A kinematic body must stay awake: asleep it would report no contacts.
+    if (!kinematic_) body->setActivationState(ISLAND_SLEEPING);
+}
+
+bool Rigidbody::IsSleeping() const {
+    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    return b && b->inWorld && !kinematic_ && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* body = Movable(*this)) body->activate(true);
+}
+
+Vec3 Rigidbody::Velocity() const {
+    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    return b && b->body ? FromBt(b->body->getLinearVelocity()) : Vec3::Zero();
+}
+
+Vec3 Rigidbody::AngularVelocity() const {
+    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    return b && b->body ? FromBt(b->body->getAngularVelocity()) : Vec3::Zero();
+}
+
+void Rigidbody::SetVelocity(Vec3 v) {
+    if (!Checked(*this, v.IsFinite(), "velocity")) return;
+    if (btRigidBody* body = Movable(*this)) {
+        body->setLinearVelocity(ToBt(v));
+        body->activate(true);
+    }
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (!Checked(*this, force.IsFinite(), "force")) return;
+    btRigidBody* body = Movable(*this);
+    if (!body) return;
+    if (mode == ForceMode::Impulse)
+        body->applyCentralImpulse(ToBt(force));
+    else
+        body->applyCentralForce(ToBt(force));  // cleared after the next step
+    body->activate(true);
+}
+
+void Rigidbody::AddExplosionForce(float strength, Vec3 center, float radius, float upwardsModifier, ForceMode mode) {
+    if (!Checked(*this, std::isfinite(strength) && center.IsFinite() && std::isfinite(radius) && std::isfinite(upwardsModifier),
+                 "explosion"))
+        return;
+    if (radius < 0) {
+        LogLine("Physics: explosion radius on \"" + Object().name + "\" is negative; ignored");
+        return;
+    }
+    btRigidBody* body = Movable(*this);
+    if (!body) return;
+    const Vec3 position = FromBt(body->getCenterOfMassPosition());
+    const float distance = Distance(position, center);
+    if (!(distance < radius)) return;
+    const float falloff = 1.0f - distance / radius;
+    Vec3 direction = position - (center - Vec3::Up() * upwardsModifier);
+    const float length = direction.Length();
+    // A body exactly at the (lowered) centre has no "away": it goes up.
+    direction = length > 1e-6f ? direction / length : Vec3::Up();
+    AddForce(direction * (strength * falloff), mode);
+}
+
+void Rigidbody::OnLiveChanged(bool live) {
+    if (live)
+        GetScene().Physics().Internal().AddBody(*this);
+    else if (physicsHandle)
+        GetScene().Physics().Internal().RemoveBody(*this);
+}
+
+}  // namespace tiltyard
