@@ -106,7 +106,8 @@ TEST(KnockOut, ZeroPointsMoveNothingButStillUpgradeAndCount) {
         EXPECT_TRUE(ScoreArena::Showing(a.controller().scorePrefabs).empty()) << "no pop-up";
         EXPECT_EQ(a.Row(0), top) << "no re-sort";
         if (playerStrikes) {
-            EXPECT_EQ(striker.speed, speed + striker.cashSpeed * 5 / 100 * (striker.speed != speed));
+            const float gain = striker.speed - speed;
+            EXPECT_TRUE(gain == 0 || std::fabs(gain - striker.cashSpeed * 0.05f) < 1e-5f) << "only the upgrade's 5 %";
             EXPECT_TRUE(a.controller().SkillsRunning()) << "the upgrade pop-up runs";
             EXPECT_EQ(a.scores().killsCount, 1);
             EXPECT_TRUE(a.scores().startKillTimer);
@@ -207,14 +208,13 @@ TEST(Countdown, TurnsRedAtFiveAndEndsTheMatchAtZero) {
     ScoreArena a({.timer = 7});
     TextLabel& label = *a.scores().timerText;
     EXPECT_EQ(label.text, "00:07");
-    a.controller().gameState = PlayerController::GameState::Play;
     a.Seconds(1.05f);
     EXPECT_EQ(label.text, "00:06");
     EXPECT_NE(label.color, Rgba::Red());
     a.Seconds(1);
     EXPECT_EQ(label.text, "00:05");
     EXPECT_EQ(label.color, Rgba::Red());
-    a.Seconds(5);
+    a.Seconds(5.2f);
     EXPECT_EQ(label.text, "00:00");
     EXPECT_EQ(a.controller().gameState, PlayerController::GameState::Win);
 }

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "arena/score_fixture.h"
+
+using namespace tiltyard;
+using test::ScoreArena;
+
+TEST(IndicatorPlacement, MarkersSitFortyPixelsInsideTheSideEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float vx, vy;
+        int width;
+        bool shown;
+        float x, y;
+    } cases[] = {
+        {"straight ahead", 0.5f, 0.5f, 1080, false, -40, 0},
+        {"far right", 1.7f, 0.5f, 1080, true, 500, 0},
+        {"far left", -0.3f, 0.5f, 1080, true, -500, 0},
+        {"exactly on the right edge", 1.0f, 0.5f, 1080, true, 500, 0},
+        {"just inside the right edge", 0.999f, 0.5f, 1080, false, 0.999f * 1080 - 540 - 40, 0},
+        {"right and below the view", 1.2f, -2.0f, 1080, true, 500, -960},
+        {"above the view, within its width", 0.3f, 3.0f, 1080, false, 0.3f * 1080 - 540 - 40, 960},
+        {"far left on an odd width", -1.0f, 0.5f, 1081, true, -500, 0},
+        {"far right on an odd width", 2.0f, 0.5f, 1081, true, 501, 0},
+        {"a projection without a value", nan, nan, 1080, false, -40, 0},
+    };
+    for (const auto& c : cases) {
+        const float half = static_cast<float>(c.width / 2);
+        const auto p = IndicatorPanel::Place({c.vx, c.vy, 5}, c.width, 1920, half, 960);
+        EXPECT_EQ(p.shown, c.shown) << c.name;
+        EXPECT_NEAR(p.x, c.x, 1e-3f) << c.name;
+        EXPECT_NEAR(p.y, c.y, 1e-3f) << c.name;
+    }
+}
+
+TEST(IndicatorPanelTest, HalvesTheScreenSizeOnceWhenBuilt) {
+    Runtime runtime;
+    const struct {
+        int width, height;
+        float halfWidth, halfHeight;
+    } cases[] = {{1080, 2340, 540, 1170}, {1081, 2341, 540, 1170}};
+    for (const auto& c : cases) {
+        runtime.screen = {c.width, c.height};
+        IndicatorPanel panel;
+        runtime.screen = {100, 100};
+        EXPECT_EQ(panel.halfScreenWidth, c.halfWidth);
+        EXPECT_EQ(panel.halfScreenHeight, c.halfHeight);
+    }
+}
+
+namespace {
+struct IndicatorArena : ScoreArena {
+    IndicatorArena() {
+        Frames(1);
+        test::RiderArena::PlaceMount(rider(1), {400, 1, 30});
+        test::RiderArena::PlaceMount(rider(2), {-400, 1, 30});
+        test::RiderArena::PlaceMount(rider(3), {0, 1, 30});
+        Frames(1);
+    }
+    IndicatorPanel& panel() { return *IndicatorPanel::Instance(); }
+    SceneObject& marker(int i) { return *panel().testIndicator2D.at(static_cast<std::size_t>(i)); }
+};
+}  // namespace
+
+TEST(IndicatorPanelTest, OneMarkerPerSlotInTheRidersColours) {
+    IndicatorArena a;
+    ASSERT_EQ(a.panel().testIndicator2D.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.panel().testIndicator2D_image[i]->color, a.rider(i).nameText->color) << i;
+        EXPECT_EQ(a.panel().testIndicator2D_text[i]->text, "0") << i;
+        EXPECT_EQ(a.marker(i).transform().Parent(), a.panel().testIndicator->transform().Parent());
+    }
+}
+
+TEST(IndicatorPanelTest, RidersBeyondTheSidesAreMarkedAtTheEdges) {
+    IndicatorArena a;
+    EXPECT_TRUE(a.marker(1).activeSelf());
+    EXPECT_NEAR(a.marker(1).transform().localPosition.x, 500, 1e-3f);
+    EXPECT_TRUE(a.marker(2).activeSelf());
+    EXPECT_NEAR(a.marker(2).transform().localPosition.x, -500, 1e-3f);
+    EXPECT_FALSE(a.marker(3).activeSelf()) << "in view";
+    EXPECT_FALSE(a.marker(0).activeSelf()) << "below the view but within its width";
+}
+
+TEST(IndicatorPanelTest, ScoreChangesShowOnTheMarkers) {
+    IndicatorArena a;
+    a.rider(3).scores = 25;
+    a.panel().UpdateTextList();
+    EXPECT_EQ(a.panel().testIndicator2D_text[3]->text, "25");
+}
+
+TEST(IndicatorPanelTest, HidingTakesOpponentsMarkersAndRowOneAndShowingBringsThemBack) {
+    IndicatorArena a;
+    SceneObject& rowOne = a.scores().backGround[1]->Object();
+    a.panel().HideIndicators(true);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_FALSE(a.rider(i).Object().activeSelf()) << i;
+        EXPECT_FALSE(a.marker(i).activeSelf()) << i;
+    }
+    EXPECT_TRUE(a.player().Object().activeSelf());
+    EXPECT_FALSE(rowOne.activeSelf());
+    a.Frames(2);
+    EXPECT_FALSE(a.marker(1).activeSelf()) << "no painting while hidden";
+
+    a.panel().HideIndicators(false);
+    EXPECT_TRUE(rowOne.activeSelf());
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(a.rider(i).Object().activeSelf()) << i;
+        EXPECT_TRUE(a.marker(i).activeSelf()) << i;
+        EXPECT_TRUE(a.rider(i).horseAnimator->GetBool("Eat_b")) << i;
+        EXPECT_EQ(a.rider(i).horseAnimator->GetFloat("Speed_f"), 0) << i;
+    }
+    a.Frames(1);
+    EXPECT_FALSE(a.marker(3).activeSelf()) << "the next frame decides anew";
+    EXPECT_TRUE(a.marker(1).activeSelf());
+}
