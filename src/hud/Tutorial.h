@@ -1,20 +1,55 @@
 #pragma once
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 
 namespace tiltyard {
 
-// The tutorial driver (Part 2.4). Only the members other Parts use exist yet; a later issue
-// fills in the guided steps.
+class Collider;
+class EnemyMain;
+
+// The guide of the tutorial arena: one instruction line leads the player through riding,
+// smashing props, finding an opponent and striking it, then offers the finish button. It
+// freezes (Menu) and releases (Start) the match through the match controller's state.
 class Tutorial : public Cloneable<Tutorial, Behaviour> {
 public:
-    int tutorialStep = 0;
     Ref<TextLabel> upperText;
 
-    virtual void TutorialStep(int /*step*/) {}
+private:
+    Ref<Button> button;
 
-    void Refs(RefVisitor& v) override { VisitRefs(v, upperText); }
+public:
+    int tutorialStep = 0;
+
+private:
+    Ref<EnemyMain> enemyMain;
+
+public:
+    ObjectRef arrowImage;
+    ObjectRef wayImage;
+
+    void BeforeFirstFrame() override;
+    void Update() override;
+    void OnTriggerExit(Collider& other) override;
+
+    // Applies the step already stored in tutorialStep; the argument is not read.
+    virtual void TutorialStep(int _step);
+    void ButtonDown();
+
+    // The scene builder's hand on the two private references.
+    void SetSceneReferences(Ref<Button> finishButton, Ref<EnemyMain> tutorialRider) {
+        button = finishButton;
+        enemyMain = tutorialRider;
+    }
+    const Ref<Button>& FinishButton() const { return button; }
+
+    void Refs(RefVisitor& v) override { VisitRefs(v, upperText, button, enemyMain, arrowImage, wayImage); }
+
+private:
+    Routine WaitBeforeWinShow(float timer);
+    void ShowInstruction(const char* text);
+    void ShowFinalScreen();
 };
 
 }  // namespace tiltyard

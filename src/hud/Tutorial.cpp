@@ -1,0 +1,107 @@
+#include "hud/Tutorial.h"
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "engine/Input.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/physics/Collider.h"
+#include "hud/IndicatorPanel.h"
+
+namespace tiltyard {
+namespace {
+using GameState = PlayerController::GameState;
+constexpr int kArenaScene = 2;
+
+void SetState(GameState state) {
+    if (PlayerController* pc = PlayerController::Instance()) pc->gameState = state;
+}
+
+void HideOpponents(bool hide) {
+    if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->HideIndicators(hide);
+}
+}  // namespace
+
+void Tutorial::BeforeFirstFrame() {
+    if (EnemysList* roster = EnemysList::Instance()) {
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
+            EnemyMain* rider = ref.Get();
+            if (!rider) continue;
+            if (!rider->isThisPlayer) {
+                // Opponents stand still and target nobody until they are needed.
+                rider->distanceTargeting = 0;
+                rider->nowMoving = false;
+            }
+            rider->HorseAnimator(true, 0);
+        }
+    }
+    TutorialStep(tutorialStep);
+}
+
+void Tutorial::TutorialStep(int /*_step*/) {
+    if (tutorialStep <= 0) {
+        HideOpponents(true);
+        ShowInstruction("Swipe and hold to move the character");
+        SetState(GameState::Menu);
+    } else if (tutorialStep == 2) {
+        HideOpponents(false);
+        ShowInstruction("Find an opponent");
+        if (EnemyMain* rider = enemyMain.Get())
+            if (SceneObject* ring = rider->circleParrent.Get()) ring->SetActive(true);
+        SetState(GameState::Start);
+    } else if (tutorialStep == 3) {
+        ShowInstruction("Release your finger to attack");
+        SetState(GameState::Start);
+    } else if (tutorialStep == 4) {
+        SetState(GameState::Menu);
+        StartRoutine(WaitBeforeWinShow(3));
+    } else if (tutorialStep == 5) {
+        ShowFinalScreen();
+    }
+    // Step 1 is the zone check's work; steps past 5 do nothing.
+}
+
+void Tutorial::Update() {
+    if (Input().PointerDown() && tutorialStep == 0) SetState(GameState::Start);
+    if (tutorialStep == 2) {
+        EnemyMain* rider = enemyMain.Get();
+        if (rider && rider->canAttack) {
+            tutorialStep = 3;
+            TutorialStep(tutorialStep);
+        }
+    }
+}
+
+void Tutorial::OnTriggerExit(Collider& other) {
+    if (!other.Object().CompareTag("Enemy") || tutorialStep != 0) return;
+    if (TextLabel* label = upperText.Get()) label->text = "Destroy objects to move faster";
+    if (SceneObject* way = wayImage.Get()) way->SetActive(false);
+    tutorialStep = 1;
+    SetState(GameState::Start);
+}
+
+void Tutorial::ButtonDown() {
+    GameSettings().SetInt("tutorial", 3);
+    Runtime::Current().LoadScene(kArenaScene);
+}
+
+Routine Tutorial::WaitBeforeWinShow(float timer) {
+    co_await WaitForSeconds(timer);
+    ShowFinalScreen();
+}
+
+void Tutorial::ShowInstruction(const char* text) {
+    if (TextLabel* label = upperText.Get()) {
+        label->text = text;
+        label->SetEnabled(true);
+    }
+}
+
+void Tutorial::ShowFinalScreen() {
+    ShowInstruction("Now you are ready to fight!");
+    if (Button* finish = button.Get()) finish->Object().SetActive(true);
+    SetState(GameState::Menu);
+}
+
+}  // namespace tiltyard
