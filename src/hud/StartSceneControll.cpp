@@ -1,0 +1,76 @@
+#include "hud/StartSceneControll.h"
+
+#include <string>
+
+#include "arena/EnemysList.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+
+namespace tiltyard {
+namespace {
+constexpr int kTutorialScene = 1;
+constexpr int kArenaScene = 2;
+
+void SetActive(Component* c, bool active) {
+    if (c) c->Object().SetActive(active);
+}
+}  // namespace
+
+void StartSceneControll::OnCreate() {
+    if (Animator* mount = horseAnimator.Get()) {
+        mount->SetFloat("Speed_f", 0);
+        mount->SetBool("Eat_b", true);
+    }
+    InputField* field = inputField.Get();
+    if (field)
+        if (TextLabel* typed = field->textComponent.Get()) typed->color = typed->color.WithAlpha(0.4f);
+
+    TextLabel* name = nameText.Get();
+    if (!name) return;
+    // Shown as stored, whatever it holds: the drawing layer makes any text drawable, and Play
+    // then writes back exactly what was read.
+    name->text = GameSettings().GetString("PlayerName");
+    if (name->text.empty()) {
+        SetActive(nameButton.Get(), true);
+        SetActive(field, true);
+        NewName();
+        if (field) field->SetText("YOUR NAME");
+    } else {
+        SetActive(nameButton.Get(), false);
+        SetActive(field, false);
+        name->color = Rgba::White();
+    }
+}
+
+void StartSceneControll::BeforeFirstFrame() {
+    // A weak handle: the field may outlive this behaviour.
+    Ref<StartSceneControll> self(this);
+    if (InputField* field = inputField.Get())
+        field->onValueChanged = [self](const std::string&) {
+            if (StartSceneControll* controller = self.Get()) controller->EnterName();
+        };
+}
+
+void StartSceneControll::NewName() {
+    const std::string rolled = EnemysList::RandomName(EnemysList::LoadNameList("names_1"), EnemysList::LoadNameList("names_2"));
+    if (TextLabel* name = nameText.Get()) {
+        name->color = Rgba::White();
+        name->text = rolled;
+    }
+    if (InputField* field = inputField.Get()) field->SetText(rolled);
+}
+
+void StartSceneControll::EnterName() {
+    InputField* field = inputField.Get();
+    if (!field) return;
+    const std::string typed = field->Text();
+    GameSettings().SetString("PlayerName", typed);
+    if (TextLabel* name = nameText.Get()) name->text = typed;
+}
+
+void StartSceneControll::Play() {
+    if (TextLabel* name = nameText.Get()) GameSettings().SetString("PlayerName", name->text);
+    Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
+}
+
+}  // namespace tiltyard
