@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tiltyard {
+
+// The social network's app-events SDK as the game sees it. No such SDK exists on our
+// platforms; the built-in adapter initialises at once and only notes the call in debug builds.
+class AppEventsSdk {
+public:
+    virtual ~AppEventsSdk() = default;
+    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity,
+                      std::optional<std::string> authResponse);
+
+    static AppEventsSdk& Current();
+    // Replaces the adapter (tests); nullptr restores the built-in one.
+    static void Install(AppEventsSdk* sdk);
+};
+
+}  // namespace tiltyard
