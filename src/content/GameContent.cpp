@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "content/StartScene.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/graphics/Camera.h"
@@ -21,7 +22,7 @@ void BuildPlaceholder(Scene& scene) {
 
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
-    runtime.RegisterScene(kStartScene, "StartScene", BuildPlaceholder);
+    runtime.RegisterScene(kStartScene, "StartScene", BuildStartScene);
     runtime.RegisterScene(kTutorialScene, "Tutorial", BuildPlaceholder);
     runtime.RegisterScene(kArenaScene, "Arena", BuildPlaceholder);
 }

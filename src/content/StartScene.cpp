@@ -1,0 +1,172 @@
+#include "content/StartScene.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Scene.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/TextLabel.h"
+#include "hud/PanelController.h"
+#include "hud/StartSceneControll.h"
+#include "services/AppsFlyerStarter.h"
+
+namespace tiltyard::content {
+namespace {
+constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
+constexpr Rgba kCoat{0.62f, 0.4f, 0.24f};
+constexpr Rgba kMane{0.25f, 0.15f, 0.1f};
+constexpr Rgba kHoof{0.2f, 0.2f, 0.22f};
+constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.85f};
+constexpr Rgba kTab{0.3f, 0.55f, 0.95f};
+constexpr Rgba kPlay{0.98f, 0.75f, 0.2f};
+
+SceneObject& Part(Scene& scene, const char* name, SceneObject& parent, MeshKind mesh, Vec3 size, Vec3 at, Rgba color) {
+    SceneObject& o = scene.CreateObject(name, &parent);
+    o.transform().localPosition = at;
+    MeshRenderer& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.size = size;
+    r.color = color;
+    return o;
+}
+
+// A low-poly mount side-on to the camera; its neck swings down to graze.
+Animator& BuildMount(Scene& scene) {
+    SceneObject& mount = scene.CreateObject("Mount");
+    mount.transform().localRotation = Quat::AxisAngle(Vec3::Up(), -70);
+    Part(scene, "Barrel", mount, MeshKind::Box, {0.9f, 0.9f, 2.0f}, {0, 1.3f, 0}, kCoat);
+    const float legX = 0.3f, legZ = 0.75f;
+    for (float x : {-legX, legX})
+        for (float z : {-legZ, legZ}) {
+            SceneObject& leg = Part(scene, "Leg", mount, MeshKind::Cylinder, {0.22f, 0.45f, 0.22f}, {x, 0.45f, z}, kCoat);
+            Part(scene, "Hoof", leg, MeshKind::Box, {0.26f, 0.12f, 0.3f}, {0, -0.42f, 0.02f}, kHoof);
+        }
+    Part(scene, "Tail", mount, MeshKind::Cone, {0.25f, 0.8f, 0.25f}, {0, 1.3f, -1.15f}, kMane);
+
+    SceneObject& neck = scene.CreateObject("Neck", &mount);
+    neck.transform().localPosition = {0, 1.55f, 0.85f};
+    Part(scene, "NeckPiece", neck, MeshKind::Box, {0.4f, 0.9f, 0.45f}, {0, 0.35f, 0.2f}, kCoat);
+    Part(scene, "Mane", neck, MeshKind::Box, {0.12f, 0.9f, 0.2f}, {0, 0.4f, -0.05f}, kMane);
+    Part(scene, "Head", neck, MeshKind::Box, {0.38f, 0.38f, 0.8f}, {0, 0.8f, 0.5f}, kCoat);
+
+    Animator& animator = mount.AddComponent<Animator>();
+    AnimationTrack breathe{&neck, Vec3::Right(), false, {{0, 0}, {1.5f, -4}, {3, 0}}};
+    AnimationTrack graze{&neck, Vec3::Right(), false, {{0, 115}, {0.6f, 122}, {1.2f, 115}}};
+    animator.clips.push_back({"Idle", 3, true, {breathe}, {}});
+    animator.clips.push_back({"Eat", 1.2f, true, {graze}, {}});
+    animator.transitions.push_back({0, 1, {{AnimatorCondition::BoolIs, "Eat_b", true, 0}}, false});
+    animator.transitions.push_back({1, 0, {{AnimatorCondition::BoolIs, "Eat_b", false, 0}}, false});
+    return animator;
+}
+
+TextLabel& ScreenText(Scene& scene, const char* name, SceneObject* parent, Vec3 at, std::string text, float fontSize,
+                      WidgetRect rect) {
+    SceneObject& o = scene.CreateObject(name, parent);
+    o.transform().localPosition = at;
+    TextLabel& label = o.AddComponent<TextLabel>();
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    label.rect = rect;
+    return label;
+}
+
+Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label, Rgba color, WidgetRect rect) {
+    SceneObject& o = scene.CreateObject(name);
+    o.transform().localPosition = at;
+    Button& button = o.AddComponent<Button>();
+    button.label = std::move(label);
+    button.color = color;
+    button.rect = rect;
+    return button;
+}
+
+// One tab: its page (a panel with a line of text) and the button that shows it.
+SceneObject& Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text,
+                 Button*& tabButton) {
+    const WidgetRect top{900, 420, 0.5f, 1};
+    SceneObject& panel = scene.CreateObject(page);
+    panel.transform().localPosition = {540, 1330, 0};
+    Image& back = panel.AddComponent<Image>();
+    back.shape = ImageShape::Panel;
+    back.color = kPanel;
+    back.rect = top;
+    ScreenText(scene, "Heading", &panel, {0, 130, 0}, title, 56, {820, 80, 0.5f, 1});
+    ScreenText(scene, "Text", &panel, {0, -40, 0}, text, 40, {820, 200, 0.5f, 1});
+    tabButton = &ScreenButton(scene, button, {buttonX, 1610, 0}, title, kTab, {260, 110, 0.5f, 1});
+    return panel;
+}
+}  // namespace
+
+void BuildStartScene(Scene& scene) {
+    SceneObject& camera = scene.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.transform().localPosition = {0, 3.2f, -7};
+    camera.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 8);
+    camera.AddComponent<Camera>();
+
+    SceneObject& ground = scene.CreateObject("Ground");
+    ground.tag = "Ground";
+    MeshRenderer& grass = ground.AddComponent<MeshRenderer>();
+    grass.mesh = MeshKind::Plane;
+    grass.size = {4, 1, 4};
+    grass.color = kGrass;
+
+    Animator& mount = BuildMount(scene);
+
+    SceneObject& nameHolder = scene.CreateObject("PlayerName");
+    nameHolder.transform().localPosition = {0, 3.4f, 0};
+    TextLabel& name = nameHolder.AddComponent<TextLabel>();
+    name.inWorld = true;
+    name.fontSize = 60;
+
+    ScreenText(scene, "Title", nullptr, {540, 1820, 0}, "TILTYARD", 96, {900, 120, 0.5f, 1});
+
+    SceneObject& fieldObject = scene.CreateObject("NameField");
+    fieldObject.transform().localPosition = {540, 700, 0};
+    InputField& field = fieldObject.AddComponent<InputField>();
+    field.characterLimit = kNameCharacterLimit;
+    field.rect = {700, 120, 0.5f, 0};
+    // Only lends the field its colour; the field draws its own text.
+    TextLabel& typed = fieldObject.AddComponent<TextLabel>();
+    typed.SetEnabled(false);
+    field.textComponent = &typed;
+
+    Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, 110, 0.5f, 0});
+    Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", kPlay, {520, 160, 0.5f, 0});
+
+    Button* horseTab = nullptr;
+    Button* speedTab = nullptr;
+    Button* spearTab = nullptr;
+    SceneObject& horsePage = Tab(scene, "HorsePanel", "HorseTab", 250, "Mount",
+                                 "Hold a finger down and steer.\nYour mount goes where the stick points.", horseTab);
+    SceneObject& speedPage = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed",
+                                 "Ride through fences and crates.\nEvery smash makes you faster.", speedTab);
+    SceneObject& spearPage = Tab(scene, "SpearPanel", "SpearTab", 830, "Lance",
+                                 "Lift your finger to charge.\nEach knock-out can grow your lance.", spearTab);
+
+    SceneObject& menu = scene.CreateObject("Menu");
+    PanelController& tabs = menu.AddComponent<PanelController>();
+    tabs.horsePanel = &horsePage;
+    tabs.speedPanel = &speedPage;
+    tabs.spearPanel = &spearPage;
+    Ref<PanelController> tabsRef(tabs);
+    horseTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseHorse(); };
+    speedTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseSpeed(); };
+    spearTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseSpear(); };
+
+    SceneObject& controllerObject = scene.CreateObject("StartScene");
+    StartSceneControll& controller = controllerObject.AddComponent<StartSceneControll>();
+    controller.SetSceneReferences(&mount, &name, &field, &roll);
+    Ref<StartSceneControll> controllerRef(controller);
+    roll.onClick = [controllerRef] { if (StartSceneControll* c = controllerRef.Get()) c->NewName(); };
+    play.onClick = [controllerRef] { if (StartSceneControll* c = controllerRef.Get()) c->Play(); };
+
+    // The object the attribution service addresses its callbacks to.
+    scene.CreateObject(AppsFlyerStarter::kCallbackObject).AddComponent<AppsFlyerStarter>();
+}
+
+}  // namespace tiltyard::content

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace tiltyard {
+class Scene;
+}
+
+namespace tiltyard::content {
+
+// Build index 0: the player's mount grazing under the player's name, the name field and roll
+// button, the play button and the three-tab panel about mount, speed and lance.
+void BuildStartScene(Scene& scene);
+
+// Characters a typed name may have.
+inline constexpr int kNameCharacterLimit = 16;
+
+}  // namespace tiltyard::content

@@ -1,0 +1,94 @@
+#include "content/TutorialContent.h"
+
+#include "arena/EnemyMain.h"
+#include "arena/PlayerController.h"
+#include "engine/Scene.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
+#include "hud/RestartScene.h"
+#include "hud/Tutorial.h"
+
+namespace tiltyard::content {
+namespace {
+// The start area the player rides out of at step 0, around the mount's starting point.
+constexpr Vec3 kStartAreaSize{16, 6, 16};
+constexpr float kSensorRadius = 0.6f;
+constexpr Rgba kWayColor{1, 0.9f, 0.3f, 0.9f};
+constexpr Rgba kFinishColor{0.98f, 0.75f, 0.2f};
+constexpr Rgba kRestartColor{0.3f, 0.55f, 0.95f};
+}  // namespace
+
+Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller) {
+    SceneObject& mount = playerRider.chicken ? *playerRider.chicken.Get() : playerRider.Object();
+    const Vec3 start = mount.transform().Position();
+
+    SceneObject& sensor = scene.CreateObject("StartAreaSensor", &mount);
+    sensor.tag = "Enemy";
+    sensor.transform().localPosition = {0, 1, 0};
+    Collider& sensorShape = sensor.AddComponent<Collider>();
+    sensorShape.shape = ColliderShape::Sphere;
+    sensorShape.radius = kSensorRadius;
+    sensorShape.SetTrigger(true);
+
+    SceneObject& label = scene.CreateObject("TutorialText");
+    label.transform().localPosition = {540, 1640, 0};
+    TextLabel& upperText = label.AddComponent<TextLabel>();
+    upperText.fontSize = 56;
+    upperText.rect = {1000, 140, 0.5f, 1};
+
+    SceneObject& way = scene.CreateObject("WayImage");
+    way.transform().localPosition = start + Vec3{0, 0.05f, kStartAreaSize.z * 0.5f - 2};
+    // Lying flat, pointing out of the start area along +z.
+    way.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 90);
+    Sprite& arrow = way.AddComponent<Sprite>();
+    arrow.kind = SpriteKind::Arrow;
+    arrow.color = kWayColor;
+    arrow.size = 3;
+
+    SceneObject& finishObject = scene.CreateObject("FinishButton");
+    finishObject.transform().localPosition = {540, 760, 0};
+    Button& finish = finishObject.AddComponent<Button>();
+    finish.label = "To the arena";
+    finish.color = kFinishColor;
+    finish.rect = {560, 160};
+    finishObject.SetActive(false);
+
+    SceneObject& guide = scene.CreateObject("Tutorial");
+    guide.transform().localPosition = {start.x, 0, start.z};
+    Tutorial& tutorial = guide.AddComponent<Tutorial>();
+    // A kinematic body makes the area a moving trigger, which meets every kind of collider.
+    Rigidbody& body = guide.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    body.SetUseGravity(false);
+    Collider& area = guide.AddComponent<Collider>();
+    area.size = kStartAreaSize;
+    area.center = {0, kStartAreaSize.y * 0.5f, 0};
+    area.SetTrigger(true);
+    tutorial.upperText = &upperText;
+    tutorial.wayImage = &way;
+    tutorial.SetSceneReferences(&finish, &playerRider);
+    Ref<Tutorial> tutorialRef(tutorial);
+    finish.onClick = [tutorialRef] {
+        if (Tutorial* t = tutorialRef.Get()) t->ButtonDown();
+    };
+
+    SceneObject& restartObject = scene.CreateObject("RestartButton");
+    restartObject.transform().localPosition = {960, 1840, 0};
+    Button& restart = restartObject.AddComponent<Button>();
+    restart.label = "Restart";
+    restart.color = kRestartColor;
+    restart.rect = {200, 90, 1, 1};
+    RestartScene& restarter = restartObject.AddComponent<RestartScene>();
+    Ref<RestartScene> restartRef(restarter);
+    restart.onClick = [restartRef] {
+        if (RestartScene* r = restartRef.Get()) r->Restart();
+    };
+
+    controller.tutorial = &tutorial;
+    return tutorial;
+}
+
+}  // namespace tiltyard::content
