@@ -82,7 +82,8 @@ void EnemysList::OnCreate() {
         if (TextLabel* label = rider->nameText.Get()) {
             label->text = rider->isThisPlayer ? GameSettings().GetString("PlayerName") : RandomName(first, second);
             label->SetEnabled(false);
-            label->color = rider->nameColor;
+            // A rider's colour is always opaque; the player's rider may set itself up after us.
+            label->color = rider->nameColor.WithAlpha(1);
             label->SetEnabled(true);
         }
         FullList.push_back(ref);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/RiderFixture.h"
 
 using namespace tiltyard;
@@ -78,7 +80,9 @@ TEST_F(HitTest, SevenPointKnockOutMovesScoreSpeedAndPopup) {
     Touch(bot, player);
     EXPECT_EQ(bot.scores, 0);
     EXPECT_EQ(player.scores, 7);
-    EXPECT_FLOAT_EQ(player.speed, base * 1.07f);
+    // 7 % of the base speed, and 5 % more when the player's random upgrade drew speed.
+    const float gain = (player.speed - base) / base;
+    EXPECT_TRUE(std::abs(gain - 0.07f) < 1e-5f || std::abs(gain - 0.12f) < 1e-5f) << gain;
     PlayerController& pc = arena.controller();
     ASSERT_FALSE(pc.scorePrefabs.empty());
     SceneObject* popup = pc.scorePrefabs[0].Get();

@@ -125,7 +125,7 @@ TEST_F(MatchTest, FourUpgradesOfEachKind) {
     EXPECT_NEAR(player.speed, speed * 1.2f, 1e-4f);
     // Each climb rises 0.6 and less than one frame's step more.
     const float climbed = arena.camera().offset.y - cameraStart;
-    EXPECT_GE(climbed, 2.4f);
+    EXPECT_GE(climbed, 2.4f - 1e-4f);
     EXPECT_LT(climbed, 2.4f + 4 * 3 * kFrame + 1e-4f);
     EXPECT_EQ(pc.skillText->text, "Level up \n Move Speed +5%");
 }

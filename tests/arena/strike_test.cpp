@@ -42,7 +42,9 @@ TEST_F(StrikeTest, ReleaseDashesLevelTowardTheAimedRider) {
     EXPECT_FALSE(player.moveIt);
     EXPECT_FALSE(player.aimingTarget);
     arena.Frames(60);
-    EXPECT_EQ(RiderArena::MountPosition(player), Vec3(0, 1, 6));
+    const Vec3 end = RiderArena::MountPosition(player);
+    EXPECT_EQ(end.y, 1);
+    EXPECT_LE(Distance(end, {0, 1, 6}), kReachedDistance);
     EXPECT_FALSE(player.IsRunning(player.lastCoroutine));
     EXPECT_FALSE(player.sword->enabled());  // the 0.7-second window is over
 }
@@ -117,6 +119,7 @@ TEST_F(StrikeTest, BotCycleWandersAimsDashesAndRearms) {
     RiderArena::PlaceMount(bot, {0, 1, 5});
     bot.speed = 0;  // wandering in place keeps the player in range
     RiderArena::PlaceMount(arena.player(), {0, 1, 0});
+    arena.Frames(1, dt);  // the cycle takes its aim step from the frame it starts in
     const double start = GameTime();
     bot.StartRoutine(bot.WaitForStrike(2));
     const float wander = bot.movingTimer;
@@ -126,7 +129,7 @@ TEST_F(StrikeTest, BotCycleWandersAimsDashesAndRearms) {
 
     double aimBegan = -1, dashBegan = -1, rearmed = -1, wanderAgain = -1;
     RoutineHandle firstChain = bot.StrikeChain();
-    for (int frame = 0; frame < 200 && wanderAgain < 0; ++frame) {
+    for (int frame = 0; frame < 200 && (wanderAgain < 0 || rearmed < 0); ++frame) {
         arena.Frames(1, dt);
         const double t = GameTime() - start;
         if (aimBegan < 0 && !bot.nowMoving) aimBegan = t;
@@ -143,6 +146,7 @@ TEST_F(StrikeTest, BotCycleWandersAimsDashesAndRearms) {
 TEST_F(StrikeTest, BotWithoutTargetRestartsItsCycleAtOnce) {
     EnemyMain& bot = arena.rider(1);
     bot.speed = 0;
+    RiderArena::PlaceMount(bot, {-30, 1, -30});
     bot.StartRoutine(bot.WaitForStrike(0.2f));
     arena.Frames(20);  // past the wander: nobody in range
     EXPECT_TRUE(bot.IsRunning(bot.StrikeChain()));

@@ -2,6 +2,7 @@
 // A small arena for rider tests: borders, match controller, roster, camera, a joystick, one
 // player rider and bot templates built with the layout the rider behaviours expect.
 #include <functional>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "arena/Scores.h"
 #include "arena/StopAnim.h"
 #include "cameras/CameraFollow.h"
+#include "content/ExecutionOrder.h"
 #include "core/Random.h"
 #include "engine/Animator.h"
 #include "engine/ExecutionOrder.h"
@@ -29,6 +31,10 @@
 #include "hud/RotateToCamera.h"
 #include "hud/ScoresFly.h"
 #include "hud/Tutorial.h"
+
+namespace tiltyard {
+std::span<const PackedResource> GamePackedResources();
+}
 
 namespace tiltyard::test {
 
@@ -135,13 +141,9 @@ struct ArenaConfig {
 class RiderArena {
 public:
     explicit RiderArena(ArenaConfig config = {}) : config_(std::move(config)) {
-        ClearExecutionOrder();
-        // Singletons first; the roster needs the borders while it spawns.
-        SetExecutionOrder(typeid(PlayerController), -100);
-        SetExecutionOrder(typeid(SceneBorders), -90);
-        SetExecutionOrder(typeid(CameraFollow), -80);
-        SetExecutionOrder(typeid(Scores), -70);
-        SetExecutionOrder(typeid(EnemysList), -50);
+        // The game's own table, so the tests see the start-up orders the game relies on.
+        content::InstallExecutionOrder();
+        Resources::Install(GamePackedResources());
         Random::Seed(config_.seed);
         GameSettings().SetString("PlayerName", config_.playerName);
         runtime.RegisterScene(2, "Arena", [this](Scene& s) { Build(s); });
