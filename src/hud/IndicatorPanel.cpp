@@ -73,13 +73,17 @@ void IndicatorPanel::ReloadIndicatorList() {
     const SceneObject* original = testIndicator.Get();
     if (!riders || !original) return;
     SceneObject* parent = original->transform().Parent();
+    std::vector<TextLabel*> labels;
     for (const Ref<EnemyMain>& slot : *riders) {
         SceneObject& marker = GetScene().CloneUnder(*original, parent);
         testIndicator2D.emplace_back(&marker);
         Image* image = marker.GetComponent<Image>();
         if (image && slot && slot->nameText) image->color = slot->nameText->color;
         testIndicator2D_image.emplace_back(image);
-        TextLabel* label = marker.GetComponentInChildren<TextLabel>();
+        // Markers usually start hidden, so the label is looked up among inactive objects too.
+        labels.clear();
+        marker.GetComponentsInChildren(labels, true);
+        TextLabel* label = labels.empty() ? nullptr : labels.front();
         // Every marker starts at a score of 0 (to_string also sidesteps a false g++ 12 warning).
         if (label) label->text = std::to_string(0);
         testIndicator2D_text.emplace_back(label);

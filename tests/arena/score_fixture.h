@@ -70,6 +70,7 @@ private:
         a.bots = config.bots;
         a.seed = config.seed;
         a.tutorial = config.tutorial;
+        a.scoreboard = false;  // this arena brings its own, with rows
         a.extra = [this](Scene& s) { Build(s); };
         return RiderArena(a);
     }

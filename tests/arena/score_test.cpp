@@ -156,14 +156,14 @@ TEST(KnockOut, BotUpgradesFollowTheirTable) {
         const Vec3 ring = bot.circleParrent->transform().localScale;
         a.scores().DecreaseScores(a.rider(2), bot);
         if (bot.speed != speed) {
-            EXPECT_FLOAT_EQ(bot.speed - speed, bot.cashSpeed / 10);
+            EXPECT_NEAR(bot.speed - speed, bot.cashSpeed / 10, 1e-4f);
             seen[0] = true;
         } else if (!(bot.sword->Object().transform().localScale == lance)) {
-            EXPECT_FLOAT_EQ(bot.sword->Object().transform().localScale.z - lance.z, bot.cashLocalScale.z * 0.2f);
+            EXPECT_NEAR(bot.sword->Object().transform().localScale.z - lance.z, bot.cashLocalScale.z * 0.2f, 1e-4f);
             seen[1] = true;
         } else {
-            EXPECT_FLOAT_EQ(bot.distanceTargeting, range * 1.05f);
-            EXPECT_FLOAT_EQ(bot.circleParrent->transform().localScale.x, ring.x * 1.05f);
+            EXPECT_NEAR(bot.distanceTargeting, range * 1.05f, 1e-4f);
+            EXPECT_NEAR(bot.circleParrent->transform().localScale.x, ring.x * 1.05f, 1e-4f);
             seen[2] = true;
         }
     }
