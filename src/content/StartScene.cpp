@@ -117,7 +117,7 @@ void BuildStartScene(Scene& scene) {
 
     Animator& mount = BuildMount(scene);
 
-    SceneObject& nameHolder = scene.CreateObject("PlayerName");
+    SceneObject& nameHolder = scene.CreateObject("NameLabel");
     nameHolder.transform().localPosition = {0, 3.4f, 0};
     TextLabel& name = nameHolder.AddComponent<TextLabel>();
     name.inWorld = true;

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "content/StartScene.h"
+#include "core/Random.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/TextLabel.h"
+#include "support/TempDataDir.h"
+
+using namespace tiltyard;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+// The start scene as the game builds it, with stand-ins for the two scenes it opens.
+class StartSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log().quiet = true;
+        Resources::Override("names_1", R"(["Sunny", "Lucky"])");
+        Resources::Override("names_2", R"(["Pebble"])");
+        Random::Seed(7);
+        runtime.RegisterScene(0, "StartScene", content::BuildStartScene);
+        runtime.RegisterScene(1, "Tutorial", [](Scene&) {});
+        runtime.RegisterScene(2, "Arena", [](Scene&) {});
+    }
+    void TearDown() override {
+        Resources::ClearOverrides();
+        Input().Reset();
+    }
+
+    // Builds the scene as a launch with these stored values would.
+    void Launch(std::optional<std::string> storedName, std::optional<int> tutorial = std::nullopt) {
+        if (storedName) GameSettings().SetString("PlayerName", *storedName);
+        if (tutorial) GameSettings().SetInt("tutorial", *tutorial);
+        runtime.LoadSceneNow(0);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
+    }
+    Scene& scene() { return *runtime.ActiveScene(); }
+    SceneObject& Object(const char* name) {
+        SceneObject* o = scene().Find(name, true);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    TextLabel& NameText() { return *Object("NameLabel").GetComponent<TextLabel>(); }
+    InputField& Field() { return *Object("NameField").GetComponent<InputField>(); }
+    void Press(const char* button) { ASSERT_TRUE(ClickButton(scene(), button)) << button; }
+    static std::optional<std::string> Stored() {
+        if (!GameSettings().Has("PlayerName")) return std::nullopt;
+        return GameSettings().GetString("PlayerName");
+    }
+    static bool IsRolled(const std::string& name) { return name == "Sunny Pebble" || name == "Lucky Pebble"; }
+
+    test::TempDataDir data;
+    Runtime runtime;
+};
+
+TEST_F(StartSceneTest, FirstLaunchRollsANameAndStoresNothing) {
+    Launch(std::nullopt);
+    Frames(3);
+    EXPECT_TRUE(IsRolled(NameText().text)) << NameText().text;
+    EXPECT_EQ(NameText().color, Rgba::White());
+    EXPECT_EQ(Field().Text(), "YOUR NAME");
+    EXPECT_FLOAT_EQ(Field().textComponent->color.a, 0.4f) << "typed text looks faint";
+    EXPECT_TRUE(Object("NameField").activeSelf());
+    EXPECT_TRUE(Object("RollButton").activeSelf());
+    EXPECT_EQ(Stored(), std::nullopt);
+    test::TempDataDir::Relaunch();
+    EXPECT_FALSE(GameSettings().Has("PlayerName")) << "nothing on disk either";
+}
+
+struct FirstLaunchAction {
+    const char* name;
+    void (*act)(Scene&);
+    // Empty: the rolled name shown on the label.
+    std::optional<std::string> stored;
+};
+
+TEST_F(StartSceneTest, WhatStoresTheNameOnAFirstLaunch) {
+    // Each runs after the first frame, once the field reports its changes.
+    const FirstLaunchAction cases[] = {
+        {"typing", [](Scene& s) { TypeIntoField(s, "NameField", "Ann"); }, "Ann"},
+        {"clearing", [](Scene& s) { TypeIntoField(s, "NameField", ""); }, ""},
+        {"typing past the limit", [](Scene& s) { TypeIntoField(s, "NameField", "ABCDEFGHIJKLMNOPQRST"); },
+         "ABCDEFGHIJKLMNOP"},
+        {"rolling again", [](Scene& s) { ClickButton(s, "RollButton"); }, std::nullopt},
+        {"play", [](Scene& s) { ClickButton(s, "PlayButton"); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSettings().Clear();
+        Launch(std::nullopt);
+        Frames(1);
+        c.act(scene());
+        const std::string shown = NameText().text;
+        if (c.stored) {
+            EXPECT_EQ(shown, *c.stored);
+        } else {
+            EXPECT_TRUE(IsRolled(shown)) << shown;
+        }
+        EXPECT_EQ(Stored(), shown);
+    }
+}
+
+TEST_F(StartSceneTest, PlayAtOnceStoresTheRolledNameAndOpensTheTutorial) {
+    Launch(std::nullopt);
+    Press("PlayButton");
+    ASSERT_TRUE(Stored());
+    EXPECT_TRUE(IsRolled(*Stored())) << *Stored();
+    Frames(1);
+    EXPECT_EQ(scene().BuildIndex(), 1);
+}
+
+TEST_F(StartSceneTest, ClearedNameIsStoredEmptyByPlay) {
+    Launch(std::nullopt);
+    Frames(1);
+    TypeIntoField(scene(), "NameField", "");
+    EXPECT_EQ(NameText().text, "");
+    Press("PlayButton");
+    EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(StartSceneTest, TutorialFlagChoosesTheNextScene) {
+    const struct {
+        std::optional<int> tutorial;
+        int scene;
+    } cases[] = {{std::nullopt, 1}, {0, 1}, {-4, 1}, {3, 2}, {1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tutorial ? std::to_string(*c.tutorial) : "absent");
+        GameSettings().Clear();
+        Launch("Ann", c.tutorial);
+        Frames(1);
+        Press("PlayButton");
+        Frames(1);
+        EXPECT_EQ(scene().BuildIndex(), c.scene);
+    }
+}
+
+TEST_F(StartSceneTest, StoredNameIsShownAsIsAndNeverRewritten) {
+    const std::string cases[] = {
+        "Ann",
+        "A name far longer than any field would ever allow, on purpose",
+        "Bad \xFF\xFE bytes \xC3",
+        "%s%n%x{0}",
+    };
+    for (const std::string& stored : cases) {
+        SCOPED_TRACE(stored);
+        GameSettings().Clear();
+        Launch(stored);
+        Frames(3);
+        EXPECT_EQ(NameText().text, stored);
+        EXPECT_EQ(NameText().color, Rgba::White());
+        EXPECT_FALSE(Object("NameField").activeSelf());
+        EXPECT_FALSE(Object("RollButton").activeSelf());
+        EXPECT_EQ(Stored(), stored);
+        Press("PlayButton");
+        EXPECT_EQ(Stored(), stored) << "play writes back exactly what was shown";
+    }
+}
+
+TEST_F(StartSceneTest, TabButtonsSwitchThePanel) {
+    Launch("Ann");
+    Frames(1);
+    EXPECT_TRUE(Object("HorsePanel").activeSelf());
+    Press("SpeedTab");
+    EXPECT_TRUE(Object("SpeedPanel").activeSelf());
+    EXPECT_FALSE(Object("HorsePanel").activeSelf());
+    EXPECT_FALSE(Object("SpearPanel").activeSelf());
+}
+
+}  // namespace
