@@ -168,3 +168,21 @@ TEST_F(HitTest, NameLabelFliesWithTheBody) {
     ASSERT_NE(joint, nullptr);
     EXPECT_EQ(holder.transform().Parent(), &joint->Object());
 }
+
+TEST_F(HitTest, ALiveLanceReachingAHitVolumeKnocksOut) {
+    // The physics world delivers the contact: the player's dash runs into a standing bot.
+    EnemyMain& player = arena.player();
+    EnemyMain& bot = arena.rider(1);
+    RiderArena::PlaceMount(bot, {0, 1, 6});
+    arena.Press();
+    arena.Stick(0, 0);
+    arena.Frames(1);
+    arena.Release();
+    arena.Frames(40);
+    EXPECT_FALSE(bot.aLive);
+    EXPECT_TRUE(player.aLive);
+    // The thrown body leaves the mount and falls.
+    const float start = bot.player->transform().Position().y;
+    arena.Frames(30);
+    EXPECT_NE(bot.player->transform().Position().y, start);
+}
