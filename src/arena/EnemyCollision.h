@@ -6,7 +6,7 @@ namespace tiltyard {
 
 class EnemyMain;
 
-// The contact test on a rider's hit volume (Part 1.4). Only the hit volume carries it, so
+// The contact test on a rider's hit volume. Only the hit volume carries it, so
 // switching that collider off at the first hit silences the rider.
 class EnemyCollision : public Cloneable<EnemyCollision, Behaviour> {
 public:

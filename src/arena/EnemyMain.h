@@ -17,8 +17,8 @@ namespace tiltyard {
 
 class ChikenCollision;
 
-// A rider: a mount carrying a rider body with a lance, the player's or a bot (Parts 1.2 to
-// 1.4). Fields in the spec's declaration order.
+// A rider: a mount carrying a rider body with a lance, the player's or a bot. The
+// fields keep their declaration order.
 class EnemyMain : public Cloneable<EnemyMain, Behaviour> {
 public:
     Ref<EnemyMain> enemyMain;
@@ -69,7 +69,7 @@ public:
     bool canAttack = false;
     bool tutorial = false;
 
-    // Part 1.2
+    // Set-up, steering, wandering, targeting
     void OnCreate() override;
     void BeforeFirstFrame() override { PrepareRider(); }
     void Update() override;
@@ -81,13 +81,13 @@ public:
     Vec3 FindNearEnemy();
     void HorseAnimator(bool _state, float _sp);
 
-    // Part 1.3
+    // Strike dash and bot attack loop
     Routine MoveTo(Vec3 _vector3, float _speed);
     void AnimateHit();
     Routine DisableSword();
     Routine WaitForStrike(float time);
 
-    // Part 1.4
+    // Being struck
     void HitIn(EnemyMain& _deliver);
     void ActiveColliders(bool enable);
     void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);

@@ -12,7 +12,7 @@ namespace tiltyard {
 
 class EnemyMain;
 
-// The roster (Part 1.5): the player's rider at position 0, the bots after it; positions never
+// The roster: the player's rider at position 0, the bots after it; positions never
 // change, a knocked-out rider is replaced in place.
 class EnemysList : public Cloneable<EnemysList, Behaviour>, public Singleton<EnemysList> {
 public:

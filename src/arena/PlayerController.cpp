@@ -46,7 +46,7 @@ const char* PlayerController::StateName(GameState state) {
     return "Unknown";
 }
 
-// --- Part 1.1 ---
+// --- Match flow ---
 
 void PlayerController::OnCreate() {
     if (skillText) skillText->color = skillText->color.WithAlpha(1);
@@ -131,7 +131,7 @@ Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
     Show(object, false);
 }
 
-// --- Part 1.7 ---
+// --- Upgrades and kill streaks ---
 
 void PlayerController::ShowSkills() {
     if (coroutine) return;
@@ -195,7 +195,7 @@ void PlayerController::MegaKill(int k) {
     StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
 }
 
-// --- Part 2.1 ---
+// --- Effect pools ---
 
 namespace {
 int PoolSize(int pullCount, const char* pool) {

@@ -14,8 +14,8 @@ namespace tiltyard {
 class EnemyMain;
 class Tutorial;
 
-// The match controller of an arena scene (Part 1.1), with the player's upgrades and kill
-// streaks (Part 1.7) and the effect pools (Part 2.1).
+// The match controller of an arena scene, with the player's upgrades and kill streaks and
+// the effect pools.
 class PlayerController : public Cloneable<PlayerController, Behaviour>, public Singleton<PlayerController> {
 public:
     enum class GameState : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
@@ -45,14 +45,14 @@ public:
     void OnCreate() override;
     void BeforeFirstFrame() override;
 
-    // Part 1.1
+    // Match flow
     void Winner();
     void Revive();
     void ReviveClick();
     void Restart();
     void NextLevel();
 
-    // Part 1.7
+    // Upgrades and kill streaks
     void ShowSkills();
     void IncreaseSpeed(float percent);
     void IncreaseAttackRange(float percent);
@@ -60,7 +60,7 @@ public:
     void MegaKill(int k);
     bool SkillsRunning() const { return static_cast<bool>(coroutine); }
 
-    // Part 2.1
+    // Effect pools
     SceneObject* GetFromPullDestroingObjects(Vec3 pos, Rgba color);
     SceneObject* GetFromPullscorePrefabs(Vec3 position, Rgba color, int value);
     SceneObject* GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value);

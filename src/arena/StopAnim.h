@@ -9,7 +9,7 @@ namespace tiltyard {
 
 class EnemyMain;
 
-// Receives the rider body's animation events (Part 1.3).
+// Receives the rider body's animation events.
 class StopAnim : public Cloneable<StopAnim, Behaviour> {
 public:
     Ref<Animator> animator;

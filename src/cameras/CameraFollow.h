@@ -6,7 +6,7 @@
 
 namespace tiltyard {
 
-// The arena camera (Part 3.1): keeps its measured offset to the followed object and glides
+// The arena camera: keeps its measured offset to the followed object and glides
 // toward it after every frame's updates; it never turns.
 class CameraFollow : public Cloneable<CameraFollow, Behaviour>, public Singleton<CameraFollow> {
 public:
