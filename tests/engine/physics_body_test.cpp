@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "physics_fixture.h"
+#include "physics_ragdoll.h"
+
+using namespace tiltyard;
+using namespace tiltyard::test;
+
+namespace {
+
+bool Logged(const std::string& part) {
+    for (const std::string& line : tiltyard::Log().Lines())
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+struct ExplosionCase {
+    const char* name;
+    float distance;  // along +x from the centre
+    float upwardsModifier;
+    ForceMode mode;
+    Vec3 velocity;  // after the call (impulse) or after one step (force)
+};
+
+class Explosion : public ::testing::TestWithParam<ExplosionCase> {};
+
+// Strength 10, radius 5, mass 2: full strength gives a velocity change of 5 at the centre.
+TEST_P(Explosion, FallsOffLinearlyToTheRadius) {
+    const ExplosionCase& c = GetParam();
+    PhysicsScene p;
+    SceneObject& ball = p.Object("Ball", {c.distance, 0, 0});
+    p.Sphere(ball, 0.2f);
+    Rigidbody& body = p.Body(ball, false, false);
+    body.mass = 2;
+    p.scene.Activate();
+    body.AddExplosionForce(10, {0, 0, 0}, 5, c.upwardsModifier, c.mode);
+    if (c.mode == ForceMode::Force) p.Step();
+    ExpectNear(body.Velocity(), c.velocity, 1e-4f);
+}
+
+// Lowering the centre by 1 tilts the push at 2.5 units upward: (2.5, 1) normalised.
+const float kTilt = 1 / std::sqrt(2.5f * 2.5f + 1);
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Explosion,
+    ::testing::Values(ExplosionCase{"AtTheCentreStraightUp", 0, 0, ForceMode::Impulse, {0, 5, 0}},
+                      ExplosionCase{"HalfWay", 2.5f, 0, ForceMode::Impulse, {2.5f, 0, 0}},
+                      ExplosionCase{"AtTheRadius", 5, 0, ForceMode::Impulse, {0, 0, 0}},
+                      ExplosionCase{"Beyond", 6, 0, ForceMode::Impulse, {0, 0, 0}},
+                      ExplosionCase{"UpwardLift", 2.5f, 1, ForceMode::Impulse, {2.5f * 2.5f * kTilt, 2.5f * kTilt, 0}},
+                      ExplosionCase{"ForceActsOverOneStep", 2.5f, 0, ForceMode::Force, {2.5f * kStep, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsBodies, KinematicBodyIgnoresForces) {
+    PhysicsScene p;
+    SceneObject& ball = p.Object("Ball", {1, 0, 0});
+    p.Sphere(ball, 0.2f);
+    Rigidbody& body = p.Body(ball, true);
+    p.scene.Activate();
+    body.AddExplosionForce(10, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+    body.AddForce({5, 0, 0}, ForceMode::Impulse);
+    p.Step();
+    EXPECT_EQ(ball.transform().Position(), (Vec3{1, 0, 0}));
+}
+
+TEST(PhysicsBodies, DroppedBodyComesToRestAsleepOnTheFloor) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& crate = p.Object("Crate", {0, 3, 0});
+    crate.transform().localRotation = Quat::Euler(10, 20, 5);
+    p.Box(crate, {1, 1, 1});
+    Rigidbody& body = p.Body(crate, false);
+    p.scene.Activate();
+    p.Simulate(0.3f);
+    EXPECT_LT(crate.transform().Position().y, 3);
+    EXPECT_FALSE(body.IsSleeping());
+    p.Simulate(5);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.05f);
+}
+
+// Riding kinematic, flying simulated, held kinematic again where it was.
+TEST(PhysicsBodies, SwitchesBetweenKinematicAndSimulatedBothWays) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& mount = p.Object("Mount", {0, 2, 0});
+    SceneObject& rider = p.Object("Rider", {0, 1, 0}, &mount);
+    p.Box(rider, {0.5f, 0.5f, 0.5f});
+    Rigidbody& body = p.Body(rider, true);
+    p.scene.Activate();
+    for (int i = 0; i < 10; ++i) {
+        mount.transform().localPosition.x += 0.1f;
+        p.Step();
+    }
+    ExpectNear(rider.transform().Position(), {1, 3, 0}, 1e-5f);
+
+    body.SetKinematic(false);
+    p.Simulate(0.5f);
+    const Vec3 flying = rider.transform().Position();
+    EXPECT_LT(flying.y, 3);
+    body.SetKinematic(true);
+    p.Simulate(0.5f);
+    EXPECT_EQ(rider.transform().Position(), flying);
+    EXPECT_EQ(body.Velocity(), Vec3::Zero());
+}
+
+TEST(PhysicsBodies, BodyAddedAtRunTimeTakesTheCollidersAlong) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& figure = p.Object("Figure", {0, 2, 0});
+    p.Box(figure, {0.5f, 0.5f, 0.5f});
+    p.scene.Activate();
+    p.Step(5);
+    EXPECT_EQ(figure.transform().Position().y, 2);
+    figure.AddComponent<Rigidbody>();
+    p.Simulate(3);
+    EXPECT_NEAR(figure.transform().Position().y, 0.25f, 0.05f);
+}
+
+// A body whose colliders sit on child objects: their shapes are the body's, and a contact
+// names the child collider that touched.
+TEST(PhysicsBodies, CollidersOnChildObjectsArePartsOfTheBody) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& pad = p.Object("Pad", {0, 0.05f, 0});
+    p.Box(pad, {3, 0.1f, 3}, true);
+    p.Record(pad);
+    SceneObject& cart = p.Object("Cart", {0, 2, 0});
+    p.Box(cart, {1, 0.2f, 1});
+    p.Body(cart, false);
+    SceneObject& base = p.Object("Base", {0, -0.5f, 0}, &cart);
+    p.Box(base, {1, 0.2f, 1});
+    p.scene.Activate();
+    p.Simulate(4);
+    EXPECT_NEAR(cart.transform().Position().y, 0.6f, 0.05f);
+    EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"Pad+Base"});
+}
+
+TEST(PhysicsBodies, FittedBoxTakesTheMeshBounds) {
+    PhysicsScene p;
+    SceneObject& prop = p.Object("Prop", {0, 0, 0});
+    MeshRenderer& mesh = prop.AddComponent<MeshRenderer>();
+    mesh.size = {2, 1, 3};
+    mesh.offset = {0, 0.5f, 0};
+    SceneObject& bare = p.Object("Bare", {10, 0, 0});
+    SceneObject& probe = p.Object("Probe", {0, 0.9f, 1.4f});
+    p.Sphere(probe, 0.05f);
+    p.Body(probe, true);
+    p.scene.Activate();
+
+    Collider& fitted = Collider::AddFittedBox(prop);
+    fitted.SetTrigger(true);
+    p.Record(prop);
+    EXPECT_EQ(fitted.size, (Vec3{2, 1, 3}));
+    EXPECT_EQ(fitted.center, (Vec3{0, 0.5f, 0}));
+    p.Step();
+    EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"Prop+Probe"});
+
+    tiltyard::Log().Clear();
+    Collider& plain = Collider::AddFittedBox(bare);
+    EXPECT_EQ(plain.size, Vec3::One());
+    EXPECT_TRUE(Logged("\"Bare\" has no mesh"));
+}
+
+TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
+    tiltyard::Log().Clear();
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& ball = p.Object("Ball", {0, 2, 0});
+    p.Sphere(ball, -1);
+    Rigidbody& body = p.Body(ball, false);
+    body.mass = 0;
+    p.scene.Activate();
+    body.AddForce({NAN, 0, 0}, ForceMode::Impulse);
+    body.AddExplosionForce(10, {0, 0, 0}, INFINITY);
+    p.Simulate(3);
+    EXPECT_TRUE(Logged("mass of the body on \"Ball\""));
+    EXPECT_TRUE(Logged("radius of the collider on \"Ball\""));
+    EXPECT_TRUE(Logged("force on \"Ball\" is not finite"));
+    EXPECT_TRUE(Logged("explosion on \"Ball\" is not finite"));
+    EXPECT_TRUE(ball.transform().Position().IsFinite());
+    EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.05f);  // the default radius
+}
+
+Vec3 AnchorOn(const SceneObject& bone, Vec3 local) { return bone.transform().TransformPoint(local); }
+
+// Carried kinematic on a moving mount, then thrown off from inside a trigger delivery: the
+// joints hold, and the ragdoll comes to rest asleep on the floor.
+TEST(PhysicsBodies, JointedRagdollThrownOffSettlesAsleep) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& mount = p.Object("Mount", {0, 0, 0});
+    Ragdoll doll = BuildRagdoll(p.scene, &mount, {0, 0.5f, 0}, true);
+    doll.SetTriggers(true);
+    std::vector<Vec3> jointOnParent;
+    for (SceneObject* bone : doll.bones) jointOnParent.push_back(bone->transform().localPosition);
+    SceneObject& hit = p.Object("Hit", {0, 1.5f, 0}, &mount);
+    Collider& hitVolume = p.Box(hit, {1, 2, 1}, true);
+    ContactRecorder& recorder = p.Record(hit);
+    SceneObject& lance = p.Object("Lance", {6, 1.5f, 0});
+    lance.tag = "Weapon";
+    p.Box(lance, {1, 0.1f, 0.1f}, true);
+    p.Body(lance, true);
+    recorder.react = [&](Collider& other, bool enter) {
+        if (!enter || other.Object().tag != "Weapon") return;
+        hitVolume.SetEnabled(false);
+        doll.SetTriggers(false);
+        for (Rigidbody* b : doll.bodies) {
+            b->Sleep();
+            b->SetKinematic(false);
+        }
+        doll.root->transform().SetParent(nullptr);
+        for (Rigidbody* b : doll.bodies) b->AddExplosionForce(10, lance.transform().Position(), 5, 1, ForceMode::Impulse);
+    };
+    p.scene.Activate();
+
+    for (int i = 0; i < 20; ++i) {
+        mount.transform().localPosition.x += 0.1f;
+        p.Step();
+    }
+    ExpectNear(doll.bones[0]->transform().Position(), {2, 1.5f, 0}, 1e-5f);
+    lance.transform().localPosition = {2.6f, 1.5f, 0};
+    p.Step();
+    ASSERT_FALSE(hitVolume.enabled());
+    EXPECT_FALSE(doll.bodies[0]->isKinematic());
+
+    bool asleep = false;
+    for (int i = 0; i < 500 && !asleep; ++i) {
+        p.Step();
+        asleep = true;
+        for (Rigidbody* b : doll.bodies) asleep = asleep && b->IsSleeping();
+    }
+    EXPECT_TRUE(asleep);
+    for (std::size_t i = 1; i < doll.bones.size(); ++i) {
+        const SceneObject& bone = *doll.bones[i];
+        const SceneObject& parent = *bone.transform().Parent();
+        const Vec3 own = AnchorOn(bone, Vec3::Zero());
+        const Vec3 onParent = AnchorOn(parent, jointOnParent[i]);
+        EXPECT_LT(Distance(own, onParent), 0.05f) << bone.name;
+        EXPECT_GT(bone.transform().Position().y, -0.05f) << bone.name;
+    }
+    EXPECT_GT(Distance(doll.bones[0]->transform().Position(), mount.transform().Position()), 0.5f);
+}
+
+}  // namespace
