@@ -2,29 +2,25 @@
 
 #include <span>
 
+#include "content/ArenaScene.h"
+#include "content/ExecutionOrder.h"
+#include "content/SeaShotScene.h"
 #include "content/StartScene.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
-#include "engine/graphics/Camera.h"
 
 namespace tiltyard {
 std::span<const PackedResource> GamePackedResources();
 }
 
 namespace tiltyard::content {
-namespace {
-void BuildPlaceholder(Scene& scene) {
-    SceneObject& camera = scene.CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.AddComponent<Camera>();
-}
-}  // namespace
-
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
+    InstallExecutionOrder();
     runtime.RegisterScene(kStartScene, "StartScene", BuildStartScene);
-    runtime.RegisterScene(kTutorialScene, "Tutorial", BuildPlaceholder);
-    runtime.RegisterScene(kArenaScene, "Arena", BuildPlaceholder);
+    runtime.RegisterScene(kTutorialScene, "Tutorial", BuildTutorialScene);
+    runtime.RegisterScene(kArenaScene, "Arena", BuildArenaScene);
+    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, BuildSeaShotScene);
 }
 
 }  // namespace tiltyard::content

@@ -1,0 +1,177 @@
+#include "content/ArenaScene.h"
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "arena/SceneBorders.h"
+#include "arena/Scores.h"
+#include "cameras/CameraFollow.h"
+#include "content/ArenaHud.h"
+#include "content/ArenaProps.h"
+#include "content/ContentChecks.h"
+#include "content/Shapes.h"
+#include "content/TutorialContent.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Sprite.h"
+#include "hud/DestroingObject.h"
+#include "hud/IndicatorPanel.h"
+#include "hud/ScoresFly.h"
+#include "hud/TargetRotation.h"
+
+namespace tiltyard::content {
+namespace {
+
+constexpr int kDebrisPieces = 8;
+constexpr float kDebrisPiece = 0.26f;
+
+ObjectRef BuildDebrisTemplate(Scene& scene) {
+    SceneObject& burst = scene.CreateTemplate("DebrisBurst");
+    DestroingObject& debris = burst.AddComponent<DestroingObject>();
+    for (int i = 0; i < kDebrisPieces; ++i) {
+        // Two layers of four around the smashed prop's foot.
+        const float x = (i % 2 ? 0.22f : -0.22f), z = (i / 2 % 2 ? 0.22f : -0.22f), y = i < 4 ? 0.3f : 0.65f;
+        SceneObject& piece = Child(burst, "DebrisPiece", {x, y, z}, Quat::Euler(0, 20.0f * static_cast<float>(i), 0));
+        debris.destroingObjectRenderers.emplace_back(&AddMesh(piece, MeshKind::Box, Vec3::One() * kDebrisPiece, Rgba::White()));
+        AddBox(piece, Vec3::One() * kDebrisPiece);
+        debris.destroingObjectRbs.emplace_back(&AddBody(piece, 0.5f, false));
+    }
+    burst.SetActive(false);
+    return ObjectRef(&burst);
+}
+
+ObjectRef BuildScorePopupTemplate(Scene& scene) {
+    SceneObject& popup = scene.CreateTemplate("ScorePopup");
+    TextLabel& label = popup.AddComponent<TextLabel>();
+    label.inWorld = true;
+    label.fontSize = 110;
+    ScoresFly& fly = popup.AddComponent<ScoresFly>();
+    fly.scoreText = &label;
+    popup.SetActive(false);
+    return ObjectRef(&popup);
+}
+
+SceneBorders& BuildBorders(Scene& scene, const ArenaTuning& t) {
+    SceneObject& borders = scene.CreateObject("SceneBorders");
+    SceneBorders& b = borders.AddComponent<SceneBorders>();
+    b.leftDownBorder = &Child(borders, "leftDownBorder", t.leftDownBorder);
+    b.rightUpBoarder = &Child(borders, "rightUpBoarder", t.rightUpBoarder);
+    return b;
+}
+
+void BuildCamera(Scene& scene, const ArenaTuning& t, EnemyMain& playerRider) {
+    SceneObject& camera = scene.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.transform().localPosition = t.playerStart + t.cameraOffset;
+    camera.transform().localRotation = Quat::Euler(t.cameraPitch, 0, 0);
+    camera.AddComponent<Camera>().fieldOfView = t.cameraFieldOfView;
+    CameraFollow& follow = camera.AddComponent<CameraFollow>();
+    follow.player = ObjectRef(&playerRider.Object());
+    follow.damping = t.cameraDamping;
+}
+
+// A target sprite above the arena's centre; nothing switches it on during a match.
+void BuildTargetMarker(Scene& scene, const ArenaTuning& t) {
+    SceneObject& marker = scene.CreateObject("TargetMarker");
+    marker.transform().localPosition = {(t.leftDownBorder.x + t.rightUpBoarder.x) / 2, 2.5f,
+                                        (t.leftDownBorder.z + t.rightUpBoarder.z) / 2};
+    Sprite& sprite = marker.AddComponent<Sprite>();
+    sprite.kind = SpriteKind::Target;
+    sprite.size = 3;
+    sprite.color = {1, 0.85f, 0.2f, 0.9f};
+    TargetRotation& rotation = marker.AddComponent<TargetRotation>();
+    rotation.targetScale = 1;
+}
+
+}  // namespace
+
+ArenaTuning ArenaDefaults() {
+    ArenaTuning t;
+    const float botSpeed = 7;
+    t.bots = {
+        {"RedRider", {0.95f, 0.2f, 0.2f}, MountBreed::Brown, botSpeed, 10, false},
+        {"OrangeRider", {1.0f, 0.55f, 0.1f}, MountBreed::White, botSpeed, 10, false},
+        {"YellowRider", {1.0f, 0.86f, 0.1f}, MountBreed::Black, botSpeed, 10, false},
+        {"GreenRider", {0.2f, 0.8f, 0.3f}, MountBreed::White, botSpeed, 10, false},
+        {"CyanRider", {0.1f, 0.85f, 0.9f}, MountBreed::Brown, botSpeed, 10, false},
+        {"PurpleRider", {0.62f, 0.32f, 0.95f}, MountBreed::White, botSpeed, 10, false},
+        {"PinkRider", {1.0f, 0.42f, 0.75f}, MountBreed::Black, botSpeed, 10, false},
+        {"LimeRider", {0.65f, 0.95f, 0.2f}, MountBreed::Brown, botSpeed, 10, false},
+        {"SilverRider", {0.9f, 0.92f, 0.95f}, MountBreed::Black, botSpeed, 10, false},
+    };
+    t.killStreakBanners = {"Double Tilt!", "Triple Tilt!", "Joust Master!", "Unstoppable!", "Legend of the Yard!"};
+    t.chestColors = {{1.0f, 0.78f, 0.15f}, {0.85f, 0.15f, 0.25f}, {0.15f, 0.75f, 0.4f}, {0.2f, 0.4f, 0.95f}};
+    return t;
+}
+
+ArenaTuning TutorialDefaults() {
+    ArenaTuning t = ArenaDefaults();
+    t.timer = 0;
+    t.propCount = 50;
+    return t;
+}
+
+ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
+    CheckArenaTuning(t);
+    ArenaParts parts;
+
+    // The match machinery.
+    Scores& scores = scene.CreateObject("Scoreboard").AddComponent<Scores>();
+    PlayerController& controller = scene.CreateObject("MatchController").AddComponent<PlayerController>();
+    BuildBorders(scene, t);
+    EnemysList& roster = scene.CreateObject("Roster").AddComponent<EnemysList>();
+
+    // The arena.
+    BuildGround(scene, t);
+    BuildFence(scene, t);
+    BuildProps(scene, t);
+    BuildDecorations(scene, t);
+
+    // Riders: the player's in the scene, the templates the roster clones.
+    EnemyMain& playerRider = BuildRider(scene, t.player, false, t.playerStart);
+    RiderLook playerTemplate = t.player;
+    playerTemplate.name = "PlayerRiderTemplate";
+    roster.playerPrefab = ObjectRef(&BuildRider(scene, playerTemplate, true).Object());
+    for (const RiderLook& look : t.bots) roster.enemysPrefabs.emplace_back(&BuildRider(scene, look, true).Object());
+    roster.enemysCount = t.enemysCount;
+    roster.enemyRespawnTimer = t.enemyRespawnTimer;
+
+    BuildCamera(scene, t, playerRider);
+    const HudParts hud = BuildHud(scene, t);
+    BuildTargetMarker(scene, t);
+
+    scores.timerText = hud.timerText;
+    scores.timer = t.timer;
+    for (TextLabel* row : hud.rows) scores.scores.emplace_back(row);
+    scores.needForWinText = hud.needForWinText;
+    scores.percentNeed = t.percentNeed;
+    scores.playerColor = t.playerRowColor;
+    scores.enemyColor = t.enemyRowColor;
+    scores.timerColor = t.timerColor;
+    scores.killTimer = t.killTimer;
+
+    controller.winPopup = hud.winPopup;
+    controller.revive = hud.revivePopup;
+    controller.skillsPopUp = hud.skillsPopUp;
+    controller.skillText = hud.skillText;
+    controller.text = hud.winnerText;
+    for (SceneObject* banner : hud.banners) controller.killsText.emplace_back(banner);
+    controller.pullCount = t.pullCount;
+    controller.destroingObject = BuildDebrisTemplate(scene);
+    controller.scorePrefab = BuildScorePopupTemplate(scene);
+    BindButtons(hud, controller);
+
+    hud.indicatorPanel->GetComponent<IndicatorPanel>()->testIndicator = hud.indicatorMarker;
+
+    parts.playerRider = &playerRider;
+    parts.controller = &controller;
+    return parts;
+}
+
+void BuildArenaScene(Scene& scene) { BuildArena(scene, ArenaDefaults()); }
+
+void BuildTutorialScene(Scene& scene) {
+    const ArenaParts parts = BuildArena(scene, TutorialDefaults());
+    AddTutorial(scene, *parts.playerRider, *parts.controller);
+}
+
+}  // namespace tiltyard::content

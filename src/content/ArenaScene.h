@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/RiderTemplates.h"
+#include "core/Math.h"
+
+namespace tiltyard {
+class EnemyMain;
+class PlayerController;
+class Scene;
+}  // namespace tiltyard
+
+namespace tiltyard::content {
+
+// Every value the scene editor sets for one arena scene, in one place.
+struct ArenaTuning {
+    // The arena rectangle: the border objects stand on its corners.
+    Vec3 leftDownBorder{-63, 0, -6};
+    Vec3 rightUpBoarder{57, 0, 43.75f};
+
+    // Roster.
+    int enemysCount = 9;
+    float enemyRespawnTimer = 2;
+    RiderLook player{"PlayerRider", {0.15f, 0.55f, 1.0f}, MountBreed::White, 8, 10, true};
+    // One template per bot, each its own colour, so ten riders never share one.
+    std::vector<RiderLook> bots;
+    Vec3 playerStart{-3, 1, 2};
+
+    // Scoreboard: `timer` 0 or less means no countdown.
+    int timer = 120;
+    float percentNeed = 98;
+    float killTimer = 10;
+    Rgba playerRowColor{0.15f, 0.55f, 1.0f, 1};
+    Rgba enemyRowColor{0.1f, 0.1f, 0.16f, 0.5f};
+    Rgba timerColor{1, 1, 1, 1};
+    // One row per rider: enemysCount + 1.
+    int leaderboardRows = 10;
+
+    // Effects and pop-ups.
+    int pullCount = 10;
+    std::vector<std::string> killStreakBanners;
+
+    // Props: spread on a jittered grid, chests in their own colours.
+    int propCount = 60;
+    std::vector<Rgba> chestColors;
+
+    // Follow camera: behind and above the player's rider, looking down on the arena.
+    Vec3 cameraOffset{0, 20, -14};
+    float cameraPitch = 55;
+    float cameraFieldOfView = 60;
+    float cameraDamping = 10;
+};
+
+// The arena (build index 2): ten riders, a two-minute countdown.
+ArenaTuning ArenaDefaults();
+// The tutorial arena (build index 1): the same machinery without a countdown and with fifty
+// props, so the guide's first exercise asks for 49 points.
+ArenaTuning TutorialDefaults();
+
+// What other builders add to (the tutorial's guide).
+struct ArenaParts {
+    EnemyMain* playerRider = nullptr;
+    PlayerController* controller = nullptr;
+};
+
+// Checks the tuning (reporting each problem in the log and mending it), then builds the scene.
+ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
+
+void BuildArenaScene(Scene& scene);
+void BuildTutorialScene(Scene& scene);
+
+}  // namespace tiltyard::content

@@ -1,0 +1,246 @@
+#include "content/RiderTemplates.h"
+
+#include "arena/ChikenCollision.h"
+#include "arena/EnemyCollision.h"
+#include "arena/EnemyMain.h"
+#include "arena/StopAnim.h"
+#include "content/Palette.h"
+#include "content/RiderAnimations.h"
+#include "content/Shapes.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/physics/Joint.h"
+#include "engine/ui/TextLabel.h"
+#include "hud/RotateToCamera.h"
+
+namespace tiltyard::content {
+namespace {
+using namespace palette;
+
+constexpr float kMountMass = 5;
+
+Rgba FeatherColor(MountBreed breed) {
+    switch (breed) {
+        case MountBreed::White: return {0.98f, 0.96f, 0.9f};
+        case MountBreed::Brown: return {0.72f, 0.45f, 0.25f};
+        case MountBreed::Black: return {0.22f, 0.22f, 0.26f};
+    }
+    return {0.98f, 0.96f, 0.9f};
+}
+
+// One ragdoll bone: a body, a capsule along its local y hanging below its pivot, and a mesh.
+struct Bone {
+    SceneObject* object = nullptr;
+    Rigidbody* body = nullptr;
+};
+
+Bone AddBone(SceneObject& parent, const char* name, Vec3 at, Quat rest, float mass, float radius, float length, Rgba color) {
+    SceneObject& o = Child(parent, name, at, rest);
+    Rigidbody& rb = AddBody(o, mass, true);
+    const Vec3 middle{0, -length / 2, 0};
+    AddCapsule(o, radius, length, 1, middle);
+    AddMesh(o, MeshKind::Capsule, {radius * 2, length / 2, radius * 2}, color, middle);
+    return {&o, &rb};
+}
+
+Joint& Join(SceneObject& child, Rigidbody& parentBody, JointKind kind, Vec3 anchor) {
+    Joint& j = child.AddComponent<Joint>();
+    j.kind = kind;
+    j.connectedBody = &parentBody;
+    j.anchor = anchor;
+    return j;
+}
+
+void Cone(Joint& j, float swing, float twist) {
+    j.axis = Vec3::Up();
+    j.swingLimit = swing;
+    j.twistLimit = twist;
+}
+
+void Hinge(Joint& j, float low, float high) {
+    j.axis = Vec3::Right();
+    j.lowLimit = low;
+    j.highLimit = high;
+}
+
+struct Mount {
+    MountRig rig;
+    SceneObject* saddleTop = nullptr;  // the torso, where the rider sits
+};
+
+Mount BuildMount(SceneObject& root, const RiderLook& look) {
+    const Rgba feathers = FeatherColor(look.breed);
+    Mount m;
+
+    SceneObject& torso = Child(root, "Torso", {0, 0.35f, 0});
+    AddMesh(torso, MeshKind::Sphere, {1.3f, 1.1f, 1.7f}, feathers);
+    MeshChild(torso, "WingLeft", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, Shade(feathers, 0.88f), {-0.64f, 0.05f, -0.05f},
+              Quat::Euler(0, 0, -10));
+    MeshChild(torso, "WingRight", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, Shade(feathers, 0.88f), {0.64f, 0.05f, -0.05f},
+              Quat::Euler(0, 0, 10));
+    // The rider's colour on the mount: a caparison over the back and a fan of tail feathers.
+    MeshChild(torso, "Caparison", MeshKind::Box, {1.36f, 0.34f, 0.72f}, look.nameColor, {0, 0.36f, -0.05f});
+    MeshChild(torso, "Saddle", MeshKind::Box, {0.9f, 0.12f, 0.85f}, kDarkWood, {0, 0.56f, -0.05f});
+    const float fan[3] = {-22, 0, 22};
+    for (int i = 0; i < 3; ++i)
+        MeshChild(torso, "TailFeather", MeshKind::Box, {0.14f, 0.75f, 0.3f}, i == 1 ? look.nameColor : Shade(look.nameColor, 0.8f),
+                  {fan[i] * 0.012f, 0.5f, -0.8f}, Quat::Euler(-28, 0, fan[i]));
+
+    MeshChild(torso, "Neck", MeshKind::Cylinder, {0.42f, 0.22f, 0.42f}, feathers, {0, 0.45f, 0.62f}, Quat::Euler(25, 0, 0));
+    SceneObject& head = Child(torso, "ChickenHead", {0, 0.95f, 0.8f});
+    AddMesh(head, MeshKind::Sphere, {0.62f, 0.62f, 0.62f}, feathers);
+    MeshChild(head, "Beak", MeshKind::Cone, {0.22f, 0.32f, 0.22f}, kBeak, {0, -0.02f, 0.38f}, Quat::Euler(90, 0, 0));
+    MeshChild(head, "Wattle", MeshKind::Sphere, {0.12f, 0.22f, 0.12f}, kComb, {0, -0.28f, 0.24f});
+    MeshChild(head, "EyeLeft", MeshKind::Sphere, {0.1f, 0.1f, 0.1f}, kEye, {-0.26f, 0.08f, 0.17f});
+    MeshChild(head, "EyeRight", MeshKind::Sphere, {0.1f, 0.1f, 0.1f}, kEye, {0.26f, 0.08f, 0.17f});
+    const float comb[3][2] = {{-0.12f, 0.18f}, {0.04f, 0.26f}, {0.2f, 0.2f}};
+    for (const auto& c : comb) MeshChild(head, "Comb", MeshKind::Box, {0.1f, c[1], 0.15f}, kComb, {0, 0.3f + c[1] / 2, c[0]});
+
+    auto leg = [&root](const char* name, float x) -> SceneObject* {
+        SceneObject& hip = Child(root, name, {x, -0.2f, 0.05f});
+        AddMesh(hip, MeshKind::Cylinder, {0.14f, 0.34f, 0.14f}, kBeak, {0, -0.34f, 0});
+        MeshChild(hip, "Foot", MeshKind::Box, {0.34f, 0.08f, 0.46f}, kBeak, {0, -0.72f, 0.1f});
+        return &hip;
+    };
+    m.rig = {&torso, &head, leg("LegLeft", -0.3f), leg("LegRight", 0.3f)};
+    m.saddleTop = &torso;
+    return m;
+}
+
+struct Body {
+    SceneObject* pelvis = nullptr;
+    Collider* lance = nullptr;
+    BodyRig rig;
+};
+
+Body BuildBody(SceneObject& seat, const RiderLook& look) {
+    Body b;
+    const Rgba tunic = look.nameColor;
+    const Rgba sleeve = Shade(look.nameColor, 0.85f);
+
+    SceneObject& pelvis = Child(seat, "Rider", {0, 0.78f, -0.05f});
+    Rigidbody& hips = AddBody(pelvis, 3, true);
+    AddCapsule(pelvis, 0.16f, 0.5f, 0);
+    AddMesh(pelvis, MeshKind::Box, {0.5f, 0.28f, 0.32f}, kTrousers);
+    b.pelvis = &pelvis;
+
+    SceneObject& chest = Child(pelvis, "Chest", {0, 0.42f, 0});
+    Rigidbody& chestBody = AddBody(chest, 3, true);
+    AddCapsule(chest, 0.24f, 0.66f, 1);
+    AddMesh(chest, MeshKind::Capsule, {0.5f, 0.33f, 0.36f}, tunic);
+    MeshChild(chest, "Belt", MeshKind::Box, {0.52f, 0.08f, 0.38f}, kDarkWood, {0, -0.24f, 0});
+    Cone(Join(chest, hips, JointKind::ConeTwist, {0, -0.3f, 0}), 20, 15);
+
+    SceneObject& head = Child(chest, "Head", {0, 0.55f, 0});
+    AddBody(head, 1.5f, true);
+    AddCapsule(head, 0.2f, 0.4f, 1);
+    AddMesh(head, MeshKind::Sphere, {0.4f, 0.4f, 0.4f}, kSkin);
+    MeshChild(head, "Helmet", MeshKind::Cylinder, {0.44f, 0.12f, 0.44f}, kSteel, {0, 0.1f, 0});
+    MeshChild(head, "Visor", MeshKind::Box, {0.3f, 0.05f, 0.06f}, kEye, {0, 0.04f, 0.21f});
+    MeshChild(head, "Plume", MeshKind::Sphere, {0.12f, 0.32f, 0.36f}, tunic, {0, 0.34f, -0.05f});
+    Cone(Join(head, chestBody, JointKind::ConeTwist, {0, -0.22f, 0}), 30, 25);
+
+    auto arm = [&](const char* upperName, const char* lowerName, float side, Quat upperRest, Quat lowerRest) {
+        Bone upper = AddBone(chest, upperName, {0.32f * side, 0.22f, 0}, upperRest, 1, 0.08f, 0.4f, sleeve);
+        Cone(Join(*upper.object, chestBody, JointKind::ConeTwist, {}), 60, 30);
+        Bone lower = AddBone(*upper.object, lowerName, {0, -0.4f, 0}, lowerRest, 0.8f, 0.07f, 0.36f, kSkin);
+        Hinge(Join(*lower.object, *upper.body, JointKind::Hinge, {}), -130, 0);
+        return upper.object;
+    };
+    SceneObject* leftArm = arm("UpperArmLeft", "LowerArmLeft", -1, Quat::Euler(-25, 0, -12), Quat::Euler(-45, 0, 0));
+    SceneObject* rightArm = arm("UpperArmRight", "LowerArmRight", 1, Quat::Euler(-40, 0, 0), Quat::Euler(-50, 0, 0));
+
+    auto leg = [&](const char* upperName, const char* lowerName, float side) {
+        Bone upper = AddBone(pelvis, upperName, {0.16f * side, -0.05f, 0.02f}, Quat::Euler(-60, 0, 35 * side), 2, 0.09f, 0.44f, kTrousers);
+        Cone(Join(*upper.object, hips, JointKind::ConeTwist, {}), 50, 20);
+        Bone lower = AddBone(*upper.object, lowerName, {0, -0.44f, 0}, Quat::Euler(80, 0, 0), 1.5f, 0.08f, 0.44f, kBoots);
+        Hinge(Join(*lower.object, *upper.body, JointKind::Hinge, {}), 0, 140);
+    };
+    leg("UpperLegLeft", "LowerLegLeft", -1);
+    leg("UpperLegRight", "LowerLegRight", 1);
+
+    // Held tip up while riding; the strike clip turns the grip down to level.
+    SceneObject& grip = Child(chest, "LanceGrip", {0.38f, -0.08f, 0.25f}, Quat::Euler(-30, 0, 0));
+    // The lance's own y runs along the grip's forward, so scaling it up lengthens it forward.
+    SceneObject& lance = Child(grip, "Lance", {}, Quat::Euler(90, 0, 0));
+    lance.tag = "Weapon";
+    AddBody(lance, 2, true);
+    const float length = RiderMeasures::kLanceReach + RiderMeasures::kLanceButt;
+    const Vec3 middle{0, (RiderMeasures::kLanceReach - RiderMeasures::kLanceButt) / 2, 0};
+    b.lance = &AddCapsule(lance, RiderMeasures::kLanceRadius, length, 1, middle);
+    AddMesh(lance, MeshKind::Cylinder, {0.1f, length / 2, 0.1f}, look.nameColor, middle);
+    MeshChild(lance, "Vamplate", MeshKind::Cone, {0.42f, 0.35f, 0.42f}, kSteel, {0, 0.12f, 0});
+    SceneObject& tip = MeshChild(lance, "LanceTip", MeshKind::Cone, {0.2f, 0.45f, 0.2f}, kSteel, {0, RiderMeasures::kLanceReach + 0.1f, 0});
+    ParticleEffect& sparkle = tip.AddComponent<ParticleEffect>();
+    sparkle.kind = ParticleKind::Sparkle;
+    sparkle.startColor = look.nameColor;
+    sparkle.rate = 40;
+
+    b.rig = {&chest, &head, leftArm, rightArm, &grip};
+    return b;
+}
+
+}  // namespace
+
+EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3 position, Quat rotation) {
+    SceneObject& root = asTemplate ? scene.CreateTemplate(look.name) : scene.CreateObject(look.name);
+    root.tag = look.isThisPlayer ? "Player" : "Enemy";
+    root.transform().localPosition = position;
+    root.transform().localRotation = rotation;
+
+    EnemyMain& rider = root.AddComponent<EnemyMain>();
+    AddBody(root, kMountMass, true);
+    LineRenderer& aim = root.AddComponent<LineRenderer>();
+    aim.color = look.nameColor;
+    aim.width = 0.25f;
+    aim.SetEnabled(false);
+
+    // The mount's own volume: props, chests and the fence are told by what it touches.
+    SceneObject& volume = Child(root, "ChickenBody", {0, 0.35f, 0});
+    volume.tag = "Enemy";
+    AddBox(volume, {1.4f, 1.3f, 1.9f}, {}, true);
+    volume.AddComponent<ChikenCollision>();
+
+    const Mount mount = BuildMount(root, look);
+    Animator& mountAnimation = AddMountAnimator(root, mount.rig);
+
+    const Body body = BuildBody(*mount.saddleTop, look);
+    Animator& bodyAnimation = AddBodyAnimator(*body.pelvis, body.rig);
+    body.pelvis->AddComponent<StopAnim>();
+
+    SceneObject& hit = Child(root, "HitVolume", {0, 0.8f, 0});
+    Collider& hitVolume = AddBox(hit, {1.5f, 2.6f, 2.0f}, {}, true);
+    hit.AddComponent<EnemyCollision>();
+
+    SceneObject& holder = Child(root, "NameHolder", {0, RiderMeasures::kLabelHeight, 0});
+    holder.AddComponent<RotateToCamera>();
+    SceneObject& label = Child(holder, "NameText");
+    TextLabel& name = label.AddComponent<TextLabel>();
+    name.inWorld = true;
+    name.fontSize = 55;
+    name.color = look.nameColor;
+
+    // Flat on the ground; its diameter is the attack range, so it grows with range upgrades.
+    SceneObject& ring = Child(root, "RangeRing", {0, RiderMeasures::kRingLift, 0}, Quat::Euler(90, 0, 0));
+    Sprite& circle = ring.AddComponent<Sprite>();
+    circle.kind = SpriteKind::Ring;
+    circle.size = look.distanceTargeting * 2;
+    circle.color = look.nameColor;
+
+    rider.isThisPlayer = look.isThisPlayer;
+    rider.player = body.pelvis;
+    rider.chicken = &root;
+    rider.mainCollider = &hitVolume;
+    rider.playerAnimator = &bodyAnimation;
+    rider.horseAnimator = &mountAnimation;
+    rider.sword = body.lance;
+    rider.nameText = &name;
+    rider.speed = look.speed;
+    rider.nameColor = look.nameColor.WithAlpha(1);
+    rider.circleParrent = &ring;
+    rider.distanceTargeting = look.distanceTargeting;
+    return rider;
+}
+
+}  // namespace tiltyard::content

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "core/Math.h"
+#include "engine/Scene.h"
+
+namespace tiltyard {
+class EnemyMain;
+}
+
+namespace tiltyard::content {
+
+// Feather colours of a mount; riders differ by their own colour on top of these.
+enum class MountBreed { White, Brown, Black };
+
+struct RiderLook {
+    std::string name;  // the rider root's object name
+    Rgba nameColor;
+    MountBreed breed = MountBreed::White;
+    float speed = 8;
+    float distanceTargeting = 10;
+    bool isThisPlayer = false;
+};
+
+// Sizes every rider shares, in world units, measured from the mount's root (which rides at
+// height 1, so the feet touch the ground at 0).
+struct RiderMeasures {
+    static constexpr float kLanceReach = 2.8f;     // tip ahead of the grip
+    static constexpr float kLanceButt = 0.4f;      // butt behind the grip
+    static constexpr float kLanceRadius = 0.12f;   // hit radius of the lance
+    static constexpr float kLabelHeight = 3.1f;    // name label above the mount root
+    static constexpr float kRingLift = -0.93f;     // the range ring just above the ground
+};
+
+// One rider with the layout the rider behaviours expect:
+//   root = mount `chicken` (EnemyMain, kinematic body, mount animation, aim line; tagged
+//          "Player" for the player's rider, "Enemy" for bots)
+//   ├ ChickenBody  trigger volume for props and the fence (ChikenCollision), tagged "Enemy"
+//   ├ Torso        the mount's body, wings, tail and saddle; neck and head under it
+//   │ └ Rider      `player`: the ragdoll's pelvis with the body animation and StopAnim;
+//   │              chest, head, arms and legs below it, the lance `sword` in the right hand
+//   ├ LegLeft, LegRight
+//   ├ HitVolume    `mainCollider`, the only object with EnemyCollision
+//   ├ NameHolder   turned to the camera (RotateToCamera), holding the world name label
+//   └ RangeRing    `circleParrent`, a ring sprite as wide as the attack range
+// The rider is a template (cloned by the roster) or, with asTemplate false, a live rider.
+EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3 position = {0, 1, 0}, Quat rotation = {});
+
+}  // namespace tiltyard::content

@@ -1,0 +1,62 @@
+#include "content/Shapes.h"
+
+#include <algorithm>
+
+namespace tiltyard::content {
+
+SceneObject& Child(SceneObject& parent, std::string name, Vec3 localPosition, Quat localRotation) {
+    SceneObject& child = parent.GetScene().CreateObject(std::move(name), &parent);
+    child.transform().localPosition = localPosition;
+    child.transform().localRotation = localRotation;
+    return child;
+}
+
+MeshRenderer& AddMesh(SceneObject& object, MeshKind kind, Vec3 size, Rgba color, Vec3 offset) {
+    MeshRenderer& mesh = object.AddComponent<MeshRenderer>();
+    mesh.mesh = kind;
+    mesh.size = size;
+    mesh.color = color;
+    mesh.offset = offset;
+    return mesh;
+}
+
+SceneObject& MeshChild(SceneObject& parent, std::string name, MeshKind kind, Vec3 size, Rgba color, Vec3 localPosition,
+                       Quat localRotation) {
+    SceneObject& child = Child(parent, std::move(name), localPosition, localRotation);
+    AddMesh(child, kind, size, color);
+    return child;
+}
+
+Collider& AddBox(SceneObject& object, Vec3 size, Vec3 center, bool trigger) {
+    Collider& c = object.AddComponent<Collider>();
+    c.shape = ColliderShape::Box;
+    c.size = size;
+    c.center = center;
+    c.SetTrigger(trigger);
+    return c;
+}
+
+Collider& AddCapsule(SceneObject& object, float radius, float height, int axis, Vec3 center, bool trigger) {
+    Collider& c = object.AddComponent<Collider>();
+    c.shape = ColliderShape::Capsule;
+    c.radius = radius;
+    c.height = height;
+    c.axis = axis;
+    c.center = center;
+    c.SetTrigger(trigger);
+    return c;
+}
+
+Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic) {
+    Rigidbody& rb = object.AddComponent<Rigidbody>();
+    rb.mass = mass;
+    rb.SetKinematic(kinematic);
+    return rb;
+}
+
+Rgba Shade(Rgba color, float factor) {
+    auto channel = [factor](float v) { return std::clamp(v * factor, 0.0f, 1.0f); };
+    return {channel(color.r), channel(color.g), channel(color.b), color.a};
+}
+
+}  // namespace tiltyard::content

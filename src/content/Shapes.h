@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "core/Math.h"
+#include "engine/Scene.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace tiltyard::content {
+
+// Small authoring helpers: the scene editor's "add child", "add mesh" and "add collider".
+
+SceneObject& Child(SceneObject& parent, std::string name, Vec3 localPosition = {}, Quat localRotation = {});
+
+MeshRenderer& AddMesh(SceneObject& object, MeshKind kind, Vec3 size, Rgba color, Vec3 offset = {});
+// A mesh on its own child, for parts that need a turn of their own (a beak, a lance tip).
+SceneObject& MeshChild(SceneObject& parent, std::string name, MeshKind kind, Vec3 size, Rgba color, Vec3 localPosition,
+                       Quat localRotation = {});
+
+Collider& AddBox(SceneObject& object, Vec3 size, Vec3 center = {}, bool trigger = false);
+Collider& AddCapsule(SceneObject& object, float radius, float height, int axis, Vec3 center = {}, bool trigger = false);
+
+Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic);
+
+// A colour a little darker or lighter, for shading parts of one material.
+Rgba Shade(Rgba color, float factor);
+
+}  // namespace tiltyard::content
