@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+
+namespace tiltyard {
+
+class CameraMove;
+class Fire;
+
+// The sea figure's contact handler: what it touches decides the shot.
+class Cillisi : public Cloneable<Cillisi, Behaviour> {
+private:
+    Ref<CameraMove> cameraMove;
+    Ref<Fire> fire;
+    bool inWater = false;
+
+public:
+    void BeforeFirstFrame() override;
+    void OnTriggerEnter(Collider& other) override;
+    bool InWater() const { return inWater; }
+
+    void Refs(RefVisitor& v) override { VisitRefs(v, cameraMove, fire); }
+
+private:
+    void Settle(SceneObject& target);
+    void RotateAndPos(SceneObject& target);
+};
+
+}  // namespace tiltyard
