@@ -23,7 +23,7 @@ struct CharacterScene : PhysicsScene {
     }
     // Frames of walking at `speed` with a constant downward pull, as a character mover does.
     void Walk(Vec3 direction, float speed, int frames) {
-        for (int i = 0; i < frames; ++i) { controller->Move((direction * speed + Vec3{0, -20, 0}) * kFrame); if (getenv("DBG")) printf("%d %f %f %d\n", i, At().x, At().y, controller->isGrounded()); }
+        for (int i = 0; i < frames; ++i) controller->Move((direction * speed + Vec3{0, -20, 0}) * kFrame);
     }
     Vec3 At() const { return figure->transform().Position(); }
 };
@@ -97,6 +97,7 @@ TEST_P(Obstacles, StepOffsetAndSlopeLimitDecideWhatIsClimbed) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, Obstacles,
                          ::testing::Values(ObstacleCase{"LowStep", 0.2f, 0, true}, ObstacleCase{"JustUnderTheStep", 0.28f, 0, true},
+                                           ObstacleCase{"JustOverTheStep", 0.34f, 0, false},
                                            ObstacleCase{"KneeHighBlock", 0.55f, 0, false},
                                            ObstacleCase{"GentleRamp", 0, 25, true}, ObstacleCase{"SteepRamp", 0, 60, false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -41,14 +42,34 @@ public:
         if (result.m_hitFraction < m_closestHitFraction) {
             m_closestHitFraction = result.m_hitFraction;
             normal_ = normal;
+            point_ = result.m_hitPointLocal;  // world space for convex sweeps
         }
         return result.m_hitFraction;
     }
     btVector3 normal_{0, 1, 0};
+    btVector3 point_{0, 0, 0};
 
 private:
     const btCollisionObject* self_;
     btVector3 motion_;
+};
+
+// The nearest solid surface along a short ray, as the capsule's sweeps see the world.
+class ProbeCallback final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    ProbeCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), self_(self) {
+        m_collisionFilterGroup = kCharacter;
+        m_collisionFilterMask = MaskOf(kCharacter);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == self_ || !other->hasContactResponse()) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+
+private:
+    const btCollisionObject* self_;
 };
 
 // The deepest overlap with a solid collider, to push the capsule out before it moves.
@@ -178,7 +199,30 @@ void PhysicsWorld::Impl::MoveCharacter(CharacterController& cc, Vec3 motion) {
         position += FromBt(overlap.push_) * (-overlap.depth_ + skin * 0.5f);
     }
 
+    // A step is measured from the ground the character stood on (its feet, when airborne or
+    // moved by the game since), not from where its rounded bottom happens to perch.
+    const float feet = position.y - size.height * 0.5f;
+    const bool stoodOnGround = cc.grounded_ && pose.position == cc.movedTo_;
+    const float highestGround = (stoodOnGround ? cc.groundHeight_ : feet) + std::max(motion.y, 0.0f) + step + skin;
+    // The rounded bottom meets a step's edge with a slanted normal; what decides is the surface
+    // the edge belongs to, probed just beyond the contact, away from the capsule's axis. Gives
+    // that surface's height, or NaN when there is no walkable one.
+    const float probe = std::clamp(size.radius * 0.1f, 0.01f, 0.05f);
+    auto EdgeSurface = [&](Vec3 point, Vec3 centre) {
+        constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+        Vec3 out{point.x - centre.x, 0, point.z - centre.z};
+        const float bottomSphere = centre.y - (size.height * 0.5f - size.radius);
+        if (out.SquaredLength() < kTiny || point.y > bottomSphere) return kNone;
+        const Vec3 above = point + Normalized(out) * probe + Vec3{0, probe, 0};
+        const Vec3 below = above - Vec3{0, 2 * probe, 0};
+        ProbeCallback ray(self, ToBt(above), ToBt(below));
+        world.rayTest(ToBt(above), ToBt(below), ray);
+        if (!ray.hasHit() || ray.m_hitNormalWorld.normalized().y() < minGroundY) return kNone;
+        return ray.m_hitPointWorld.y();
+    };
+
     bool grounded = false;
+    float groundHeight = 0;
     enum class Phase { Up, Across, Down };
     // Sweeps and slides along what it meets. Across, everything is a wall that only takes motion
     // away (so nothing taller than the step is climbed); down, walkable ground stops the move.
@@ -195,9 +239,14 @@ void PhysicsWorld::Impl::MoveCharacter(CharacterController& cc, Vec3 motion) {
             const float travel = std::max(0.0f, sweep.m_closestHitFraction * length - skin);
             from += delta * (travel / length);
             Vec3 normal = Normalized(FromBt(sweep.normal_));
-            if (phase == Phase::Down && normal.y >= minGroundY) {
-                grounded = true;
-                break;
+            if (phase == Phase::Down) {
+                const Vec3 point = FromBt(sweep.point_);
+                const float ground = normal.y >= minGroundY ? point.y : EdgeSurface(point, from);
+                if (ground <= highestGround) {  // false for NaN
+                    grounded = true;
+                    groundHeight = ground;
+                    break;
+                }
             }
             if (phase == Phase::Across) {
                 const Vec3 flat{normal.x, 0, normal.z};
@@ -220,11 +269,14 @@ void PhysicsWorld::Impl::MoveCharacter(CharacterController& cc, Vec3 motion) {
 
     const Vec3 moved = end - start;
     cc.grounded_ = grounded;
+    cc.groundHeight_ = groundHeight;
     const float dt = FrameDelta();
     cc.velocity_ = dt > 0 ? moved / dt : Vec3::Zero();
     place(end);
     world.updateSingleAabb(self);
     cc.GetTransform().SetPosition(end - centreOffset);
+    placements.Invalidate();
+    cc.movedTo_ = placements.Of(cc.Object()).position;
 }
 
 }  // namespace tiltyard

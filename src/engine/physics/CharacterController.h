@@ -29,6 +29,8 @@ protected:
 private:
     friend class PhysicsWorld;
     bool grounded_ = false;
+    float groundHeight_ = 0;  // the surface it stood on after the last Move
+    Vec3 movedTo_;            // where the last Move left it
     Vec3 velocity_;
 };
 
