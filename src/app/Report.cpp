@@ -1,5 +1,7 @@
 #include "app/Report.h"
 
+#include "app/ReportFlow.h"
+#include "app/ReportScenes.h"
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
@@ -87,6 +89,8 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
     report["time"] = Time().time;
     report["log"] = Log().Lines();
     AddArena(report);
+    AddFlow(report, scene);
+    AddSceneReports(report, scene);
     if (scene && options.reportObjects) {
         nlohmann::json objects = nlohmann::json::array();
         for (auto& o : scene->Objects()) {

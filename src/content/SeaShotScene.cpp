@@ -27,22 +27,26 @@ namespace {
 // ship lanes to the shore and its fence.
 struct SeaTuning {
     static constexpr float kFigureMass = 300;
+    // A little air and deck drag, so a figure that lands on a deck comes to rest on it.
+    static constexpr float kFigureDrag = 0.1f;
     static constexpr Vec3 kLaunchSpot{0, 3.4f, 0.4f};
     // Ships cross the line of fire one after another in the first ten seconds.
     static constexpr float kShipSpeed = 3;
-    static constexpr Vec3 kShipStart{-14, 0, 16};   // +x at kShipSpeed
-    static constexpr Vec3 kShip2Start{-12, 0, 26};  // +x at kShipSpeed / 1.6
-    static constexpr Vec3 kShip3Start{20, 0, 36};   // -x at kShipSpeed * 0.8
-    static constexpr Vec3 kShipHull{12, 3.7f, 6};   // deck at y 1.2, keel deep enough to meet a swimmer
+    static constexpr Vec3 kShipStart{-14, 0, 14};   // +x at kShipSpeed
+    static constexpr Vec3 kShip2Start{-12, 0, 23};  // +x at kShipSpeed / 1.6
+    static constexpr Vec3 kShip3Start{20, 0, 32};   // -x at kShipSpeed * 0.8
+    static constexpr Vec3 kShipHull{12, 3.7f, 8};   // deck at y 1.2, keel deep enough to meet a swimmer
     // The shark waits in sight between the last lane and the shore; it closes about two
     // thirds of the gap per second, so it needs about three seconds to reach a swimmer.
-    static constexpr Vec3 kSharkStart{16, -0.25f, 44};
+    static constexpr Vec3 kSharkStart{11, -0.25f, 40};
     // The sea ends and the shore (its surface at y 1) begins at z 50; the fence stands on it.
-    static constexpr float kShoreStart = 50;
+    static constexpr float kShoreStart = 44;
     static constexpr float kShoreSurface = 1;
-    static constexpr float kFenceZ = 57;
+    static constexpr float kFenceZ = 46.5f;
     // Where the camera hangs relative to the figure (CameraMove keeps this offset).
-    static constexpr Vec3 kCameraOffset{7, 6, -11.5f};
+    static constexpr Vec3 kCameraOffset{3.5f, 4.5f, -10};
+    // The point the camera looks at when the scene starts: the middle ship lane.
+    static constexpr Vec3 kCameraLook{0, 0, 26};
 };
 
 // How deep the figure sinks below a touched object's origin; objects the figure settles on
@@ -106,11 +110,10 @@ SceneObject& BuildFigure(Scene& scene) {
     figure.transform().localPosition = SeaTuning::kLaunchSpot;
     Rigidbody& body = AddBody(figure, SeaTuning::kFigureMass, true);
     body.SetUseGravity(false);
-    Collider& touch = figure.AddComponent<Collider>();
-    touch.shape = ColliderShape::Sphere;
-    touch.radius = 1.0f;
-    touch.center = {0, 1, 0};
-    touch.SetTrigger(true);
+    body.drag = SeaTuning::kFigureDrag;
+    // The trigger hugs the body and reaches just below the feet, so a figure standing on a
+    // deck or on the sand still touches it.
+    AddCapsule(figure, 0.5f, 2.1f, 1, {0, 1, 0}, true);
     figure.AddComponent<Cillisi>();
 
     SceneObject& shape = Child(figure, "FigureShape");
@@ -317,7 +320,7 @@ void BuildSeaShotScene(Scene& scene) {
     camera.tag = "MainCamera";
     const Vec3 eye = SeaTuning::kLaunchSpot + SeaTuning::kCameraOffset;
     camera.transform().localPosition = eye;
-    camera.transform().localRotation = FacingRotation(Vec3{0, 0, 24} - eye);
+    camera.transform().localRotation = FacingRotation(SeaTuning::kCameraLook - eye);
     Camera& lens = camera.AddComponent<Camera>();
     lens.fieldOfView = 62;
     lens.farPlane = 600;
