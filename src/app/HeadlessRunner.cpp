@@ -6,6 +6,9 @@
 
 #include "app/InputScript.h"
 #include "app/Report.h"
+#include "app/Summary.h"
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
 #include "content/GameContent.h"
 #include "core/Random.h"
 #include "engine/Files.h"
@@ -13,6 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "services/AppAnalytics.h"
 
 namespace tiltyard::app {
 
@@ -49,46 +53,89 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     Random::Seed(options.seed);
     GameSettings().OpenDefault();
+    AppAnalytics::Initialize();
     return true;
+}
+
+bool MakePlayerABot() {
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster || roster->enemyMainList.empty()) return false;
+    EnemyMain* rider = roster->enemyMainList.front().Get();
+    if (!rider || !rider->isThisPlayer) return false;
+    rider->isThisPlayer = false;
+    rider->variableJoystick = nullptr;
+    if (SceneObject* mount = rider->chicken.Get()) mount->tag = "Enemy";
+    if (TextLabel* label = rider->nameText.Get())
+        label->text = EnemysList::RandomName(EnemysList::LoadNameList("names_1"), EnemysList::LoadNameList("names_2"));
+    return true;
+}
+
+HeadlessSession::HeadlessSession() = default;
+
+HeadlessSession::~HeadlessSession() { Finish(); }
+
+bool HeadlessSession::Start(const Options& options, std::string& error, std::FILE* summaryOut) {
+    runtime.screen = {options.screenWidth, options.screenHeight};
+    RunSetup setup;
+    if (!PrepareRun(options, runtime, setup, error)) return false;
+    started_ = true;
+    std::vector<ScriptEvent> events;
+    if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
+    script_ = std::make_unique<ScriptPlayer>(std::move(events));
+    runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
+    if (options.botsOnly) {
+        runtime.sceneLoaded = [](Scene&) {
+            if (!MakePlayerABot()) LogLine("--bots-only: this scene has no player's rider to hand to a bot");
+        };
+    }
+    if (options.summary) summary_ = std::make_unique<MatchSummary>(summaryOut ? summaryOut : stdout);
+
+    runtime.LoadSceneNow(setup.sceneIndex);
+    if (summary_) summary_->AfterFrame();
+    if (options.frames) frames_ = *options.frames;
+    if (options.seconds) frames_ = static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
+    return true;
+}
+
+void HeadlessSession::Frame() {
+    script_->BeforeFrame(Time().time + kHeadlessFrameDelta);
+    runtime.Frame(kHeadlessFrameDelta);
+    if (summary_) summary_->AfterFrame();
+}
+
+void HeadlessSession::Finish() {
+    if (!started_) return;
+    started_ = false;
+    if (summary_) summary_->Finish();
+    summary_.reset();
+    GameSettings().Close();
 }
 
 int RunHeadless(const Options& options) {
     Log().Clear();
     Log().quiet = options.reportFile == "-";
-    Runtime runtime;
-    runtime.screen = {options.screenWidth, options.screenHeight};
-    RunSetup setup;
+    HeadlessSession session;
     std::string error;
-    if (!PrepareRun(options, runtime, setup, error)) {
+    // The report owns standard output when it is written there; the account then goes to stderr.
+    if (!session.Start(options, error, options.reportFile == "-" ? stderr : stdout)) {
         std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
         return 2;
     }
-    std::vector<ScriptEvent> events;
-    if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
-    ScriptPlayer script(std::move(events));
-    runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+    for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
 
-    runtime.LoadSceneNow(setup.sceneIndex);
-    long frames = 600;
-    if (options.frames) frames = *options.frames;
-    if (options.seconds) frames = static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
-    for (long f = 0; f < frames; ++f) {
-        script.BeforeFrame(Time().time + kHeadlessFrameDelta);
-        runtime.Frame(kHeadlessFrameDelta);
-    }
-
+    int code = 0;
     if (!options.reportFile.empty()) {
         const std::string text =
-            BuildReport(runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+            BuildReport(session.runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (options.reportFile == "-") {
             std::fwrite(text.data(), 1, text.size(), stdout);
         } else if (!WriteTextFileAtomic(options.reportFile, text, &error)) {
             std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-            return 1;
+            code = 1;
         }
     }
-    GameSettings().Close();
-    return 0;
+    session.Finish();
+    return code;
 }
 
 }  // namespace tiltyard::app

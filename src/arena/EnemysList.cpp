@@ -54,6 +54,13 @@ std::string EnemysList::RandomName(const std::vector<std::string>& first, const 
     return a + " " + b;
 }
 
+std::string EnemysList::PlayerName() {
+    // Straight into the arena without the start scene there is no stored name; an empty label
+    // would leave the player's row and the win pop-up blank. Nothing is stored here.
+    std::string name = GameSettings().GetString("PlayerName");
+    return name.empty() ? std::string(kUnnamedPlayer) : name;
+}
+
 void EnemysList::OnCreate() {
     SetInstance(this);
     enemyMainList.clear();
@@ -80,7 +87,7 @@ void EnemysList::OnCreate() {
         EnemyMain* rider = ref.Get();
         if (!rider) continue;
         if (TextLabel* label = rider->nameText.Get()) {
-            label->text = rider->isThisPlayer ? GameSettings().GetString("PlayerName") : RandomName(first, second);
+            label->text = rider->isThisPlayer ? PlayerName() : RandomName(first, second);
             label->SetEnabled(false);
             // A rider's colour is always opaque; the player's rider may set itself up after us.
             label->color = rider->nameColor.WithAlpha(1);

@@ -105,6 +105,7 @@ void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
 
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     const int moved = from.scores;
+    if (knockedOut) knockedOut(from, to, moved);
     from.scores = 0;
     if (moved > 0) {
         to.scores += moved;

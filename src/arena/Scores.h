@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ public:
     static std::string RowText(const std::string& name, int score);
     // The tutorial's score test: the target reached, or any positive score for a target of 0.
     static bool ReachesTarget(int score, int target);
+
+    // Told of every knock-out as it is scored, before the points move: the struck rider, the
+    // striker and the points the striker takes. For accounts of a match; the game sets none.
+    std::function<void(const EnemyMain& from, const EnemyMain& to, int points)> knockedOut;
 
     void Refs(RefVisitor& v) override { VisitRefs(v, timerText, scores, needForWinText, tutorial, destructObject, backGround); }
 

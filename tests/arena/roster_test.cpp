@@ -46,6 +46,14 @@ TEST(Roster, NumbersThePlayerFirstAndNamesEveryone) {
     }
 }
 
+TEST(Roster, APlayerWithoutAStoredNameRidesAsPlayer) {
+    ArenaConfig config;
+    config.playerName = "";
+    RiderArena arena(config);
+    EXPECT_EQ(arena.rider(0).nameText->text, EnemysList::kUnnamedPlayer);
+    EXPECT_EQ(GameSettings().GetString("PlayerName"), "") << "the fallback is never stored";
+}
+
 TEST(Roster, BrokenNameListsAreReportedAndFallBack) {
     struct Case {
         const char* first;

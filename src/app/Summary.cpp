@@ -1,0 +1,98 @@
+#include "app/Summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "engine/Time.h"
+
+namespace tiltyard::app {
+namespace {
+std::string NameOf(const EnemyMain& rider) {
+    std::string name = rider.nameText ? rider.nameText->text : std::string();
+    if (rider.isThisPlayer) name += " (you)";
+    return name;
+}
+}  // namespace
+
+std::string MatchClock(double seconds) {
+    const long tenths = std::lround(std::max(0.0, seconds) * 10);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return buffer;
+}
+
+MatchSummary::~MatchSummary() {
+    if (Scores* board = board_.Get()) board->knockedOut = nullptr;
+}
+
+void MatchSummary::Line(const std::string& text) {
+    std::fprintf(out_, "[%s] %s\n", MatchClock(Time().time).c_str(), text.c_str());
+    std::fflush(out_);
+}
+
+void MatchSummary::Attach(Scores& board) {
+    board_ = &board;
+    board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
+        Line(NameOf(to) + " knocked out " + NameOf(from) +
+             (points > 0 ? " and takes " + std::to_string(points) + (points == 1 ? " point" : " points")
+                         : ", who had no points"));
+    };
+    nextLeaderboard_ = Time().time + kLeaderboardEvery;
+    winnerNamed_ = false;
+
+    std::string header = "Arena match";
+    if (EnemysList* roster = EnemysList::Instance()) {
+        header += ", " + std::to_string(roster->enemyMainList.size()) + " riders";
+    }
+    if (board.timer > 0) header += ", countdown " + Scores::CountdownText(board.timer);
+    Line(header);
+    if (EnemysList* roster = EnemysList::Instance()) {
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList)
+            if (const EnemyMain* rider = ref.Get()) Line("  slot " + std::to_string(rider->index) + ": " + NameOf(*rider));
+    }
+}
+
+void MatchSummary::PrintLeaderboard(const Scores& board, const char* heading) {
+    std::string title = heading;
+    if (board.timerText && board.timer > 0) title += " (" + board.timerText->text + " left)";
+    Line(title);
+    int place = 0;
+    for (const Ref<TextLabel>& row : board.scores)
+        if (const TextLabel* label = row.Get())
+            std::fprintf(out_, "    %2d. %s\n", ++place, label->text.c_str());
+    std::fflush(out_);
+}
+
+void MatchSummary::AfterFrame() {
+    Scores* board = Scores::Instance();
+    if (!board) return;
+    if (board != board_.Get()) Attach(*board);
+
+    PlayerController* controller = PlayerController::Instance();
+    const bool over = controller && controller->gameState == PlayerController::GameState::Win;
+    if (!over && Time().time + 1e-6 >= nextLeaderboard_) {
+        nextLeaderboard_ += kLeaderboardEvery;
+        PrintLeaderboard(*board, "Leaderboard");
+    }
+    if (over && !winnerNamed_ && controller->winPopup && controller->winPopup->activeSelf()) {
+        winnerNamed_ = true;
+        int best = 0;
+        if (EnemysList* roster = EnemysList::Instance())
+            for (const Ref<EnemyMain>& ref : roster->enemyMainList)
+                if (const EnemyMain* rider = ref.Get()) best = std::max(best, rider->scores);
+        const std::string name = controller->text ? controller->text->text : std::string();
+        Line("Winner: " + name + " with " + std::to_string(best) + (best == 1 ? " point" : " points"));
+        PrintLeaderboard(*board, "Final leaderboard");
+    }
+}
+
+void MatchSummary::Finish() {
+    Scores* board = board_.Get();
+    if (!board || winnerNamed_) return;
+    PrintLeaderboard(*board, "The run ended before the match did; standings");
+}
+
+}  // namespace tiltyard::app

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "arena/Scores.h"
+#include "engine/Ref.h"
+
+namespace tiltyard::app {
+
+// The readable account of an arena match for `--headless --summary`: who rides, each
+// knock-out as it is scored, the leaderboard every 30 match seconds and the winner.
+class MatchSummary {
+public:
+    static constexpr double kLeaderboardEvery = 30;
+
+    explicit MatchSummary(std::FILE* out) : out_(out) {}
+    ~MatchSummary();
+    MatchSummary(const MatchSummary&) = delete;
+    MatchSummary& operator=(const MatchSummary&) = delete;
+    // After every frame: follows the scene's scoreboard and prints what came due.
+    void AfterFrame();
+    // At the end of the run: the final standings when no winner has been named.
+    void Finish();
+
+private:
+    void Attach(Scores& board);
+    void Line(const std::string& text);
+    void PrintLeaderboard(const Scores& board, const char* heading);
+
+    std::FILE* out_;
+    Ref<Scores> board_;
+    double nextLeaderboard_ = kLeaderboardEvery;
+    bool winnerNamed_ = false;
+};
+
+// "mm:ss.t" of match time, as the account stamps its lines.
+std::string MatchClock(double seconds);
+
+}  // namespace tiltyard::app
