@@ -1,0 +1,76 @@
+// Whole shots through the real headless runner: one tap script per landing, the report read
+// back as a player's outcome.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "support/TempDataDir.h"
+
+using namespace tiltyard;
+
+namespace {
+std::filesystem::path Script(const char* name) { return std::filesystem::path(__FILE__).parent_path() / "data" / name; }
+
+nlohmann::json RunSea(const char* script, double seconds, const test::TempDataDir& dir) {
+    app::Options options;
+    options.headless = true;
+    options.scene = "SeaShot";
+    options.seconds = seconds;
+    options.inputFile = Script(script).string();
+    options.dataDir = dir.path.string();
+    options.reportFile = dir.File("report.json");
+    EXPECT_EQ(app::RunHeadless(options), 0);
+    std::ifstream in(options.reportFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+}  // namespace
+
+TEST(SeaRuns, EachLandingEndsOnItsPanel) {
+    struct Case {
+        const char* script;
+        bool win, lose, figureStays, shipsStopped;
+    };
+    const Case cases[] = {
+        {"sea_win_shore.json", true, false, true, true},
+        {"sea_win_ship.json", true, false, true, true},
+        {"sea_lose_shark.json", false, true, false, false},
+        {"sea_lose_ship.json", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        test::TempDataDir dir;
+        const nlohmann::json report = RunSea(c.script, 10, dir);
+        ASSERT_TRUE(report.contains("sea"));
+        const nlohmann::json& sea = report["sea"];
+        EXPECT_EQ(report["scene"]["name"], "SeaShot");
+        EXPECT_EQ(sea["winPanel"], c.win);
+        EXPECT_EQ(sea["losePanel"], c.lose);
+        EXPECT_EQ(sea["figureActive"], c.figureStays);
+        EXPECT_EQ(sea["stop"], c.shipsStopped);
+        EXPECT_TRUE(sea["shot"]);
+    }
+}
+
+TEST(SeaRuns, TheShoreShotOpensTheParachuteAndStandsOnTheSand) {
+    test::TempDataDir dir;
+    const nlohmann::json sea = RunSea("sea_win_shore.json", 10, dir)["sea"];
+    EXPECT_TRUE(sea["paras"]);
+    EXPECT_GT(sea["figure"][2].get<float>(), 44) << "past the water's edge";
+    EXPECT_NEAR(sea["figure"][1].get<float>(), 1, 0.01f) << "settled on the shore's surface";
+}
+
+TEST(SeaRuns, APanelWaitsThreeSecondsAfterTheLanding) {
+    // The shark takes the swimmer at about 5 s; its panel is not up one second later.
+    test::TempDataDir dir;
+    const nlohmann::json early = RunSea("sea_lose_shark.json", 6, dir)["sea"];
+    EXPECT_FALSE(early["figureActive"]);
+    EXPECT_FALSE(early["losePanel"]);
+}
