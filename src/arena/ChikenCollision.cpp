@@ -21,6 +21,10 @@ void ChikenCollision::OnTriggerEnter(Collider& other) {
     SceneObject& touched = other.Object();
     if (touched.CompareTag("Fance")) {
         if (!rider->isThisPlayer) rider->nowMoving = false;
+    } else if (!rider->aLive) {
+        // A riderless mount may wander on until it is replaced, but it smashes nothing: the
+        // points would go to a rider on the ground and vanish with it.
+        return;
     } else if (touched.CompareTag("Destruct")) {
         SmashProp(touched, *rider);
     } else if (touched.CompareTag("DestructChest")) {

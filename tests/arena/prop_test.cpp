@@ -77,6 +77,20 @@ TEST(PropSmash, APropAlreadyGoneStillPays) {
     EXPECT_EQ(a.scores().destructObjectCount, 11);
 }
 
+TEST(PropSmash, ARiderlessMountSmashesNothing) {
+    for (bool chest : {false, true}) {
+        ScoreArena a;
+        a.Frames(1);
+        EnemyMain& bot = a.rider(1);
+        bot.HitIn(a.rider(2));
+        SceneObject& target = chest ? *a.chest : *a.props[0];
+        Touch(bot, target);
+        EXPECT_TRUE(target.activeSelf()) << "it stays for the riders still up";
+        EXPECT_EQ(bot.scores, 0);
+        EXPECT_EQ(a.scores().destructObjectCount, 12);
+    }
+}
+
 TEST(ChestSmash, TenPointsTenPercentChestColouredDebrisAndTheSetUnchanged) {
     for (bool isPlayer : {true, false}) {
         ScoreArena a;
