@@ -27,6 +27,7 @@ target_compile_options(tiltyard_web_imgui PRIVATE -w)
 add_library(PkgConfig::IMGUI ALIAS tiltyard_web_imgui)
 
 add_library(tiltyard_web_headers INTERFACE)
-target_include_directories(tiltyard_web_headers SYSTEM INTERFACE "${TILTYARD_WEB_DEPS}/include")
+# stb's headers are included by their bare names, as the desktop's pkg-config flags allow.
+target_include_directories(tiltyard_web_headers SYSTEM INTERFACE "${TILTYARD_WEB_DEPS}/include" "${TILTYARD_WEB_DEPS}/include/stb")
 add_library(nlohmann_json::nlohmann_json ALIAS tiltyard_web_headers)
 add_library(glm::glm ALIAS tiltyard_web_headers)

@@ -3,6 +3,7 @@
 # Usage: scripts/install-deps.sh [--window] [--browser]
 #   (no flag)   build + tests + headless runner
 #   --window    also what a windowed run under Xvfb needs (tests use it)
+#   --browser   also the browser build (emscripten and the JS tools it runs) and the browser test
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,10 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --window) ;;  # window packages are part of the base set: the tests render under Xvfb
-    --browser) packages+=(chromium nodejs npm) ;;
+    --browser)
+      packages+=(chromium nodejs emscripten node-acorn binaryen dpkg-dev fonttools)
+      # A nodejs that bundles its own npm conflicts with the separate npm package.
+      command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
     *) echo "install-deps: unknown option '$arg'" >&2; exit 2 ;;
   esac
 done

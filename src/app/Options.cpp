@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace tiltyard::app {
@@ -12,6 +16,19 @@ bool ParseNumber(std::string_view s, T& out) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
 }
+#if !defined(__cpp_lib_to_chars)
+// The browser toolchain's library reads only whole numbers with from_chars; strtod reads the
+// same decimal text, held to the same rules (no sign or space in front, nothing after).
+bool ParseNumber(std::string_view s, double& out) {
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.')) return false;
+    if (s.find_first_not_of("0123456789.-+eE") != std::string_view::npos) return false;  // no hex, inf, nan
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size();
+}
+#endif
 }  // namespace
 
 const char* UsageText() {

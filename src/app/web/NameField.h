@@ -1,0 +1,37 @@
+#pragma once
+// The page's text input laid over the game's text field, so a phone opens its keyboard for it
+// (a canvas cannot). It sits exactly where the field takes touches, shows only while typed
+// into, and hands every change to the field; the field's own rules (character limit, the
+// value-changed event that stores the name) decide what is kept.
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/ui/InputField.h"
+
+namespace tiltyard {
+class Scene;
+}
+
+namespace tiltyard::web {
+
+class NameField {
+public:
+    // `selector` names the page's <input>; false when the page has none (the field then
+    // keeps the keyboard of a desktop only).
+    bool Install(const std::string& selector = "#name-field");
+    // After each frame: follows the active field of the scene (or hides when there is none).
+    void Sync(Scene& scene, int screenWidth, int screenHeight);
+
+    // From the page's input events.
+    void Typed(const char* utf8);
+    void Focused(bool focused);
+
+private:
+    bool installed_ = false;
+    Ref<InputField> field_;
+    std::string shownText_;
+    float placed_[5] = {-1, -1, -1, -1, -1};
+    bool visible_ = false;
+};
+
+}  // namespace tiltyard::web

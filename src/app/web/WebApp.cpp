@@ -1,0 +1,141 @@
+#include "app/web/WebApp.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/HeadlessRunner.h"
+#include "app/Report.h"
+#include "app/SceneDrawing.h"
+#include "app/web/BrowserStorage.h"
+#include "app/web/NameField.h"
+#include "app/web/WebCanvas.h"
+#include "app/web/WebInput.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "render/Renderer.h"
+
+namespace tiltyard::web {
+namespace {
+// A hidden tab gets no frames; when it comes back, game time must not jump by the pause.
+constexpr float kMaxFrameDelta = 0.1f;
+
+struct Game {
+    app::Options options;
+    WebCanvas canvas;
+    WebInput input{canvas};
+    NameField nameField;
+    render::Renderer renderer;
+    render::DrawList list;
+    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
+    double previousMs = 0;
+    bool drewFirstFrame = false;
+    std::string reportText;
+};
+Game* game = nullptr;
+
+EM_JS(void, AnnounceFirstFrame, (), {
+    if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
+});
+
+EM_JS(void, InstallReportHook, (), {
+    window.tiltyardReport = function(objects) {
+        return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
+    };
+});
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!game) return EM_FALSE;
+    if (e->hidden) {
+        game->input.ReleaseAll();
+    } else {
+        game->previousMs = emscripten_get_now();
+    }
+    return EM_FALSE;
+}
+
+void Frame() {
+    Game& g = *game;
+    const CanvasSize& size = g.canvas.Update();
+    g.runtime->screen = {size.cssWidth, size.cssHeight};
+    const double now = emscripten_get_now();
+    float dt = static_cast<float>((now - g.previousMs) / 1000.0);
+    g.previousMs = now;
+    if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
+    dt = std::min(dt, kMaxFrameDelta);
+    g.runtime->Frame(dt);
+    if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
+    if (!g.drewFirstFrame) {
+        g.drewFirstFrame = true;
+        AnnounceFirstFrame();
+    }
+}
+
+void Draw(Scene& scene) {
+    Game& g = *game;
+    const CanvasSize& size = g.canvas.Size();
+    const float w = static_cast<float>(size.cssWidth), h = static_cast<float>(size.cssHeight);
+    const render::OverlayTransform overlay = render::ComputeOverlayTransform(g.renderer.Scaling(), w, h);
+    app::BuildDrawList(scene, size.cssWidth, size.cssHeight, overlay, g.list);
+    g.renderer.Render(g.list, {size.pixelWidth, size.pixelHeight, w, h}, FrameDelta());
+}
+}  // namespace
+
+int RunInPage(const app::Options& requested) {
+    game = new Game();  // lives as long as the page
+    Game& g = *game;
+    g.options = requested;
+    if (auto error = g.canvas.CreateContext()) {
+        std::fprintf(stderr, "tiltyard: %s\n", error->c_str());
+        return 1;
+    }
+    if (auto error = g.renderer.Init()) {
+        std::fprintf(stderr, "tiltyard: cannot start drawing: %s\n", error->c_str());
+        return 1;
+    }
+    Log().Clear();
+    app::RunSetup setup;
+    std::string error;
+    if (!app::PrepareRun(g.options, *g.runtime, setup, error)) {
+        // A bad page address (?scene=...) is no reason not to play: the defaults are used.
+        std::fprintf(stderr, "tiltyard: %s; starting with the defaults\n", error.c_str());
+        g.options = {};
+        setup = {};
+        g.runtime.reset();
+        g.runtime = std::make_unique<Runtime>();
+        if (!app::PrepareRun(g.options, *g.runtime, setup, error)) {
+            std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    GameSettings().Open(std::make_unique<BrowserStorageBackend>());
+
+    g.input.Install();
+    g.nameField.Install();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    InstallReportHook();
+
+    g.runtime->screen = {g.canvas.Size().cssWidth, g.canvas.Size().cssHeight};
+    g.runtime->draw = Draw;
+    g.runtime->LoadSceneNow(setup.sceneIndex);
+    g.previousMs = emscripten_get_now();
+    emscripten_set_main_loop(Frame, 0, EM_TRUE);
+    return 0;
+}
+
+}  // namespace tiltyard::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_report(int objects) {
+    using tiltyard::web::game;
+    if (!game) return "{}";
+    tiltyard::app::Options options = game->options;
+    options.reportObjects = objects != 0;
+    game->reportText = tiltyard::app::BuildReport(*game->runtime, options)
+                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return game->reportText.c_str();
+}
