@@ -10,6 +10,7 @@
 namespace tiltyard {
 namespace {
 constexpr float kWindow = 0.3f;
+constexpr double kRateTolerance = 1e-5;
 }  // namespace
 
 void FPS::OnCreate() { _text = Object().GetComponent<TextLabel>(); }
@@ -18,8 +19,10 @@ void FPS::Update() {
     timer += FrameDelta();
     // A zero-length frame has no rate: it counts with the last frame's.
     if (const float unscaled = UnscaledDelta(); unscaled > 0) {
-        const float rate = 1.0f / unscaled;
-        if (std::isfinite(rate)) current = std::trunc(rate);
+        // A frame of 1/60 s is stored a hair longer than that; without the tolerance a steady
+        // 60 frames per second would read 59.
+        const double rate = 1.0 / static_cast<double>(unscaled);
+        if (std::isfinite(rate)) current = static_cast<float>(std::trunc(rate * (1 + kRateTolerance)));
     }
     count += 1;
     cash += current;
