@@ -1,6 +1,7 @@
 #include "app/SceneDrawing.h"
 #if TILTYARD_HAS_WINDOW
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Scene.h"
@@ -60,7 +61,7 @@ render::ImageShape ToShape(ImageShape s) {
         case ImageShape::Panel: return render::ImageShape::Panel;
         case ImageShape::WheelSectors: return render::ImageShape::WheelSectors;
         case ImageShape::Banner: return render::ImageShape::Banner;
-        case ImageShape::Marker: return render::ImageShape::Circle;
+        case ImageShape::Marker: return render::ImageShape::Marker;
         case ImageShape::Picture: return render::ImageShape::Panel;
     }
     return render::ImageShape::RoundedRect;
@@ -92,8 +93,102 @@ struct OverlayMapper {
     }
 };
 
+// A marker near the left or right edge points out past that edge (at what it marks); one
+// nearer the middle points down (the wheel's pointer).
+float MarkerPoint(const render::Rect& marker, const render::Rect& visible) {
+    const float x = (marker.x + marker.width * 0.5f - visible.x) / std::max(visible.width, 1.0f);
+    if (x < 0.25f) return 270;
+    if (x > 0.75f) return 90;
+    return 180;
+}
+
 // The renderer's flat sprites lie in their local x-z plane; ours in x-y, facing -z.
 const Quat kSpritePlane = Quat::AxisAngle(Vec3::Right(), -90);
+
+// One object's drawable parts, then its children's.
+void AddObject(SceneObject& node, const OverlayMapper& map, const render::OverlayTransform& overlay, render::DrawList& out) {
+    if (node.IsTemplate() || node.IsDestroyed() || !node.activeInHierarchy()) return;
+    SceneObject* const object = &node;
+    const Transform& t = node.transform();
+    for (auto& component : object->Components()) {
+        Component* c = component.get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+            const Vec3 scale = t.LossyScale();
+            const Quat rot = t.Rotation();
+            const Vec3 centre = t.Position() + rot * Scale(scale, mesh->offset);
+            if (!Finite(centre)) continue;
+            out.meshes.push_back({ToPrimitive(mesh->mesh), render::WorldMatrix::Compose(centre, rot, Scale(scale, mesh->size)),
+                                  mesh->color, mesh->castShadows, mesh->receiveShadows});
+        } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+            if (Finite(line->points[0]) && Finite(line->points[1]))
+                out.lines.push_back({line->points[0], line->points[1], line->color, line->width});
+        } else if (auto* sprite = dynamic_cast<Sprite*>(c)) {
+            const Vec3 s = t.LossyScale();
+            render::Sprite r;
+            r.position = t.Position();
+            r.rotation = t.Rotation() * kSpritePlane;
+            r.size = {sprite->size * s.x, sprite->size * s.y};
+            r.colour = sprite->color;
+            r.kind = ToSprite(sprite->kind);
+            if (Finite(r.position)) out.sprites.push_back(r);
+        } else if (auto* particles = dynamic_cast<ParticleEffect*>(c)) {
+            out.emitters.push_back({object->Id().serial, t.Position(), particles->startColor, particles->IsPlaying(),
+                                    ToParticles(particles->kind), 1});
+        } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
+            if (label->text.empty() || !(label->color.a > 0)) continue;
+            if (label->inWorld) {
+                if (Finite(t.Position()))
+                    out.worldTexts.push_back({t.Position(), DrawableText(label->text, kLabelCharacters), label->color,
+                                              label->fontSize / 100.0f, label->outline});
+            } else {
+                render::OverlayText text;
+                text.rect = map.Map(*label, label->rect);
+                text.text = DrawableText(label->text, kOverlayCharacters);
+                text.colour = label->color;
+                text.fontSize = label->fontSize;
+                text.horizontal = ToAlign(label->align);
+                text.shadow = label->outline;
+                out.overlay.emplace_back(std::move(text));
+            }
+        } else if (auto* image = dynamic_cast<Image*>(c)) {
+            if (!(image->color.a > 0)) continue;  // fully clear: nothing to draw
+            render::OverlayImage r;
+            r.rect = map.Map(*image, image->rect);
+            r.colour = image->color;
+            r.shape = ToShape(image->shape);
+            r.fill = image->fillAmount;
+            if (image->shape == ImageShape::WheelSectors) {
+                const Vec3 up = t.Rotation() * Vec3::Up();
+                r.rotationDegrees = std::atan2(up.x, up.y) * 57.2957795f;
+            } else if (image->shape == ImageShape::Marker) {
+                r.rotationDegrees = MarkerPoint(r.rect, overlay.visible);
+            }
+            out.overlay.emplace_back(r);
+        } else if (auto* button = dynamic_cast<Button*>(c)) {
+            out.overlay.emplace_back(render::OverlayButton{map.Map(*button, button->rect), DrawableText(button->label, 32),
+                                                           button->color, button->labelColor, 56, button->pressed});
+        } else if (auto* field = dynamic_cast<InputField*>(c)) {
+            render::OverlayTextField f;
+            f.rect = map.Map(*field, field->rect);
+            f.text = DrawableText(field->Text(), 48);
+            if (auto* shown = field->textComponent.Get()) f.textColour = shown->color;
+            f.focused = field->focused;
+            out.overlay.emplace_back(std::move(f));
+        } else if (auto* stick = dynamic_cast<Joystick*>(c)) {
+            if (!stick->Shown()) continue;
+            const render::Vec2 origin = overlay.ToReference({stick->OriginX(), stick->OriginY()});
+            const float r = stick->radius;
+            out.overlay.emplace_back(render::OverlayImage{{origin.x - r, origin.y - r, 2 * r, 2 * r},
+                                                          Rgba(1, 1, 1, 0.35f), render::ImageShape::StickBase});
+            const float kx = origin.x + stick->Horizontal() * r, ky = origin.y + stick->Vertical() * r;
+            out.overlay.emplace_back(render::OverlayImage{{kx - r * 0.45f, ky - r * 0.45f, r * 0.9f, r * 0.9f},
+                                                          Rgba(1, 1, 1, 0.85f), render::ImageShape::StickKnob});
+        }
+    }
+    for (ObjectId id : t.Children())
+        if (SceneObject* child = SceneObject::Resolve(id)) AddObject(*child, map, overlay, out);
+}
 }  // namespace
 
 std::string DrawableText(const std::string& text, std::size_t maxCharacters) {
@@ -129,83 +224,10 @@ void BuildDrawList(Scene& scene, int width, int height, const render::OverlayTra
         out.camera.farClip = cam->farPlane;
     }
     const OverlayMapper map{width, height, overlay};
-    for (auto& object : scene.Objects()) {
-        if (object->IsTemplate() || object->IsDestroyed() || !object->activeInHierarchy()) continue;
-        const Transform& t = object->transform();
-        for (auto& component : object->Components()) {
-            Component* c = component.get();
-            if (!c->IsActiveAndEnabled()) continue;
-            if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
-                const Vec3 scale = t.LossyScale();
-                const Quat rot = t.Rotation();
-                const Vec3 centre = t.Position() + rot * Scale(scale, mesh->offset);
-                if (!Finite(centre)) continue;
-                out.meshes.push_back({ToPrimitive(mesh->mesh), render::WorldMatrix::Compose(centre, rot, Scale(scale, mesh->size)),
-                                      mesh->color, mesh->castShadows, mesh->receiveShadows});
-            } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
-                if (Finite(line->points[0]) && Finite(line->points[1]))
-                    out.lines.push_back({line->points[0], line->points[1], line->color, line->width});
-            } else if (auto* sprite = dynamic_cast<Sprite*>(c)) {
-                const Vec3 s = t.LossyScale();
-                render::Sprite r;
-                r.position = t.Position();
-                r.rotation = t.Rotation() * kSpritePlane;
-                r.size = {sprite->size * s.x, sprite->size * s.y};
-                r.colour = sprite->color;
-                r.kind = ToSprite(sprite->kind);
-                if (Finite(r.position)) out.sprites.push_back(r);
-            } else if (auto* particles = dynamic_cast<ParticleEffect*>(c)) {
-                out.emitters.push_back({object->Id().serial, t.Position(), particles->startColor, particles->IsPlaying(),
-                                        ToParticles(particles->kind), 1});
-            } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
-                if (label->text.empty()) continue;
-                if (label->inWorld) {
-                    if (Finite(t.Position()))
-                        out.worldTexts.push_back({t.Position(), DrawableText(label->text, kLabelCharacters), label->color,
-                                                  label->fontSize / 100.0f, label->outline});
-                } else {
-                    render::OverlayText text;
-                    text.rect = map.Map(*label, label->rect);
-                    text.text = DrawableText(label->text, kOverlayCharacters);
-                    text.colour = label->color;
-                    text.fontSize = label->fontSize;
-                    text.horizontal = ToAlign(label->align);
-                    text.shadow = label->outline;
-                    out.overlay.emplace_back(std::move(text));
-                }
-            } else if (auto* image = dynamic_cast<Image*>(c)) {
-                render::OverlayImage r;
-                r.rect = map.Map(*image, image->rect);
-                r.colour = image->color;
-                r.shape = ToShape(image->shape);
-                r.fill = image->fillAmount;
-                if (image->shape == ImageShape::WheelSectors) {
-                    const Vec3 up = t.Rotation() * Vec3::Up();
-                    r.rotationDegrees = std::atan2(up.x, up.y) * 57.2957795f;
-                }
-                out.overlay.emplace_back(r);
-            } else if (auto* button = dynamic_cast<Button*>(c)) {
-                out.overlay.emplace_back(render::OverlayButton{map.Map(*button, button->rect), DrawableText(button->label, 32),
-                                                               button->color, button->labelColor, 56, button->pressed});
-            } else if (auto* field = dynamic_cast<InputField*>(c)) {
-                render::OverlayTextField f;
-                f.rect = map.Map(*field, field->rect);
-                f.text = DrawableText(field->Text(), 48);
-                if (auto* shown = field->textComponent.Get()) f.textColour = shown->color;
-                f.focused = field->focused;
-                out.overlay.emplace_back(std::move(f));
-            } else if (auto* stick = dynamic_cast<Joystick*>(c)) {
-                if (!stick->Shown()) continue;
-                const render::Vec2 origin = overlay.ToReference({stick->OriginX(), stick->OriginY()});
-                const float r = stick->radius;
-                out.overlay.emplace_back(render::OverlayImage{{origin.x - r, origin.y - r, 2 * r, 2 * r},
-                                                              Rgba(1, 1, 1, 0.35f), render::ImageShape::StickBase});
-                const float kx = origin.x + stick->Horizontal() * r, ky = origin.y + stick->Vertical() * r;
-                out.overlay.emplace_back(render::OverlayImage{{kx - r * 0.45f, ky - r * 0.45f, r * 0.9f, r * 0.9f},
-                                                              Rgba(1, 1, 1, 0.85f), render::ImageShape::StickKnob});
-            }
-        }
-    }
+    // Parents before children, siblings in the order they were made: the overlay stacks as the
+    // hierarchy reads, whenever an object was created.
+    for (auto& object : scene.Objects())
+        if (!object->transform().Parent()) AddObject(*object, map, overlay, out);
 }
 
 }  // namespace tiltyard::app

@@ -6,6 +6,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
+#include "app/KeyboardFinger.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -15,6 +16,9 @@
 
 #if TILTYARD_HAS_WINDOW
 #include "app/SceneDrawing.h"
+#include "engine/Scene.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Widget.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #endif
@@ -26,27 +30,54 @@ namespace {
 // Long stalls (a dragged window, a debugger) must not make game time jump.
 constexpr float kMaxFrameDelta = 0.1f;
 
-void Forward(const render::WindowEvent& e, bool& closing, int& width, int& height) {
-    switch (e.kind) {
-        case render::WindowEventKind::PointerDown:
-            if (e.button == 0) Input().QueuePointer(0, e.position.x, e.position.y);
-            break;
-        case render::WindowEventKind::PointerMove: Input().QueuePointer(1, e.position.x, e.position.y); break;
-        case render::WindowEventKind::PointerUp:
-            if (e.button == 0) Input().QueuePointer(2, e.position.x, e.position.y);
-            break;
-        case render::WindowEventKind::KeyDown:
-            if (!e.repeat) Input().QueueKey(KeyFromName(e.key), true);
-            break;
-        case render::WindowEventKind::KeyUp: Input().QueueKey(KeyFromName(e.key), false); break;
-        case render::WindowEventKind::Text: Input().QueueText(e.text); break;
-        case render::WindowEventKind::Resize:
-            width = e.width;
-            height = e.height;
-            break;
-        case render::WindowEventKind::Close: closing = true; break;
-    }
+// Where the keyboard's finger touches: the stick's home near the bottom centre.
+constexpr float kStickHomeX = 540, kStickHomeY = 420;
+
+bool Typing(const Scene* scene) {
+    if (!scene) return false;
+    for (Component* c : scene->InputWidgets())
+        if (auto* field = dynamic_cast<InputField*>(c); field && field->IsActiveAndEnabled() && field->focused) return true;
+    return false;
 }
+
+struct WindowInput {
+    KeyboardFinger keyboard;
+    bool closing = false;
+    int width = 0, height = 0;
+
+    void PlaceKeyboardFinger() {
+        float x, y;
+        ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, width, height, x, y);
+        keyboard.SetHome(x, y);
+    }
+
+    void Forward(const render::WindowEvent& e, const Scene* scene) {
+        switch (e.kind) {
+            case render::WindowEventKind::PointerDown:
+                if (e.button == 0) keyboard.OnMouseButton(true, e.position.x, e.position.y);
+                break;
+            case render::WindowEventKind::PointerMove:
+                if (!keyboard.FingerDown()) Input().QueuePointer(1, e.position.x, e.position.y);
+                break;
+            case render::WindowEventKind::PointerUp:
+                if (e.button == 0) keyboard.OnMouseButton(false, e.position.x, e.position.y);
+                break;
+            case render::WindowEventKind::KeyDown:
+                if (e.repeat) break;
+                Input().QueueKey(KeyFromName(e.key), true);
+                keyboard.OnKey(KeyFromName(e.key), true, Typing(scene));
+                break;
+            case render::WindowEventKind::KeyUp: Input().QueueKey(KeyFromName(e.key), false); break;
+            case render::WindowEventKind::Text: Input().QueueText(e.text); break;
+            case render::WindowEventKind::Resize:
+                width = e.width;
+                height = e.height;
+                PlaceKeyboardFinger();
+                break;
+            case render::WindowEventKind::Close: closing = true; break;
+        }
+    }
+};
 }  // namespace
 
 bool CanOpenWindow() {
@@ -86,9 +117,14 @@ int RunWindowed(const Options& options) {
     if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
     ScriptPlayer script(std::move(events));
 
-    int width = window.Width(), height = window.Height();
-    bool closing = false;
-    window.SetEventHandler([&](const render::WindowEvent& e) { Forward(e, closing, width, height); });
+    WindowInput input;
+    input.width = window.Width();
+    input.height = window.Height();
+    input.PlaceKeyboardFinger();
+    const int& width = input.width;
+    const int& height = input.height;
+    const bool& closing = input.closing;
+    window.SetEventHandler([&](const render::WindowEvent& e) { input.Forward(e, runtime.ActiveScene()); });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
 
@@ -126,6 +162,7 @@ int RunWindowed(const Options& options) {
         lastFrame = frames >= 0 && f == frames - 1;
         script.BeforeFrame(Time().time + dt);
         runtime.Frame(dt);
+        input.keyboard.AfterFrame();
         window.Present();
     }
     GameSettings().Close();

@@ -9,6 +9,7 @@
 #include "content/Shapes.h"
 #include "engine/Animator.h"
 #include "engine/Ref.h"
+#include "engine/Runtime.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -20,6 +21,8 @@ using namespace palette;
 
 // Anchors: the point of the screen a widget keeps its distance to.
 constexpr float kTop = 1, kLeft = 0, kCentre = 0.5f;
+// Far below the screen, in screen pixels from its centre.
+constexpr float kOffScreen = -100000;
 
 struct Layout {
     // Leaderboard: top left, one row per rider.
@@ -79,17 +82,20 @@ void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
     }
 }
 
-void BuildTopBar(Scene& scene, HudParts& hud) {
+// The countdown sits top centre and the goal top right; a match without a countdown shows no
+// empty timer box and moves the goal to the centre instead.
+void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
     SceneObject& timer = Widget(scene, "TimerPanel", 540, Layout::kTopBarY);
-    AddImage(timer, ImageShape::RoundedRect, kPanel, 260, 96, kCentre, kTop);
+    AddImage(timer, ImageShape::RoundedRect, countdown ? kPanel : Rgba(0, 0, 0, 0), 260, 96, kCentre, kTop);
     hud.timerText = &AddText(Widget(scene, "TimerText", 540, Layout::kTopBarY, &timer), "02:00", 64, kTextLight, 260, 96,
                              kCentre, kTop);
 
-    SceneObject& goal = Widget(scene, "NeedForWinPanel", 960, Layout::kTopBarY);
-    AddImage(goal, ImageShape::RoundedRect, kPanel, 190, 96, 1, kTop);
-    AddText(Widget(scene, "NeedForWinCaption", 960, Layout::kTopBarY + 30, &goal), "Goal", 26, kGold, 190, 30, 1, kTop);
-    hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", 960, Layout::kTopBarY - 14, &goal), "0", 44, kTextLight,
-                                  190, 60, 1, kTop);
+    const float goalX = countdown ? 960 : 540, anchorX = countdown ? 1 : kCentre;
+    SceneObject& goal = Widget(scene, "NeedForWinPanel", goalX, Layout::kTopBarY);
+    AddImage(goal, ImageShape::RoundedRect, kPanel, 190, 96, anchorX, kTop);
+    AddText(Widget(scene, "NeedForWinCaption", goalX, Layout::kTopBarY + 30, &goal), "Goal", 26, kGold, 190, 30, anchorX, kTop);
+    hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", goalX, Layout::kTopBarY - 14, &goal), "0", 44, kTextLight,
+                                  190, 60, anchorX, kTop);
 }
 
 // The wheel turns under a fixed pointer; each sector carries its tag and a 2D trigger, the
@@ -168,14 +174,23 @@ void BuildRevivePopup(Scene& scene, HudParts& hud) {
     hud.revivePopup = &popup;
 }
 
-// Markers sit under a parent at the screen centre, one unit per pixel. The template stays
-// live but invisible (clear image, no text): its clones find their score label at once.
+// Markers sit under a parent at the screen centre, one unit per screen pixel: the parent is
+// shrunk by the overlay's scale and each marker grown back by it, so a marker keeps its size in
+// reference pixels. The template stays live but invisible (clear image, no text): its clones
+// find their score label at once.
 void BuildIndicators(Scene& scene, HudParts& hud) {
     SceneObject& panel = Widget(scene, "IndicatorPanel", 540, 960);
+    const ScreenSize screen = Runtime::Exists() ? Runtime::Current().screen : ScreenSize{};
+    const float perPixel = OverlayScale(screen.width, screen.height);
+    panel.transform().localScale = {1 / perPixel, 1 / perPixel, 1};
     panel.AddComponent<IndicatorPanel>();
     SceneObject& marker = Widget(scene, "IndicatorMarker", 540, 960, &panel);
+    marker.transform().localScale = {perPixel, perPixel, 1};
     AddImage(marker, ImageShape::Marker, Rgba(1, 1, 1, 0), 96, 96);
     AddText(Widget(scene, "IndicatorScore", 540, 960, &marker), "", 36, kTextLight, 96, 60);
+    // Clones start where the template is: off the screen until the panel first places them
+    // (a marker the panel never places, as the player's in the guided arena, stays unseen).
+    marker.transform().localPosition = {0, kOffScreen, 0};
     hud.indicatorPanel = &panel;
     hud.indicatorMarker = &marker;
 }
@@ -187,7 +202,7 @@ HudParts BuildHud(Scene& scene, const ArenaTuning& tuning) {
     // Drawn in creation order: the indicators and the joystick under the pop-ups.
     BuildIndicators(scene, hud);
     BuildLeaderboard(scene, tuning.leaderboardRows, tuning.enemyRowColor, hud);
-    BuildTopBar(scene, hud);
+    BuildTopBar(scene, tuning.timer > 0, hud);
     Widget(scene, "Joystick", 540, 420).AddComponent<Joystick>();
     BuildBanners(scene, tuning.killStreakBanners, hud);
     BuildSkillsPopUp(scene, hud);

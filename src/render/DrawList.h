@@ -144,6 +144,7 @@ enum class ImageShape : std::uint8_t {
     Banner,        // ribbon with notched ends
     StickBase,     // translucent ring of the floating joystick
     StickKnob,     // the joystick's knob
+    Marker,        // a round badge with a point towards rotationDegrees (an edge marker, a pointer)
 };
 
 struct OverlayImage {
@@ -154,7 +155,7 @@ struct OverlayImage {
     float fill = 1;
     float cornerRadius = 24;  // reference pixels, for the rounded shapes
     Rgba sectorColours[3] = {{0.95f, 0.3f, 0.3f}, {0.3f, 0.75f, 0.35f}, {0.3f, 0.5f, 0.95f}};
-    float rotationDegrees = 0;  // WheelSectors only, clockwise
+    float rotationDegrees = 0;  // WheelSectors: the turn; Marker: where the point is; clockwise from up
 };
 
 struct OverlayButton {

@@ -82,13 +82,24 @@ void DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& bo
     float y = box.min.y;
     if (v == VerticalAlign::Middle) y = box.min.y + (box.Height() - totalHeight) * 0.5f;
     if (v == VerticalAlign::Bottom) y = box.max.y - totalHeight;
-    const float shadowOffset = std::max(1.0f, size * 0.05f);
-    const ImU32 shadowColour = IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.45f));
+    // A "shadowed" text gets a dark outline and a soft drop below it: it stays readable on any
+    // background, even one of its own colour.
+    const float alpha = static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF);
+    const float outline = std::clamp(size * 0.06f, 1.0f, 4.0f);
+    const float drop = std::max(1.0f, size * 0.07f);
+    const ImU32 outlineColour = IM_COL32(18, 20, 32, static_cast<int>(alpha * 0.85f));
+    const ImU32 dropColour = IM_COL32(0, 0, 0, static_cast<int>(alpha * 0.35f));
+    static constexpr float kRound[8][2] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+                                           {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
     for (const TextLine& line : lines) {
         float x = box.min.x;
         if (h == HorizontalAlign::Centre) x = box.min.x + (box.Width() - line.width) * 0.5f;
         if (h == HorizontalAlign::Right) x = box.max.x - line.width;
-        if (shadow) dl->AddText(font, size, ImVec2(x + shadowOffset, y + shadowOffset), shadowColour, line.begin, line.end);
+        if (shadow) {
+            dl->AddText(font, size, ImVec2(x, y + outline + drop), dropColour, line.begin, line.end);
+            for (const auto& d : kRound)
+                dl->AddText(font, size, ImVec2(x + d[0] * outline, y + d[1] * outline), outlineColour, line.begin, line.end);
+        }
         dl->AddText(font, size, ImVec2(x, y), colour, line.begin, line.end);
         y += lineHeight;
     }
@@ -222,6 +233,24 @@ void DrawImage(const OverlayCanvas& canvas, const OverlayImage& image, const Scr
             const float radius = std::min(box.Width(), box.Height()) * 0.5f;
             dl->AddCircleFilled(box.Centre(), radius, ToImColour(image.colour.WithAlpha(image.colour.a * 0.35f)), 64);
             dl->AddCircle(box.Centre(), radius - 3 * scale, ToImColour(Lighten(image.colour, 0.3f)), 64, std::max(1.5f, 8 * scale));
+            break;
+        }
+        case ImageShape::Marker: {
+            const float radius = std::min(box.Width(), box.Height()) * 0.4f;
+            const ImVec2 c = box.Centre();
+            const float angle = std::isfinite(image.rotationDegrees) ? image.rotationDegrees * kPi / 180.0f : kPi;
+            const ImVec2 along{std::sin(angle), -std::cos(angle)}, across{-along.y, along.x};
+            auto point = [&](float a, float b) { return ImVec2(c.x + along.x * a + across.x * b, c.y + along.y * a + across.y * b); };
+            const ImVec2 lift{0, std::max(1.0f, radius * 0.1f)};
+            const ImU32 shade = ToImColour({0, 0, 0, 0.28f}, image.colour.a);
+            const ImVec2 tip[3] = {point(radius * 1.45f, 0), point(radius * 0.45f, radius * 0.72f), point(radius * 0.45f, -radius * 0.72f)};
+            const ImVec2 tipShade[3] = {{tip[0].x + lift.x, tip[0].y + lift.y}, {tip[1].x + lift.x, tip[1].y + lift.y},
+                                        {tip[2].x + lift.x, tip[2].y + lift.y}};
+            dl->AddCircleFilled(ImVec2(c.x + lift.x, c.y + lift.y), radius, shade, 40);
+            dl->AddConvexPolyFilled(tipShade, 3, shade);
+            dl->AddConvexPolyFilled(tip, 3, colour);
+            dl->AddCircleFilled(c, radius, colour, 40);
+            dl->AddCircle(c, radius - std::max(1.0f, 3 * scale), ToImColour(Lighten(image.colour, 0.55f)), 40, std::max(1.0f, 5 * scale));
             break;
         }
         case ImageShape::StickKnob: {

@@ -176,8 +176,10 @@ void main() {
     float alpha = 0.0;
     vec3 colour = vColour.rgb;
     if (vKind == 0) {
-        // Ring
-        alpha = Inside(r - 1.0) * (1.0 - Inside(r - 0.8));
+        // Ring: a crisp rim over a faint wash of the colour, brightest towards the rim
+        float rim = Inside(r - 1.0) * (1.0 - Inside(r - 0.955));
+        float wash = Inside(r - 0.955) * mix(0.05, 0.16, smoothstep(0.6, 0.955, r));
+        alpha = max(rim * 0.9, wash);
     } else if (vKind == 1) {
         // Disc with a slightly lighter rim
         alpha = Inside(r - 1.0);

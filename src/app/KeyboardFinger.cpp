@@ -1,0 +1,50 @@
+#include "app/KeyboardFinger.h"
+
+namespace tiltyard::app {
+
+bool KeyboardFinger::Steers(Key key) {
+    switch (key) {
+        case Key::W: case Key::A: case Key::S: case Key::D:
+        case Key::Up: case Key::Down: case Key::Left: case Key::Right: return true;
+        default: return false;
+    }
+}
+
+void KeyboardFinger::OnKey(Key key, bool down, bool typing) {
+    if (!down || typing || mouseHeld_) return;
+    if (Steers(key) && !down_) {
+        Input().QueuePointer(0, homeX_, homeY_);
+        down_ = true;
+        liftAfterFrame_ = false;
+    } else if (key == Key::Space) {
+        if (down_ && !liftAfterFrame_) {
+            Input().QueuePointer(2, homeX_, homeY_);
+            down_ = false;
+        } else if (!down_) {
+            Input().QueuePointer(0, homeX_, homeY_);
+            down_ = true;
+            liftAfterFrame_ = true;
+        }
+    }
+}
+
+void KeyboardFinger::OnMouseButton(bool down, float x, float y) {
+    mouseHeld_ = down;
+    if (down && down_) {
+        // The mouse takes over the finger that is already down.
+        Input().QueuePointer(1, x, y);
+        down_ = false;
+        liftAfterFrame_ = false;
+        return;
+    }
+    Input().QueuePointer(down ? 0 : 2, x, y);
+}
+
+void KeyboardFinger::AfterFrame() {
+    if (!liftAfterFrame_) return;
+    liftAfterFrame_ = false;
+    if (down_) Input().QueuePointer(2, homeX_, homeY_);
+    down_ = false;
+}
+
+}  // namespace tiltyard::app
