@@ -10,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
+#include "hud/MainCamera.h"
 
 namespace tiltyard {
 
@@ -53,7 +54,7 @@ IndicatorPanel::Placement IndicatorPanel::Place(Vec3 viewport, int width, int he
 
 void IndicatorPanel::Paint() {
     const auto* riders = Roster();
-    const Camera* camera = Camera::Main();
+    const Camera* camera = MainCamera(camera_);
     if (!riders || !camera) return;
     const ScreenSize screen = CurrentScreen();
     const std::size_t n = std::min(riders->size(), testIndicator2D.size());

@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
@@ -47,6 +48,7 @@ public:
 private:
     void ReloadIndicatorList();
     void Paint();
+    Ref<Camera> camera_;
 };
 
 }  // namespace tiltyard

@@ -3,7 +3,7 @@
 #include "arena/PlayerController.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/graphics/Camera.h"
+#include "hud/MainCamera.h"
 
 namespace tiltyard {
 
@@ -14,7 +14,7 @@ void TargetRotation::BeforeFirstFrame() {
 }
 
 void TargetRotation::FixedUpdate() {
-    if (const Camera* camera = Camera::Main()) Object().transform().SetRotation(camera->GetTransform().Rotation());
+    if (const Camera* camera = MainCamera(camera_)) Object().transform().SetRotation(camera->GetTransform().Rotation());
     Sprite* sprite = targetSprite.Get();
     if (!sprite) return;
     if (showTarget && !sprite->enabled()) {

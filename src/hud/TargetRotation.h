@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 
 namespace tiltyard {
@@ -21,6 +22,7 @@ public:
 
 private:
     float distanceTravelled = 0;
+    Ref<Camera> camera_;
 
 public:
     float speed = 7.5f;
