@@ -4,6 +4,7 @@
 
 #include "content/ArenaScene.h"
 #include "content/ExecutionOrder.h"
+#include "content/PlaygroundScene.h"
 #include "content/SeaShotScene.h"
 #include "content/StartScene.h"
 #include "engine/Resources.h"
@@ -21,6 +22,7 @@ void InstallGame(Runtime& runtime) {
     runtime.RegisterScene(kTutorialScene, "Tutorial", BuildTutorialScene);
     runtime.RegisterScene(kArenaScene, "Arena", BuildArenaScene);
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, BuildSeaShotScene);
+    runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, BuildPlaygroundScene);
 }
 
 }  // namespace tiltyard::content
