@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 BIN := build/$(PRESET)/src/app/tiltyard
 
-.PHONY: play test deps build asan bench clean
+.PHONY: play test deps build asan bench clean web serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,19 @@ asan: deps
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The browser build: build/web (make serve shows it on 127.0.0.1:8080); test-web plays it in
+# headless Chromium with a phone's touch screen.
+web:
+	@bash scripts/install-deps.sh --browser
+	@JOBS=$(JOBS) bash scripts/web-build.sh
+
+serve:
+	@node scripts/web-serve.mjs build/web
+
+test-web: web
+	@cd tests/web && npm ci --silent
+	@cd tests/web && npm test
 
 clean:
 	rm -rf build

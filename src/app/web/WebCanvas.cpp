@@ -8,6 +8,8 @@
 namespace tiltyard::web {
 
 std::optional<std::string> WebCanvas::CreateContext() {
+    // Sized first: the drawing buffer is then allocated once, at its final size.
+    Update();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -22,7 +24,6 @@ std::optional<std::string> WebCanvas::CreateContext() {
     if (context <= 0) return "this browser cannot draw with WebGL2 (error " + std::to_string(static_cast<long>(context)) + ")";
     if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
         return std::string("the WebGL2 context cannot be made current");
-    Update();
     return std::nullopt;
 }
 
