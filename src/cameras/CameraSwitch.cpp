@@ -57,7 +57,14 @@ void CameraSwitch::Act() {
 
 std::string CameraSwitch::ViewName() const {
     const auto i = static_cast<std::size_t>(current);
-    return i < viewNames.size() ? viewNames[i] : std::string();
+    std::string name = i < viewNames.size() ? viewNames[i] : std::string();
+    const Camera* view = i < views.size() ? views[i].Get() : nullptr;
+    if (!view) return name;
+    const SceneObject* followed = nullptr;
+    if (const SmoothFollowing* rig = view->Object().GetComponent<SmoothFollowing>()) followed = rig->target.Get();
+    if (const CameraRayCastFollow* rig = view->Object().GetComponent<CameraRayCastFollow>()) followed = rig->target.Get();
+    if (followed) name += " (" + followed->name + ")";
+    return name;
 }
 
 void CameraSwitch::Show() {

@@ -35,8 +35,8 @@ using namespace palette;
 struct PlaygroundLayout {
     static constexpr Vec3 kHeroStart{0, 0.05f, 0};
     // The wall runs along z beside the hero's start, to walk into and slide along.
-    static constexpr Vec3 kWallCentre{-4, 0, 5};
-    static constexpr Vec3 kWallSize{0.8f, 2.4f, 14};
+    static constexpr Vec3 kWallCentre{-4, 0, 4};
+    static constexpr Vec3 kWallSize{0.8f, 2.4f, 20};
     // The fenced field's inside; the wanderer's bounds keep its mount off the fence.
     static constexpr Vec3 kFieldLow{3, 0, 9};
     static constexpr Vec3 kFieldHigh{13, 0, 19};
@@ -80,7 +80,7 @@ void BuildYard(Scene& scene) {
     const Vec3 size = PlaygroundLayout::kWallSize;
     AddBox(wall, size, {0, size.y / 2, 0});
     AddMesh(wall, MeshKind::Box, size, kWallStone, {0, size.y / 2, 0});
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 10; ++i)
         MeshChild(wall, "Merlon", MeshKind::Box, {1.0f, 0.5f, 1.0f}, Shade(kWallStone, 0.9f),
                   {0, size.y + 0.25f, -size.z / 2 + 1 + static_cast<float>(i) * 2.0f});
     for (float x : {-8.0f, 17.0f})
@@ -206,16 +206,17 @@ Views BuildCameras(Scene& scene, SceneObject& drone, SceneObject& hero, SceneObj
 
     SceneObject& orbit = scene.CreateObject("OrbitCamera");
     views.Add(AddCamera(orbit, start + Vec3{0, 5, -10}, start), "orbit behind");
+    // Each arrival with Tab hands the orbit rigs the next target: this one takes the hero first.
     SmoothFollowing& behindHero = orbit.AddComponent<SmoothFollowing>();
-    behindHero.target = &hero;
+    behindHero.target = &mount;
     behindHero.distance = 9;
     behindHero.height = 4;
 
     SceneObject& riderView = scene.CreateObject("RiderCamera");
     views.Add(AddCamera(riderView, mount.transform().Position() + Vec3{0, 5, -10}, mount.transform().Position()),
-              "orbit the rider");
+              "orbit behind");
     CameraRayCastFollow& behindRider = riderView.AddComponent<CameraRayCastFollow>();
-    behindRider.target = &mount;
+    behindRider.target = &hero;
     behindRider.distance = 8;
     behindRider.height = 5;
 

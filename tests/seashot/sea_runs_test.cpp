@@ -2,34 +2,13 @@
 // back as a player's outcome.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
-#include "app/HeadlessRunner.h"
-#include "app/Options.h"
-#include "support/TempDataDir.h"
+#include "seashot/headless_run.h"
 
 using namespace tiltyard;
 
 namespace {
-std::filesystem::path Script(const char* name) { return std::filesystem::path(__FILE__).parent_path() / "data" / name; }
-
 nlohmann::json RunSea(const char* script, double seconds, const test::TempDataDir& dir) {
-    app::Options options;
-    options.headless = true;
-    options.scene = "SeaShot";
-    options.seconds = seconds;
-    options.inputFile = Script(script).string();
-    options.dataDir = dir.path.string();
-    options.reportFile = dir.File("report.json");
-    EXPECT_EQ(app::RunHeadless(options), 0);
-    std::ifstream in(options.reportFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str(), nullptr, false);
+    return test::RunScene("SeaShot", std::filesystem::path(__FILE__).parent_path() / "data" / script, seconds, dir);
 }
 }  // namespace
 
