@@ -67,6 +67,7 @@ void AddArena(nlohmann::json& report) {
         report["needScoresForWin"] = scores->needScoresForWin;
         report["destructObjectCount"] = scores->destructObjectCount;
         report["killsCount"] = scores->killsCount;
+        report["knockOuts"] = {{"count", scores->knockOuts}, {"pointsMoved", scores->pointsMovedByKnockOuts}};
     }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();

@@ -35,6 +35,7 @@ void MatchSummary::Line(const std::string& text) {
 
 void MatchSummary::Attach(Scores& board) {
     board_ = &board;
+    attached_ = true;
     board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
         Line(NameOf(to) + " knocked out " + NameOf(from) +
              (points > 0 ? " and takes " + std::to_string(points) + (points == 1 ? " point" : " points")
@@ -90,6 +91,10 @@ void MatchSummary::AfterFrame() {
 }
 
 void MatchSummary::Finish() {
+    if (!attached_) {
+        Line("No arena match in this scene: nothing to tell");
+        return;
+    }
     Scores* board = board_.Get();
     if (!board || winnerNamed_) return;
     PrintLeaderboard(*board, "The run ended before the match did; standings");

@@ -31,6 +31,7 @@ private:
     Ref<Scores> board_;
     double nextLeaderboard_ = kLeaderboardEvery;
     bool winnerNamed_ = false;
+    bool attached_ = false;
 };
 
 // "mm:ss.t" of match time, as the account stamps its lines.

@@ -1,6 +1,7 @@
 #include "arena/Scores.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "arena/EnemyMain.h"
@@ -86,8 +87,9 @@ void Scores::SortList() {
             if (PlayerController* controller = PlayerController::Instance()) controller->Winner();
         }
         if (i >= scores.size()) continue;
-        const std::string name = rider->nameText ? rider->nameText->text : std::string();
-        s = RowText(name, rider->scores);
+        // Written into the kept buffer and copied into the row's own, so a re-sort allocates
+        // nothing once the texts have grown to size.
+        WriteRowText(s, rider->nameText ? rider->nameText->text : std::string_view(), rider->scores);
         if (TextLabel* row = scores[i].Get()) {
             if (rider->nameText) row->color = rider->nameText->color;
             row->text = s;
@@ -106,6 +108,8 @@ void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     const int moved = from.scores;
     if (knockedOut) knockedOut(from, to, moved);
+    ++knockOuts;
+    pointsMovedByKnockOuts += moved;
     from.scores = 0;
     if (moved > 0) {
         to.scores += moved;
@@ -175,7 +179,19 @@ std::string Scores::CountdownText(int seconds) {
     return buffer;
 }
 
-std::string Scores::RowText(const std::string& name, int score) { return name + " : " + std::to_string(score); }
+std::string Scores::RowText(std::string_view name, int score) {
+    std::string text;
+    WriteRowText(text, name, score);
+    return text;
+}
+
+void Scores::WriteRowText(std::string& out, std::string_view name, int score) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, score).ptr;
+    out.assign(name);
+    out += " : ";
+    out.append(digits, end);
+}
 
 bool Scores::ReachesTarget(int score, int target) { return target <= 0 ? score > 0 : score >= target; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Math.h"
@@ -62,13 +63,17 @@ public:
     // "mm:ss", each part at least two digits.
     static std::string CountdownText(int seconds);
     // "name : score".
-    static std::string RowText(const std::string& name, int score);
+    static std::string RowText(std::string_view name, int score);
+    static void WriteRowText(std::string& out, std::string_view name, int score);
     // The tutorial's score test: the target reached, or any positive score for a target of 0.
     static bool ReachesTarget(int score, int target);
 
     // Told of every knock-out as it is scored, before the points move: the struck rider, the
     // striker and the points the striker takes. For accounts of a match; the game sets none.
     std::function<void(const EnemyMain& from, const EnemyMain& to, int points)> knockedOut;
+    // Knock-outs scored in this match and the points they moved from the struck to the striker.
+    int knockOuts = 0;
+    int pointsMovedByKnockOuts = 0;
 
     void Refs(RefVisitor& v) override { VisitRefs(v, timerText, scores, needForWinText, tutorial, destructObject, backGround); }
 

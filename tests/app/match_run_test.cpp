@@ -188,6 +188,7 @@ struct MatchWatch {
             previous = score;
         }
         EXPECT_GT(knockOuts, 0);
+        EXPECT_EQ(board.knockOuts, knockOuts) << "one knock-out scored per rider brought down";
     }
 };
 

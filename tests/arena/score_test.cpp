@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "arena/score_fixture.h"
 
@@ -143,6 +145,25 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     bool struckRowZero = false;
     for (int i = 1; i < 4; ++i) struckRowZero = struckRowZero || a.Row(i) == struck.nameText->text + " : 0";
     EXPECT_TRUE(struckRowZero);
+}
+
+TEST(KnockOut, TheObserverHearsOfItBeforeThePointsMove) {
+    ScoreArena a;
+    a.Frames(1);
+    EnemyMain& striker = a.rider(2);
+    EnemyMain& struck = a.rider(1);
+    struck.scores = 7;
+    std::vector<std::tuple<const EnemyMain*, const EnemyMain*, int, int>> heard;
+    a.scores().knockedOut = [&heard](const EnemyMain& from, const EnemyMain& to, int points) {
+        heard.emplace_back(&from, &to, points, from.scores);
+    };
+    a.scores().DecreaseScores(struck, striker);
+    a.scores().DecreaseScores(striker, struck);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_tuple(&struck, &striker, 7, 7));
+    EXPECT_EQ(heard[1], std::make_tuple(&striker, &struck, 7, 7));
+    EXPECT_EQ(a.scores().knockOuts, 2);
+    EXPECT_EQ(a.scores().pointsMovedByKnockOuts, 14);
 }
 
 TEST(KnockOut, BotUpgradesFollowTheirTable) {
