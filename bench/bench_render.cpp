@@ -1,12 +1,22 @@
 // The drawing layer's cost per frame: the CPU batching of an arena-sized draw list (no GL), and,
-// when a display is there (xvfb-run), a whole frame through the GLES renderer.
+// when a display is there (xvfb-run), a whole frame through the GLES renderer. The real arena
+// (the game's own scene, played a few seconds) is measured both ways too: the CPU time to turn
+// the scene into one frame's draw list and batches, and the draw calls and triangles it costs.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "AllocationCounter.h"
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/SceneDrawing.h"
 #include "render/Batching.h"
 #include "render/Meshes.h"
 #include "render/Particles.h"
@@ -93,6 +103,119 @@ void BM_RenderGpuArenaFrame(benchmark::State& state) {
     window.Close();
 }
 BENCHMARK(BM_RenderGpuArenaFrame)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's arena at a phone-sized screen, played for a few seconds with its bots.
+class RealArena {
+public:
+    static constexpr int kWidth = 720, kHeight = 1280;
+    RealArena() {
+        dataDir_ = std::filesystem::temp_directory_path() / ("tiltyard-bench-render-" + std::to_string(::getpid()));
+        app::Options options;
+        options.scene = "2";
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        options.screenGiven = true;
+        options.dataDir = dataDir_.string();
+        std::string error;
+        ok_ = session_.Start(options, error);
+        if (!ok_) error_ = error;
+        for (int f = 0; ok_ && f < 5 * 60; ++f) session_.Frame();
+    }
+    ~RealArena() {
+        session_.Finish();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    void Build(const OverlayScaling& scaling, DrawList& list) {
+        const OverlayTransform overlay = ComputeOverlayTransform(scaling, kWidth, kHeight);
+        app::BuildDrawList(*session_.runtime.ActiveScene(), kWidth, kHeight, overlay, list);
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    app::HeadlessSession session_;
+    bool ok_ = false;
+    std::string error_;
+};
+
+// Scene -> draw list -> batches: the CPU side of one frame of the real arena, GL left out.
+void BM_RealArenaFrameLists(benchmark::State& state) {
+    RealArena arena;
+    if (!arena.Ok()) {
+        state.SkipWithError(arena.Error().c_str());
+        return;
+    }
+    DrawList list;
+    FrameBatch batch;
+    ParticleSystem particles;
+    arena.Build({}, list);
+    for (auto _ : state) {
+        arena.Build({}, list);
+        particles.Update(list.emitters, 1.0f / 60.0f);
+        BuildFrameBatch(list, particles.Billboards(), 9.0f / 16.0f, batch);
+        benchmark::DoNotOptimize(batch.instances.data());
+    }
+    const BatchCost cost = EstimateBatchCost(batch, TrianglesPerPrimitive());
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    state.counters["overlayItems"] = static_cast<double>(list.overlay.size());
+    state.counters["sceneDrawCalls"] = cost.drawCalls;
+    state.counters["sceneTriangles"] = static_cast<double>(cost.triangles);
+}
+BENCHMARK(BM_RealArenaFrameLists)->Unit(benchmark::kMicrosecond);
+
+// The real arena through GL: draw calls and triangles as the renderer counts them (shadow pass
+// and overlay included), and the CPU time of building the frame's lists.
+void BM_RenderGpuRealArenaFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run under xvfb-run for the GPU benchmark");
+        return;
+    }
+    RealArena arena;
+    if (!arena.Ok()) {
+        state.SkipWithError(arena.Error().c_str());
+        return;
+    }
+    Window window;
+    WindowOptions options;
+    options.title = "bench_render";
+    options.width = RealArena::kWidth;
+    options.height = RealArena::kHeight;
+    options.swapInterval = 0;
+    if (auto error = window.Open(options)) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    Renderer renderer;
+    if (auto error = renderer.Init()) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    const RenderTarget target{window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(window.Width()),
+                              static_cast<float>(window.Height())};
+    DrawList list;
+    double sceneMicroseconds = 0, batchMicroseconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        arena.Build(renderer.Scaling(), list);
+        sceneMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        renderer.Render(list, target, 1.0f / 60.0f);
+        batchMicroseconds += renderer.Stats().buildMicroseconds;
+        window.Present();
+    }
+    const RenderStats& stats = renderer.Stats();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["sceneToListUs"] = sceneMicroseconds / n;
+    state.counters["buildUs"] = batchMicroseconds / n;
+    state.counters["glError"] = stats.glError;
+    renderer.Shutdown();
+    window.Close();
+}
+BENCHMARK(BM_RenderGpuRealArenaFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tiltyard::render

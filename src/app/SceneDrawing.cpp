@@ -93,6 +93,9 @@ struct OverlayMapper {
     }
 };
 
+constexpr Rgba kDarkField{0.1f, 0.12f, 0.2f, 0.8f};
+float Luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 // A marker near the left or right edge points out past that edge (at what it marks); one
 // nearer the middle points down (the wheel's pointer).
 float MarkerPoint(const render::Rect& marker, const render::Rect& visible) {
@@ -173,6 +176,11 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
             f.rect = map.Map(*field, field->rect);
             f.text = DrawableText(field->Text(), 48);
             if (auto* shown = field->textComponent.Get()) f.textColour = shown->color;
+            // Light text gets a dark field, so a faint white name still reads.
+            if (Luminance(f.textColour) > 0.6f) {
+                f.colour = kDarkField;
+                f.placeholderColour = {0.75f, 0.78f, 0.85f};
+            }
             f.focused = field->focused;
             out.overlay.emplace_back(std::move(f));
         } else if (auto* stick = dynamic_cast<Joystick*>(c)) {

@@ -30,7 +30,8 @@ struct Layout {
     static constexpr float kTopBarY = 1850;
     static constexpr float kPopupY = 960;
     static constexpr float kWheelY = 1210, kWheelSize = 420, kSectorRadius = 140, kPointerLift = 215;
-    static constexpr float kBannerY = 1560;
+    // Above the upgrade pop-up, which a streak banner often comes with.
+    static constexpr float kBannerY = 1625;
 };
 
 SceneObject& Widget(Scene& scene, std::string name, float x, float y, SceneObject* parent = nullptr) {
@@ -150,8 +151,8 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
 void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts& hud) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SceneObject& banner = Widget(scene, "KillBanner" + std::to_string(i + 1), 540, Layout::kBannerY);
-        AddImage(banner, ImageShape::Banner, kGold, 780, 150);
-        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY, &banner), texts[i], 62, kTextLight, 740, 120);
+        AddImage(banner, ImageShape::Banner, kGold, 780, 140);
+        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), texts[i], 62, kTextLight, 740, 110);
         hud.banners.push_back(&banner);
     }
 }

@@ -140,7 +140,8 @@ enum class ImageShape : std::uint8_t {
     RoundedRect,
     Circle,        // ellipse filling the rect
     Panel,         // rounded rect with a soft shadow and a lighter top edge
-    WheelSectors,  // a disc of three equal sectors in sectorColours, tinted by colour
+    WheelSectors,  // a disc of three equal sectors in sectorColours, tinted by colour; sector s
+                   // is centred s thirds of a turn clockwise from the top (before rotationDegrees)
     Banner,        // ribbon with notched ends
     StickBase,     // translucent ring of the floating joystick
     StickKnob,     // the joystick's knob

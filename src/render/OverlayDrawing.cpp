@@ -191,15 +191,18 @@ void DrawImage(const OverlayCanvas& canvas, const OverlayImage& image, const Scr
         case ImageShape::WheelSectors: {
             const float rotation = std::isfinite(image.rotationDegrees) ? image.rotationDegrees * kPi / 180.0f : 0.0f;
             const float limit = fill * 2 * kPi;
+            // Sector s is centred s thirds of a turn clockwise from the top; the radial fill
+            // runs from the first sector's leading edge.
+            const float lead = -kPi / 3;
             for (int s = 0; s < 3; ++s) {
-                const float from = s * 2 * kPi / 3, to = std::min((s + 1) * 2 * kPi / 3, limit);
+                const float from = lead + s * 2 * kPi / 3, to = std::min(lead + (s + 1) * 2 * kPi / 3, lead + limit);
                 const Rgba tint{image.sectorColours[s].r * image.colour.r, image.sectorColours[s].g * image.colour.g,
                                 image.sectorColours[s].b * image.colour.b, image.sectorColours[s].a * image.colour.a};
                 FillFan(dl, box, from + rotation, to + rotation, ToImColour(tint), true);
             }
             const ImVec2 c = box.Centre();
             for (int s = 0; s < 3; ++s) {
-                const float a = s * 2 * kPi / 3 + rotation;
+                const float a = lead + s * 2 * kPi / 3 + rotation;
                 dl->AddLine(c, OutlinePoint(box, a, true), ToImColour({1, 1, 1, 0.9f}, image.colour.a), std::max(1.0f, 6 * scale));
             }
             dl->AddCircle(c, box.Width() * 0.5f, ToImColour({1, 1, 1, 0.9f}, image.colour.a), 64, std::max(1.0f, 8 * scale));

@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/SceneDrawing.h"
+#include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
@@ -56,6 +57,13 @@ struct ArenaRun {
         for (long f = 0; started && f < static_cast<long>(seconds * 60 + 0.5); ++f) session.Frame();
     }
     void Resize(int width, int height) { session.runtime.screen = {width, height}; }
+    // The player's upgrade wheel and a kill-streak banner, as a quick second knock-out brings them.
+    void ShowUpgradePopUps() {
+        PlayerController* match = PlayerController::Instance();
+        ASSERT_NE(match, nullptr);
+        match->ShowSkills();
+        match->MegaKill(2);
+    }
     Scene& ActiveScene() { return *session.runtime.ActiveScene(); }
 
     bool started = false;
@@ -185,13 +193,48 @@ TEST_F(ArenaPictureTest, AfterAPressThePlayerHudAndStickAreOnScreen) {
     EXPECT_GT(CountNear(image, knob, Rgba{0.95f, 0.97f, 0.95f}, 40), 50);
 }
 
-// Windows of other shapes, at launch or by a resize in the middle of a match (the win pop-up
-// up as well): every overlay item stays inside the window.
+const render::OverlayImage* FindImage(const render::DrawList& list, render::ImageShape shape) {
+    for (const render::OverlayItem& item : list.overlay)
+        if (const auto* i = std::get_if<render::OverlayImage>(&item); i && i->shape == shape) return i;
+    return nullptr;
+}
+
+TEST_F(ArenaPictureTest, UpgradeWheelAndStreakBannerDrawTheirArtwork) {
+    ArenaRun run(window_.Width(), window_.Height(), "");
+    ASSERT_TRUE(run.started);
+    run.Play(2);
+    run.ShowUpgradePopUps();
+    run.Play(0.5);
+    render::DrawList list;
+    const Image image = Draw(run.ActiveScene(), list);
+    const render::OverlayTransform& overlay = renderer_.LastOverlayTransform();
+    const float windowHeight = static_cast<float>(window_.Height());
+
+    const render::OverlayImage* wheel = FindImage(list, render::ImageShape::WheelSectors);
+    ASSERT_NE(wheel, nullptr);
+    const PixelBox wheelBox = ToPixels(wheel->rect, overlay, image, windowHeight);
+    for (const Rgba& sector : wheel->sectorColours) {
+        const Rgba shown{sector.r * wheel->colour.r, sector.g * wheel->colour.g, sector.b * wheel->colour.b};
+        EXPECT_GT(CountNear(image, wheelBox, shown, 30), 1000) << "each of the three sectors shows";
+    }
+    const render::OverlayImage* banner = FindImage(list, render::ImageShape::Banner);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GT(CountNear(image, ToPixels(banner->rect, overlay, image, windowHeight), banner->colour, 30), 2000);
+    bool message = false;
+    for (const render::OverlayItem& item : list.overlay)
+        if (const auto* t = std::get_if<render::OverlayText>(&item); t && t->text.rfind("Level up", 0) == 0) message = true;
+    EXPECT_TRUE(message) << "the level-up message is drawn";
+}
+
+// Windows of other shapes, at launch or by a resize in the middle of a match (with the win
+// pop-up, or the upgrade wheel and a streak banner, up as well): every overlay item stays inside
+// the window.
 struct ShapeCase {
     const char* name;
     int launchWidth, launchHeight;
     int width, height;
     double seconds;
+    bool upgradePopUps = false;
 };
 
 class ArenaOverlayShapeTest : public testing::TestWithParam<ShapeCase> {};
@@ -201,6 +244,7 @@ TEST_P(ArenaOverlayShapeTest, OverlayStaysInsideTheWindow) {
     ArenaRun run(c.launchWidth, c.launchHeight, "");
     ASSERT_TRUE(run.started);
     run.Play(c.seconds - 1);
+    if (c.upgradePopUps) run.ShowUpgradePopUps();
     run.Resize(c.width, c.height);
     run.Play(1);
     const render::OverlayTransform overlay = render::ComputeOverlayTransform({}, static_cast<float>(c.width), static_cast<float>(c.height));
@@ -220,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, ArenaOverlayShapeTest,
     testing::Values(ShapeCase{"smallAfterResize", 720, 1280, 360, 640, 6}, ShapeCase{"landscapeAfterResize", 720, 1280, 1280, 720, 6},
                     ShapeCase{"landscapeAtLaunch", 1280, 720, 1280, 720, 6}, ShapeCase{"smallWithWinPopUp", 720, 1280, 360, 640, 122},
-                    ShapeCase{"landscapeWithWinPopUp", 1280, 720, 1280, 720, 122}),
+                    ShapeCase{"landscapeWithWinPopUp", 1280, 720, 1280, 720, 122},
+                    ShapeCase{"smallWithUpgradePopUps", 720, 1280, 360, 640, 4, true},
+                    ShapeCase{"landscapeWithUpgradePopUps", 720, 1280, 1280, 720, 4, true}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 }  // namespace
