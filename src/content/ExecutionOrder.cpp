@@ -38,8 +38,9 @@ void InstallExecutionOrder() {
         {typeid(EnemysList), -50},
         // Builds one marker per rider once the roster is complete and the riders are set up.
         {typeid(IndicatorPanel), 50},
-        // Hides the opponents and their markers on its first step, so it comes last.
-        {typeid(Tutorial), 100},
+        // Its first touch releases the frozen start before the riders read that touch; its
+        // start-up waits for the first frame, after every set-up above (Tutorial.cpp).
+        {typeid(Tutorial), -10},
     };
     ClearExecutionOrder();
     for (const Entry& e : table) SetExecutionOrder(e.type, e.order);

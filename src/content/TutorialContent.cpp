@@ -75,7 +75,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
         if (Tutorial* t = tutorialRef.Get()) t->ButtonDown();
     };
 
-    SceneObject& restartObject = scene.CreateObject("RestartButton");
+    SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
     restartObject.transform().localPosition = {960, 1840, 0};
     Button& restart = restartObject.AddComponent<Button>();
     restart.label = "Restart";

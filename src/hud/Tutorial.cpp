@@ -23,7 +23,12 @@ void HideOpponents(bool hide) {
 }
 }  // namespace
 
-void Tutorial::BeforeFirstFrame() {
+// The start-up runs as the first thing of the first frame, once every object's own
+// before-first-frame set-up is done (the roster complete, the indicator markers built). The
+// tutorial's updates run before the riders', so the touch that releases the frozen start also
+// reaches the player's rider in the same frame and the rider rides while the finger is held.
+void Tutorial::StartUp() {
+    startedUp_ = true;
     if (EnemysList* roster = EnemysList::Instance()) {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
             EnemyMain* rider = ref.Get();
@@ -63,6 +68,7 @@ void Tutorial::TutorialStep(int /*_step*/) {
 }
 
 void Tutorial::Update() {
+    if (!startedUp_) StartUp();
     if (Input().PointerDown() && tutorialStep == 0) SetState(GameState::Start);
     if (tutorialStep == 2) {
         EnemyMain* rider = enemyMain.Get();

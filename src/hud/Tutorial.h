@@ -29,7 +29,6 @@ public:
     ObjectRef arrowImage;
     ObjectRef wayImage;
 
-    void BeforeFirstFrame() override;
     void Update() override;
     void OnTriggerExit(Collider& other) override;
 
@@ -47,6 +46,10 @@ public:
     void Refs(RefVisitor& v) override { VisitRefs(v, upperText, button, enemyMain, arrowImage, wayImage); }
 
 private:
+    bool startedUp_ = false;
+
+private:
+    void StartUp();
     Routine WaitBeforeWinShow(float timer);
     void ShowInstruction(const char* text);
     void ShowFinalScreen();

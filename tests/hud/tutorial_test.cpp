@@ -4,6 +4,7 @@
 
 #include "arena/Scores.h"
 #include "content/TutorialContent.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Overlay.h"
 #include "hud/IndicatorPanel.h"
@@ -120,6 +121,18 @@ TEST_F(TutorialTest, FinishButtonOpensTheArena) {
     ASSERT_TRUE(ClickButton(arena->scene(), "FinishButton"));
     arena->Frames(1);
     EXPECT_NE(arena->scene().Find("TheArena"), nullptr);
+}
+
+TEST_F(TutorialTest, TheTouchThatReleasesTheStartAlsoRides) {
+    Open();
+    arena->Frames(2);
+    const Vec3 start = RiderArena::MountPosition(arena->player());
+    arena->Stick(1, 0);
+    arena->Press();
+    arena->Frames(30);
+    EXPECT_GT(RiderArena::MountPosition(arena->player()).x - start.x, 1) << "the finger is held from the first touch";
+    arena->Release();
+    Input().SetJoystickOverride(false);
 }
 
 TEST_F(TutorialTest, KnockOutJumpsToStepFourFromAnyStep) {
