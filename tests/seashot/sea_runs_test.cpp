@@ -53,3 +53,14 @@ TEST(SeaRuns, APanelWaitsThreeSecondsAfterTheLanding) {
     EXPECT_FALSE(early["figureActive"]);
     EXPECT_FALSE(early["losePanel"]);
 }
+
+TEST(SeaRuns, RestartReloadsTheSeaForANewShot) {
+    test::TempDataDir dir;
+    const nlohmann::json report = RunSea("sea_restart.json", 9.5, dir);
+    EXPECT_EQ(report["scene"]["name"], "SeaShot");
+    const nlohmann::json& sea = report["sea"];
+    EXPECT_FALSE(sea["shot"]);
+    EXPECT_FALSE(sea["losePanel"]);
+    EXPECT_TRUE(sea["figureActive"]);
+    EXPECT_GT(sea["progres"].get<float>(), 0) << "the gauge runs again";
+}
