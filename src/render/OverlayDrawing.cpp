@@ -283,7 +283,13 @@ void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, Screen
     dl->AddRectFilled(box.min, box.max, ToImColour(face), rounding);
     dl->AddRectFilled(ImVec2(box.min.x + rounding * 0.5f, box.min.y + lip * 0.4f), ImVec2(box.max.x - rounding * 0.5f, box.min.y + box.Height() * 0.35f),
                       ToImColour(Lighten(face, 0.3f).WithAlpha(face.a * 0.45f)), rounding * 0.6f);
-    const float size = button.fontSize * scale;
+    // The label shrinks to fit a narrow button rather than spill over its edges.
+    float size = button.fontSize * scale;
+    if (size > 0.5f && size < 2000.0f) {
+        const float room = box.Width() - 2 * std::max(rounding * 0.5f, 8.0f * scale);
+        const float width = canvas.fonts.Pick(size)->CalcTextSizeA(size, FLT_MAX, 0.0f, button.label.c_str()).x;
+        if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
+    }
     DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
                   VerticalAlign::Middle, false, true);
 }
