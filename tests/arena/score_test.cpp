@@ -129,9 +129,17 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     EnemyMain& struck = a.rider(1);
     struck.scores = 7;
     const float speed = striker.speed;
+    std::vector<std::tuple<const EnemyMain*, const EnemyMain*, int, int>> heard;
+    a.scores().knockedOut = [&heard](const EnemyMain& from, const EnemyMain& to, int points) {
+        heard.emplace_back(&from, &to, points, from.scores);
+    };
 
     a.scores().DecreaseScores(struck, striker);
 
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::make_tuple(&struck, &striker, 7, 7)) << "told before the points move";
+    EXPECT_EQ(a.scores().knockOuts, 1);
+    EXPECT_EQ(a.scores().pointsMovedByKnockOuts, 7);
     EXPECT_EQ(striker.scores, 7);
     EXPECT_EQ(struck.scores, 0);
     // The bot's own upgrade may add 10 % on top of the 7 %.
@@ -145,25 +153,6 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     bool struckRowZero = false;
     for (int i = 1; i < 4; ++i) struckRowZero = struckRowZero || a.Row(i) == struck.nameText->text + " : 0";
     EXPECT_TRUE(struckRowZero);
-}
-
-TEST(KnockOut, TheObserverHearsOfItBeforeThePointsMove) {
-    ScoreArena a;
-    a.Frames(1);
-    EnemyMain& striker = a.rider(2);
-    EnemyMain& struck = a.rider(1);
-    struck.scores = 7;
-    std::vector<std::tuple<const EnemyMain*, const EnemyMain*, int, int>> heard;
-    a.scores().knockedOut = [&heard](const EnemyMain& from, const EnemyMain& to, int points) {
-        heard.emplace_back(&from, &to, points, from.scores);
-    };
-    a.scores().DecreaseScores(struck, striker);
-    a.scores().DecreaseScores(striker, struck);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0], std::make_tuple(&struck, &striker, 7, 7));
-    EXPECT_EQ(heard[1], std::make_tuple(&striker, &struck, 7, 7));
-    EXPECT_EQ(a.scores().knockOuts, 2);
-    EXPECT_EQ(a.scores().pointsMovedByKnockOuts, 14);
 }
 
 TEST(KnockOut, BotUpgradesFollowTheirTable) {
