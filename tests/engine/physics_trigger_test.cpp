@@ -190,6 +190,23 @@ std::string SilenceName(const ::testing::TestParamInfo<Silence>& info) {
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedCollider, ::testing::Values(Silence::Disable, Silence::Deactivate, Silence::Destroy),
                          SilenceName);
 
+// A body that comes to rest inside a trigger and falls asleep there is still inside it.
+TEST(PhysicsTriggers, BodyAsleepInsideATriggerStaysInside) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& zone = p.Object("Zone", {0, 0.5f, 0});
+    p.Box(zone, {3, 1, 3}, true);
+    p.Record(zone);
+    SceneObject& crate = p.Object("Crate", {0, 2, 0});
+    p.Box(crate, {0.5f, 0.5f, 0.5f});
+    Rigidbody& body = p.Body(crate, false);
+    p.scene.Activate();
+    p.Simulate(5);
+    EXPECT_TRUE(body.IsSleeping());
+    p.Step(10);
+    EXPECT_EQ(p.TakeLog(), Log{"Zone+Crate"});
+}
+
 TEST(PhysicsTriggers, ReenabledColliderStillInsideEntersAgain) {
     PhysicsScene p;
     SceneObject& zone = p.Object("Z", {0, 0, 0});

@@ -127,21 +127,8 @@ BodyEntry* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return nullptr;
 }
 
-void PhysicsWorld::Impl::RecordChain(ColliderEntry& c) {
-    c.chain.clear();
-    for (const SceneObject* o = &c.collider->Object(); o; o = o->transform().Parent()) c.chain.push_back(o->Id());
-}
-
-bool PhysicsWorld::Impl::ChainChanged(const ColliderEntry& c) const {
-    std::size_t i = 0;
-    for (const SceneObject* o = &c.collider->Object(); o; o = o->transform().Parent(), ++i)
-        if (i >= c.chain.size() || c.chain[i] != o->Id()) return true;
-    return i != c.chain.size();
-}
-
 void PhysicsWorld::Impl::ResolveMembership() {
     for (auto& c : colliders) {
-        RecordChain(*c);
         BodyEntry* body = FindBody(*c->collider);
         if (body == c->body) continue;
         if (BodyEntry* old = c->body) {

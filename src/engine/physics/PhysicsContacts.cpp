@@ -1,10 +1,12 @@
-// Trigger contacts: collected from Bullet's manifolds after the step, then handed out one at a time.
+// Trigger contacts: the broadphase pairs with a trigger, tested for overlap after the step, then
+// handed out one at a time.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Overlap.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace tiltyard {
@@ -37,41 +39,87 @@ void Diff(const std::vector<Pair>& before, const std::vector<Pair>& after, std::
 
 }  // namespace
 
-ColliderEntry* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex) const {
-    switch (static_cast<OwnerKind>(object->getUserIndex())) {
-    case OwnerKind::Collider: return static_cast<ColliderEntry*>(object->getUserPointer());
-    case OwnerKind::Body: {
-        const auto* b = static_cast<const BodyEntry*>(object->getUserPointer());
-        if (b->shapeMembers.empty()) return nullptr;
-        const auto n = static_cast<int>(b->shapeMembers.size());
-        return b->shapeMembers[childIndex >= 0 && childIndex < n ? childIndex : 0];
+namespace {
+
+void NoteTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
     }
-    default: return nullptr;
+    // A body's own extra triggers are set to ignore it.
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return;
+    static_cast<TriggerDispatcher&>(dispatcher).candidates.push_back({a, b});
+}
+
+bool BoundsMeet(const ColliderEntry& a, const ColliderEntry& b) {
+    for (int i = 0; i < 3; ++i)
+        if (a.scanLow[i] > b.scanHigh[i] || b.scanLow[i] > a.scanHigh[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+namespace physics {
+
+TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    setNearCallback(NoteTriggerPairs);
+}
+
+}  // namespace physics
+
+void PhysicsWorld::Impl::PartsOf(const btCollisionObject& object, std::vector<ColliderPart>& parts) {
+    parts.clear();
+    // Each collider is placed and bounded once per scan, however many pairs it is in.
+    auto add = [this, &parts](ColliderEntry* entry, const btCollisionShape* shape, const btCompoundShape* compound, int child,
+                              const btTransform& placement) {
+        if (!entry || !shape->isConvex()) return;
+        if (entry->scanStamp != scanStamp) {
+            entry->scanStamp = scanStamp;
+            entry->scanPlacement = compound ? placement * compound->getChildTransform(child) : placement;
+            shape->getAabb(entry->scanPlacement, entry->scanLow, entry->scanHigh);
+        }
+        parts.push_back({entry, static_cast<const btConvexShape*>(shape)});
+    };
+    switch (static_cast<OwnerKind>(object.getUserIndex())) {
+    case OwnerKind::Collider:
+        add(static_cast<ColliderEntry*>(object.getUserPointer()), object.getCollisionShape(), nullptr, 0, object.getWorldTransform());
+        break;
+    case OwnerKind::Body: {
+        const auto* b = static_cast<const BodyEntry*>(object.getUserPointer());
+        const btCollisionShape* shape = object.getCollisionShape();
+        if (b->compound && shape == b->compound.get()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            const int n = std::min(compound->getNumChildShapes(), static_cast<int>(b->shapeMembers.size()));
+            for (int i = 0; i < n; ++i) add(b->shapeMembers[i], compound->getChildShape(i), compound, i, object.getWorldTransform());
+        } else if (b->shapeMembers.size() == 1) {
+            add(b->shapeMembers[0], shape, nullptr, 0, object.getWorldTransform());
+        }
+        break;
+    }
+    default: break;
     }
 }
 
 void PhysicsWorld::Impl::ScanTriggers() {
     scanned.clear();
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
-        const bool single = o0->getUserIndex() == static_cast<int>(OwnerKind::Collider) &&
-                            o1->getUserIndex() == static_cast<int>(OwnerKind::Collider);
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-            const btManifoldPoint& point = m->getContactPoint(p);
-            if (point.getDistance() >= 0) continue;
-            ColliderEntry* a = ColliderOf(o0, point.m_index0);
-            ColliderEntry* b = ColliderOf(o1, point.m_index1);
-            if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
-            if (!a->collider->isTrigger() && !b->collider->isTrigger()) continue;
-            if (b->serial < a->serial) std::swap(a, b);
-            scanned.push_back({a->serial, b->serial, a->collider, b->collider});
-            if (single) break;
-        }
+    ++scanStamp;
+    for (const TriggerCandidate& candidate : dispatcher.candidates) {
+        PartsOf(*candidate.a, partsA);
+        PartsOf(*candidate.b, partsB);
+        for (const ColliderPart& pa : partsA)
+            for (const ColliderPart& pb : partsB) {
+                ColliderEntry* a = pa.entry;
+                ColliderEntry* b = pb.entry;
+                if (a == b || (a->body && a->body == b->body)) continue;
+                if (!a->collider->isTrigger() && !b->collider->isTrigger()) continue;
+                if (!BoundsMeet(*a, *b) || !ShapesOverlap(*pa.shape, a->scanPlacement, *pb.shape, b->scanPlacement)) continue;
+                if (b->serial < a->serial) std::swap(a, b);
+                scanned.push_back({a->serial, b->serial, a->collider, b->collider});
+            }
     }
+    dispatcher.candidates.clear();
     std::sort(scanned.begin(), scanned.end());
     scanned.erase(std::unique(scanned.begin(), scanned.end()), scanned.end());
 }

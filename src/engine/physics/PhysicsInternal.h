@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Math.h"
@@ -38,19 +39,23 @@ inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
-// parent's, with the same arithmetic as Transform.
+// parent's, with the same arithmetic as Transform. It also notices an object seen with another
+// parent than last time (or for the first time), which may change what body a collider is in.
 class PlacementCache {
 public:
     void Invalidate() { ++stamp_; }
     Pose Of(const SceneObject& object);
+    bool TakeHierarchyChanged() { return std::exchange(hierarchyChanged_, false); }
 
 private:
     struct Slot {
         std::uint64_t stamp = 0;
         Pose pose;
+        ObjectId self, parent;
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;
+    bool hierarchyChanged_ = false;
 };
 
 // Collision groups. Only pairs that can matter meet: anything with a simulated body, and a
@@ -83,7 +88,6 @@ struct ColliderEntry {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;
     BodyEntry* body = nullptr;
-    std::vector<ObjectId> chain;  // the collider's object and its ancestors when membership was resolved
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;  // centred on the collider's centre
     Vec3 offset;                              // that centre in the object's frame, scaled
@@ -93,6 +97,10 @@ struct ColliderEntry {
     bool dirty = true;
     Pose lastPose;
     bool warned = false;
+    // Its placement and bounds in the world for the current contact scan.
+    std::uint64_t scanStamp = 0;
+    btTransform scanPlacement;
+    btVector3 scanLow, scanHigh;
 };
 
 struct JointEntry;
@@ -168,6 +176,27 @@ struct Shape2D {
     float cosine = 1, sine = 0;
 };
 
+// A broadphase pair with a trigger on either side, noted during the step and tested after it.
+struct TriggerCandidate {
+    const btCollisionObject* a = nullptr;
+    const btCollisionObject* b = nullptr;
+};
+
+// Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points
+// and penetration depths nobody uses (the costliest part of a step with bodies inside trigger
+// volumes): such pairs are only noted here, and tested for overlap after the step.
+class TriggerDispatcher final : public btCollisionDispatcher {
+public:
+    explicit TriggerDispatcher(btCollisionConfiguration* configuration);
+    std::vector<TriggerCandidate> candidates;
+};
+
+// One convex part of a Bullet object: a collider, placed in the world for this scan.
+struct ColliderPart {
+    ColliderEntry* entry = nullptr;
+    const btConvexShape* shape = nullptr;
+};
+
 // A readable value or a safe default, said once per component.
 float CheckedPositive(float value, float fallback, std::string_view what, bool& warned);
 void WarnOnce(bool& warned, std::string_view message);
@@ -202,7 +231,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    physics::TriggerDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -220,6 +249,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<physics::TriggerPair> touching;  // trigger pairs in contact after the last step
     std::vector<physics::TriggerPair> scanned;
+    std::vector<physics::ColliderPart> partsA, partsB;
+    std::uint64_t scanStamp = 0;
     std::vector<physics::TriggerPair> leaves, enters;
     std::vector<physics::Pair2D> touching2D, scanned2D, enters2D;
     std::vector<physics::Shape2D> shapes2D;
@@ -235,8 +266,6 @@ private:
     bool BuildShape(physics::ColliderEntry& c, const physics::Pose& pose);
     physics::ShapeKey KeyOf(const Collider& c, Vec3 scale) const;
     physics::BodyEntry* FindBody(const Collider& c) const;
-    bool ChainChanged(const physics::ColliderEntry& c) const;
-    void RecordChain(physics::ColliderEntry& c);
     void ApplyBodySettings(physics::BodyEntry& b);
     void DetachJoints(const physics::BodyEntry& b);
     void RebuildJoint(physics::JointEntry& j);
@@ -246,14 +275,14 @@ private:
     // Step phases (PhysicsWorld.cpp).
     void SyncIn();
     void SyncBody(physics::BodyEntry& b);
-    void SyncStandalone(physics::ColliderEntry& c);
+    void SyncStandalone(physics::ColliderEntry& c, const physics::Pose& pose);
     void WriteBack();
 
     // Contacts (PhysicsContacts.cpp).
     void ScanTriggers();
     void DeliverTriggers();
     void Deliver2D();
-    physics::ColliderEntry* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    void PartsOf(const btCollisionObject& object, std::vector<physics::ColliderPart>& parts);
 };
 
 }  // namespace tiltyard

@@ -25,8 +25,12 @@ Pose PlacementCache::Of(const SceneObject& object) {
     if (index >= slots_.size()) slots_.resize(index + 64);
     if (slots_[index].stamp == stamp_) return slots_[index].pose;
     const Transform& t = object.transform();
+    const SceneObject* parent = t.Parent();
+    const ObjectId parentId = parent ? parent->Id() : ObjectId{};
+    Slot& slot = slots_[index];
+    if (slot.self != object.Id() || slot.parent != parentId) hierarchyChanged_ = true;
     Pose pose;
-    if (const SceneObject* parent = t.Parent()) {
+    if (parent) {
         const Pose p = Of(*parent);
         pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
         pose.rotation = (p.rotation * t.localRotation).Normalized();
@@ -34,7 +38,8 @@ Pose PlacementCache::Of(const SceneObject& object) {
     } else {
         pose = {t.localPosition, t.localRotation, t.localScale};
     }
-    slots_[index] = {stamp_, pose};
+    // The recursion above may have grown the slots: look this one up again.
+    slots_[index] = {stamp_, pose, object.Id(), parentId};
     return pose;
 }
 
@@ -71,16 +76,15 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float dt) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    timings_ = {};
     impl_->Step(dt);
-    const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    timings_.layerMicros = total - timings_.bulletMicros;
+    timings_.layerMicros = timings_.syncMicros + timings_.contactMicros + timings_.deliveryMicros;
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     // Static colliders are updated by hand when they move, so only active objects need new bounds.
     world.setForceUpdateAllAabbs(false);
+    broadphase.m_prediction = 2;
     world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
 }
 
@@ -109,30 +113,43 @@ void PhysicsWorld::Impl::Step(float dt) {
         LogLine("Physics: step length must be a positive number; step skipped");
         return;
     }
+    StepTimings& t = owner.timings_;
+    auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); };
+    auto mark = Clock::now();
     SyncIn();
-    const auto before = Clock::now();
+    t.syncMicros = since(mark);
+    mark = Clock::now();
+    dispatcher.candidates.clear();
     // maxSubSteps 0: exactly one step of dt, no interpolation.
     world.stepSimulation(dt, 0);
-    owner.timings_.bulletMicros = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+    t.bulletMicros = since(mark);
+    mark = Clock::now();
     WriteBack();
+    t.syncMicros += since(mark);
+    mark = Clock::now();
     ScanTriggers();
+    t.contactMicros = since(mark);
+    mark = Clock::now();
     DeliverTriggers();
     Deliver2D();
+    t.deliveryMicros = since(mark);
 }
 
 void PhysicsWorld::Impl::SyncIn() {
     placements.Invalidate();
     for (auto& c : colliders) {
-        if (!membershipDirty && ChainChanged(*c)) membershipDirty = true;
         const Pose pose = placements.Of(c->collider->Object());
         if (pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) {
             c->dirty = true;
             if (c->body) c->body->dirty = true;
             structureDirty = true;
         }
+        // Placed now, in the same pass; anything rebuilt below is placed by its rebuild.
+        if (c->standalone && !c->dirty) SyncStandalone(*c, pose);
     }
+    // Walking every collider's chain above showed any re-parenting.
+    if (placements.TakeHierarchyChanged()) membershipDirty = true;
     Refresh();
-    placements.Invalidate();
 
     if (owner.gravity != appliedGravity) {
         if (owner.gravity.IsFinite()) {
@@ -145,8 +162,6 @@ void PhysicsWorld::Impl::SyncIn() {
         }
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders)
-        if (c->standalone) SyncStandalone(*c);
     for (auto& cc : characters) {
         if (!cc->object) continue;
         const Pose pose = placements.Of(cc->controller->Object());
@@ -155,8 +170,7 @@ void PhysicsWorld::Impl::SyncIn() {
     }
     for (auto& j : joints) {
         // A changed connection or kinematic state shows up here.
-        if (!j->joint->connectedBody.Get() != !j->connected || (j->connected && j->joint->connectedBody.Get() != j->connected))
-            j->dirty = true;
+        if (j->joint->connectedBody.Get() != j->connected) j->dirty = true;
         if (j->dirty) RebuildJoint(*j);
     }
 }
@@ -202,8 +216,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
     b.lastWritten = pose;
 }
 
-void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
-    const Pose pose = placements.Of(c.collider->Object());
+void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c, const Pose& pose) {
     if (pose == c.lastPose) return;
     if (!pose.IsFinite()) {
         WarnOnce(c.warned, "Physics: collider on \"" + c.collider->Object().name +

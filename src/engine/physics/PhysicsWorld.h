@@ -22,10 +22,14 @@ public:
     Vec3 gravity{0, -9.81f, 0};
 
     // Where the last Step's time went: Bullet's own stepSimulation, and this layer's work
-    // (placement sync, write-back, contact collection and delivery, behaviours' time included).
+    // (placement sync, write-back, contact collection and delivery, behaviours' time included),
+    // which is the sum of the three parts after it.
     struct StepTimings {
         double bulletMicros = 0;
         double layerMicros = 0;
+        double syncMicros = 0;      // placements in, simulated bodies written back
+        double contactMicros = 0;   // trigger pairs collected from Bullet's contacts
+        double deliveryMicros = 0;  // compared with the last step's, enters and leaves handed out, 2D included
     };
     const StepTimings& LastStepTimings() const { return timings_; }
 
