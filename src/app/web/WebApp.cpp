@@ -43,6 +43,17 @@ EM_JS(void, AnnounceFirstFrame, (), {
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
 });
 
+// The page shows why the game cannot start (instead of its loading bar).
+EM_JS(void, AnnounceProblem, (const char* text), {
+    if (typeof Module.onProblem === "function") Module.onProblem(UTF8ToString(text));
+});
+
+int Fail(const std::string& text, int code) {
+    std::fprintf(stderr, "tiltyard: %s\n", text.c_str());
+    AnnounceProblem(text.c_str());
+    return code;
+}
+
 EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
         return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
@@ -90,14 +101,8 @@ int RunInPage(const app::Options& requested) {
     game = new Game();  // lives as long as the page
     Game& g = *game;
     g.options = requested;
-    if (auto error = g.canvas.CreateContext()) {
-        std::fprintf(stderr, "tiltyard: %s\n", error->c_str());
-        return 1;
-    }
-    if (auto error = g.renderer.Init()) {
-        std::fprintf(stderr, "tiltyard: cannot start drawing: %s\n", error->c_str());
-        return 1;
-    }
+    if (auto error = g.canvas.CreateContext()) return Fail(*error, 1);
+    if (auto error = g.renderer.Init()) return Fail("cannot start drawing: " + *error, 1);
     Log().Clear();
     app::RunSetup setup;
     std::string error;
@@ -108,10 +113,7 @@ int RunInPage(const app::Options& requested) {
         setup = {};
         g.runtime.reset();
         g.runtime = std::make_unique<Runtime>();
-        if (!app::PrepareRun(g.options, *g.runtime, setup, error)) {
-            std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-            return 2;
-        }
+        if (!app::PrepareRun(g.options, *g.runtime, setup, error)) return Fail(error, 2);
     }
     GameSettings().Open(std::make_unique<BrowserStorageBackend>());
 

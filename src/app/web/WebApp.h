@@ -2,8 +2,6 @@
 // The game in the page: the frame loop on the browser's animation frames, the canvas, the
 // page's input, the name field, the settings in browser storage, and the report hook
 // (`tiltyardReport()` in the page returns the same JSON report as the headless runner).
-#include <memory>
-
 #include "app/Options.h"
 
 namespace tiltyard::web {
