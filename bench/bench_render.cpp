@@ -64,30 +64,54 @@ void BM_RenderBatchArena(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBatchArena)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 
+// A window (720x1280, as the game opens) with a renderer, for the benchmarks that draw through GL.
+class GpuSetup {
+public:
+    GpuSetup() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            error_ = "no display: run under xvfb-run for the GPU benchmark";
+            return;
+        }
+        WindowOptions options;
+        options.title = "bench_render";
+        options.swapInterval = 0;
+        if (auto error = window.Open(options)) {
+            error_ = *error;
+            return;
+        }
+        if (auto error = renderer.Init()) error_ = *error;
+    }
+    ~GpuSetup() {
+        renderer.Shutdown();
+        window.Close();
+    }
+    // False (and the benchmark skipped with the reason) when GL is not there.
+    bool Ready(benchmark::State& state) const {
+        if (!error_.empty()) state.SkipWithError(error_.c_str());
+        return error_.empty();
+    }
+    RenderTarget Target() const {
+        return {window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(window.Width()),
+                static_cast<float>(window.Height())};
+    }
+
+    Window window;
+    Renderer renderer;
+
+private:
+    std::string error_;
+};
+
 // A whole frame through GL (Mesa llvmpipe under Xvfb here, so mostly software rasterising).
 void BM_RenderGpuArenaFrame(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run under xvfb-run for the GPU benchmark");
-        return;
-    }
-    Window window;
-    WindowOptions options;
-    options.title = "bench_render";
-    options.swapInterval = 0;
-    if (auto error = window.Open(options)) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
-    Renderer renderer;
-    if (auto error = renderer.Init()) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
+    GpuSetup gpu;
+    if (!gpu.Ready(state)) return;
+    Window& window = gpu.window;
+    Renderer& renderer = gpu.renderer;
     DrawList list;
     BuildSampleArena(ArenaOptions(state), list);
-    const RenderTarget target{window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(window.Width()),
-                              static_cast<float>(window.Height())};
+    const RenderTarget target = gpu.Target();
     double buildMicroseconds = 0;
     for (auto _ : state) {
         renderer.Render(list, target, 1.0f / 60.0f);
@@ -99,8 +123,6 @@ void BM_RenderGpuArenaFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["buildUs"] = buildMicroseconds / static_cast<double>(state.iterations());
     state.counters["glError"] = stats.glError;
-    renderer.Shutdown();
-    window.Close();
 }
 BENCHMARK(BM_RenderGpuArenaFrame)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -168,33 +190,16 @@ BENCHMARK(BM_RealArenaFrameLists)->Unit(benchmark::kMicrosecond);
 // The real arena through GL: draw calls and triangles as the renderer counts them (shadow pass
 // and overlay included), and the CPU time of building the frame's lists.
 void BM_RenderGpuRealArenaFrame(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run under xvfb-run for the GPU benchmark");
-        return;
-    }
+    GpuSetup gpu;
+    if (!gpu.Ready(state)) return;
     RealArena arena;
     if (!arena.Ok()) {
         state.SkipWithError(arena.Error().c_str());
         return;
     }
-    Window window;
-    WindowOptions options;
-    options.title = "bench_render";
-    options.width = RealArena::kWidth;
-    options.height = RealArena::kHeight;
-    options.swapInterval = 0;
-    if (auto error = window.Open(options)) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
-    Renderer renderer;
-    if (auto error = renderer.Init()) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
-    const RenderTarget target{window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(window.Width()),
-                              static_cast<float>(window.Height())};
+    Window& window = gpu.window;
+    Renderer& renderer = gpu.renderer;
+    const RenderTarget target = gpu.Target();
     DrawList list;
     double sceneMicroseconds = 0, batchMicroseconds = 0;
     for (auto _ : state) {
@@ -212,8 +217,6 @@ void BM_RenderGpuRealArenaFrame(benchmark::State& state) {
     state.counters["sceneToListUs"] = sceneMicroseconds / n;
     state.counters["buildUs"] = batchMicroseconds / n;
     state.counters["glError"] = stats.glError;
-    renderer.Shutdown();
-    window.Close();
 }
 BENCHMARK(BM_RenderGpuRealArenaFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
