@@ -50,6 +50,11 @@ void NoteTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     }
     // A body's own extra triggers are set to ignore it.
     if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return;
+    // The broadphase keeps pairs whose bounds, widened for motion, meet; only those whose own
+    // bounds meet can overlap.
+    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                              pair.m_pProxy1->m_aabbMax))
+        return;
     static_cast<TriggerDispatcher&>(dispatcher).candidates.push_back({a, b});
 }
 

@@ -84,7 +84,9 @@ void PhysicsWorld::Step(float dt) {
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     // Static colliders are updated by hand when they move, so only active objects need new bounds.
     world.setForceUpdateAllAabbs(false);
-    broadphase.m_prediction = 2;
+    // Movers' broadphase bounds reach three steps ahead along their motion, so a rider moving
+    // every step re-files its bodies in the tree every few steps rather than every step.
+    broadphase.m_prediction = 3;
     world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
 }
 
