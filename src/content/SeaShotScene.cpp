@@ -252,14 +252,16 @@ void BuildFence(Scene& scene) {
 // Sun and clouds hang on a sky that turns slowly about its own z axis.
 void BuildSky(Scene& scene) {
     SceneObject& sky = scene.CreateObject("Sky");
-    sky.transform().localPosition = {0, 0, 180};
+    // The clouds hang near enough to keep their white; the sun stands far back in the haze.
+    sky.transform().localPosition = {0, 0, 90};
     SkyRotate& spin = sky.AddComponent<SkyRotate>();
     spin.rotate = true;
     spin.rotateSpeed = 1.5f;
-    MeshChild(sky, "Sun", MeshKind::Sphere, {14, 14, 1}, kSun, {-45, 70, 40}).GetComponent<MeshRenderer>()->castShadows = false;
-    const Vec3 clouds[] = {{-60, 55, 0}, {-20, 75, 10}, {30, 60, -10}, {70, 45, 0}, {10, 95, 20}, {-85, 85, 10}};
+    MeshChild(sky, "Sun", MeshKind::Sphere, {16, 16, 1}, kSun, {-45, 62, 110}).GetComponent<MeshRenderer>()->castShadows = false;
+    const Vec3 clouds[] = {{-30, 20, 0}, {-8, 30, 10}, {20, 24, -10}, {40, 16, 0}, {5, 37, 20}, {-45, 33, 10}, {30, 35, 5}};
     for (const Vec3& at : clouds) {
         SceneObject& cloud = Child(sky, "Cloud", at);
+        cloud.transform().localScale = Vec3::One() * 0.6f;
         AddMesh(cloud, MeshKind::Sphere, {22, 7, 6}, kCloud).castShadows = false;
         MeshChild(cloud, "Puff", MeshKind::Sphere, {12, 8, 6}, kCloud, {-5, 3, 0}).GetComponent<MeshRenderer>()->castShadows = false;
         MeshChild(cloud, "Puff", MeshKind::Sphere, {10, 6, 6}, kCloud, {6, 2.5f, 0}).GetComponent<MeshRenderer>()->castShadows = false;
