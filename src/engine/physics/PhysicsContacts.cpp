@@ -37,10 +37,7 @@ void Diff(const std::vector<Pair>& before, const std::vector<Pair>& after, std::
     }
 }
 
-}  // namespace
-
-namespace {
-
+// Bullet's near callback: solid pairs go on to its narrowphase, pairs with a trigger are noted.
 void NoteTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
