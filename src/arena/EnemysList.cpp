@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "hud/PlayerName.h"
 
 namespace tiltyard {
 namespace {
@@ -58,7 +59,7 @@ std::string EnemysList::PlayerName() {
     // Straight into the arena without the start scene there is no stored name; an empty label
     // would leave the player's row and the win pop-up blank. Nothing is stored here.
     std::string name = GameSettings().GetString("PlayerName");
-    return name.empty() ? std::string(kUnnamedPlayer) : name;
+    return name.empty() ? std::string(kUnnamedPlayer) : ShownName(name);
 }
 
 void EnemysList::OnCreate() {

@@ -35,7 +35,8 @@ public:
     // A packed name list, checked: a missing, unreadable or empty list, or one with an entry
     // that is not a string, is reported naming the list and replaced by a one-word fallback.
     static std::vector<std::string> LoadNameList(std::string_view resource);
-    // The stored "PlayerName", or kUnnamedPlayer when none has been stored yet.
+    // The stored "PlayerName" as labels show it (ShownName), or kUnnamedPlayer when none has
+    // been stored yet.
     static constexpr const char* kUnnamedPlayer = "Player";
     static std::string PlayerName();
     // "{first} {second}" drawn from the two lists.

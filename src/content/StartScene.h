@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/PlayerName.h"
 
 namespace tiltyard {
 class Scene;
@@ -11,6 +12,6 @@ namespace tiltyard::content {
 void BuildStartScene(Scene& scene);
 
 // Characters a typed name may have.
-inline constexpr int kNameCharacterLimit = 16;
+inline constexpr int kNameCharacterLimit = static_cast<int>(kPlayerNameCharacters);
 
 }  // namespace tiltyard::content

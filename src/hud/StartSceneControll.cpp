@@ -5,6 +5,7 @@
 #include "arena/EnemysList.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "hud/PlayerName.h"
 
 namespace tiltyard {
 namespace {
@@ -27,9 +28,7 @@ void StartSceneControll::OnCreate() {
 
     TextLabel* name = nameText.Get();
     if (!name) return;
-    // Shown as stored, whatever it holds: the drawing layer makes any text drawable, and Play
-    // then writes back exactly what was read.
-    name->text = GameSettings().GetString("PlayerName");
+    ShowName(GameSettings().GetString("PlayerName"));
     if (name->text.empty()) {
         SetActive(nameButton.Get(), true);
         SetActive(field, true);
@@ -53,10 +52,8 @@ void StartSceneControll::BeforeFirstFrame() {
 
 void StartSceneControll::NewName() {
     const std::string rolled = EnemysList::RandomName(EnemysList::LoadNameList("names_1"), EnemysList::LoadNameList("names_2"));
-    if (TextLabel* name = nameText.Get()) {
-        name->color = Rgba::White();
-        name->text = rolled;
-    }
+    if (TextLabel* name = nameText.Get()) name->color = Rgba::White();
+    ShowName(rolled);
     if (InputField* field = inputField.Get()) field->SetText(rolled);
 }
 
@@ -65,11 +62,18 @@ void StartSceneControll::EnterName() {
     if (!field) return;
     const std::string typed = field->Text();
     GameSettings().SetString("PlayerName", typed);
-    if (TextLabel* name = nameText.Get()) name->text = typed;
+    ShowName(typed);
+}
+
+void StartSceneControll::ShowName(std::string name) {
+    if (TextLabel* label = nameText.Get()) label->text = ShownName(name);
+    name_ = std::move(name);
 }
 
 void StartSceneControll::Play() {
-    if (TextLabel* name = nameText.Get()) GameSettings().SetString("PlayerName", name->text);
+    // The name the label stands for: a stored name the label had to cut or mend goes back
+    // unchanged.
+    if (nameText) GameSettings().SetString("PlayerName", name_);
     Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
@@ -34,6 +36,11 @@ public:
     }
 
     void Refs(RefVisitor& v) override { VisitRefs(v, horseAnimator, nameText, inputField, nameButton); }
+
+private:
+    // Shows a name on the label as it can be shown, keeping the name itself for Play.
+    void ShowName(std::string name);
+    std::string name_;
 };
 
 }  // namespace tiltyard

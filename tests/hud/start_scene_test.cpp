@@ -92,8 +92,8 @@ TEST_F(StartSceneTest, WhatStoresTheNameOnAFirstLaunch) {
     const FirstLaunchAction cases[] = {
         {"typing", [](Scene& s) { TypeIntoField(s, "NameField", "Ann"); }, "Ann"},
         {"clearing", [](Scene& s) { TypeIntoField(s, "NameField", ""); }, ""},
-        {"typing past the limit", [](Scene& s) { TypeIntoField(s, "NameField", "ABCDEFGHIJKLMNOPQRST"); },
-         "ABCDEFGHIJKLMNOP"},
+        {"typing past the limit", [](Scene& s) { TypeIntoField(s, "NameField", "ABCDEFGHIJKLMNOPQRSTUV"); },
+         "ABCDEFGHIJKLMNOPQR"},
         {"rolling again", [](Scene& s) { ClickButton(s, "RollButton"); }, std::nullopt},
         {"play", [](Scene& s) { ClickButton(s, "PlayButton"); }, std::nullopt},
     };
@@ -147,25 +147,30 @@ TEST_F(StartSceneTest, TutorialFlagChoosesTheNextScene) {
     }
 }
 
-TEST_F(StartSceneTest, StoredNameIsShownAsIsAndNeverRewritten) {
-    const std::string cases[] = {
-        "Ann",
-        "A name far longer than any field would ever allow, on purpose",
-        "Bad \xFF\xFE bytes \xC3",
-        "%s%n%x{0}",
+TEST_F(StartSceneTest, StoredNamesAreShownSafelyAndNeverRewritten) {
+    const struct {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"Eighteen letters!!", "Eighteen letters!!"},
+        {"A name far longer than any field would ever allow", "A name far longer\xE2\x80\xA6"},
+        {"Bad \xFF\xFE bytes \xC3", "Bad ?? bytes ?"},
+        {"\xC3\x89lo\xC3\xAFse \xE2\x98\x85", "\xC3\x89lo\xC3\xAFse \xE2\x98\x85"},
+        {"%s%n%x{0}", "%s%n%x{0}"},
     };
-    for (const std::string& stored : cases) {
-        SCOPED_TRACE(stored);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         GameSettings().Clear();
-        Launch(stored);
+        Launch(c.stored);
         Frames(3);
-        EXPECT_EQ(NameText().text, stored);
+        EXPECT_EQ(NameText().text, c.shown);
         EXPECT_EQ(NameText().color, Rgba::White());
         EXPECT_FALSE(Object("NameField").activeSelf());
         EXPECT_FALSE(Object("RollButton").activeSelf());
-        EXPECT_EQ(Stored(), stored);
+        EXPECT_EQ(Stored(), c.stored);
         Press("PlayButton");
-        EXPECT_EQ(Stored(), stored) << "play writes back exactly what was shown";
+        EXPECT_EQ(Stored(), c.stored) << "play writes back the name as it was stored";
     }
 }
 
