@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "app/HeadlessRunner.h"
@@ -251,12 +252,31 @@ TEST_P(ArenaOverlayShapeTest, OverlayStaysInsideTheWindow) {
     render::DrawList list;
     app::BuildDrawList(run.ActiveScene(), c.width, c.height, overlay, list);
     ASSERT_GT(list.overlay.size(), 20u) << "the arena's HUD is drawn";
+    // Edge markers sit centred on the top or bottom edge when their rider is above or below the
+    // view: for them (image and score) the centre must be on the screen.
+    std::vector<render::Vec2> markerCentres;
+    for (const render::OverlayItem& item : list.overlay)
+        if (const auto* i = std::get_if<render::OverlayImage>(&item); i && i->shape == render::ImageShape::Marker)
+            markerCentres.push_back({i->rect.x + i->rect.width / 2, i->rect.y + i->rect.height / 2});
+    auto onMarker = [&](const render::Rect& r) {
+        for (const render::Vec2& m : markerCentres)
+            if (std::abs(r.x + r.width / 2 - m.x) < 1 && std::abs(r.y + r.height / 2 - m.y) < 1) return true;
+        return false;
+    };
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
     for (const render::OverlayItem& item : list.overlay) {
-        const render::Rect r = overlay.ToWindow(std::visit([](const auto& e) { return e.rect; }, item));
-        EXPECT_GE(r.x, -1.0f) << c.name << ": item " << item.index();
-        EXPECT_GE(r.y, -1.0f) << c.name << ": item " << item.index();
-        EXPECT_LE(r.x + r.width, static_cast<float>(c.width) + 1) << c.name << ": item " << item.index();
-        EXPECT_LE(r.y + r.height, static_cast<float>(c.height) + 1) << c.name << ": item " << item.index();
+        const render::Rect reference = std::visit([](const auto& e) { return e.rect; }, item);
+        const render::Rect r = overlay.ToWindow(reference);
+        const std::string what = std::string(c.name) + ": item of kind " + std::to_string(item.index());
+        if (onMarker(reference)) {
+            const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+            EXPECT_TRUE(x >= -1 && x <= w + 1 && y >= -1 && y <= h + 1) << what << " (edge marker) at " << x << "," << y;
+            continue;
+        }
+        EXPECT_GE(r.x, -1.0f) << what;
+        EXPECT_GE(r.y, -1.0f) << what;
+        EXPECT_LE(r.x + r.width, w + 1) << what;
+        EXPECT_LE(r.y + r.height, h + 1) << what;
     }
 }
 
