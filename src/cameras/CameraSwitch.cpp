@@ -53,6 +53,7 @@ void CameraSwitch::Act() {
         return;
     }
     if (!Retarget<SmoothFollowing>(camera, targets)) Retarget<CameraRayCastFollow>(camera, targets);
+    Label();
 }
 
 std::string CameraSwitch::ViewName() const {
@@ -70,6 +71,10 @@ std::string CameraSwitch::ViewName() const {
 void CameraSwitch::Show() {
     for (std::size_t i = 0; i < views.size(); ++i)
         if (Camera* c = views[i].Get()) c->SetEnabled(static_cast<int>(i) == current);
+    Label();
+}
+
+void CameraSwitch::Label() {
     if (TextLabel* text = label.Get()) text->text = "Camera: " + ViewName();
 }
 

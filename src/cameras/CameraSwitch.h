@@ -31,6 +31,7 @@ public:
 
 private:
     void Show();
+    void Label();
 };
 
 }  // namespace tiltyard
