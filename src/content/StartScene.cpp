@@ -87,16 +87,16 @@ Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label,
 // One tab: its page (a panel with a line of text) and the button that shows it.
 SceneObject& Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text,
                  Button*& tabButton) {
-    const WidgetRect top{900, 420, 0.5f, 1};
+    const WidgetRect top{900, 300, 0.5f, 1};
     SceneObject& panel = scene.CreateObject(page);
-    panel.transform().localPosition = {540, 1330, 0};
+    panel.transform().localPosition = {540, 1480, 0};
     Image& back = panel.AddComponent<Image>();
     back.shape = ImageShape::Panel;
     back.color = kPanel;
     back.rect = top;
-    ScreenText(scene, "Heading", &panel, {0, 130, 0}, title, 56, {820, 80, 0.5f, 1});
-    ScreenText(scene, "Text", &panel, {0, -40, 0}, text, 40, {820, 200, 0.5f, 1});
-    tabButton = &ScreenButton(scene, button, {buttonX, 1610, 0}, title, kTab, {260, 110, 0.5f, 1});
+    ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {820, 80, 0.5f, 1});
+    ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {820, 160, 0.5f, 1});
+    tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {260, 100, 0.5f, 1});
     return panel;
 }
 }  // namespace
@@ -104,8 +104,9 @@ SceneObject& Tab(Scene& scene, const char* page, const char* button, float butto
 void BuildStartScene(Scene& scene) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
-    camera.transform().localPosition = {0, 3.2f, -7};
-    camera.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 8);
+    // Far enough back that the mount and the name above it fit between the panel and the field.
+    camera.transform().localPosition = {0, 2.3f, -9};
+    camera.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 6);
     camera.AddComponent<Camera>();
 
     SceneObject& ground = scene.CreateObject("Ground");
@@ -118,10 +119,10 @@ void BuildStartScene(Scene& scene) {
     Animator& mount = BuildMount(scene);
 
     SceneObject& nameHolder = scene.CreateObject("NameLabel");
-    nameHolder.transform().localPosition = {0, 3.4f, 0};
+    nameHolder.transform().localPosition = {0, 2.8f, 0};
     TextLabel& name = nameHolder.AddComponent<TextLabel>();
     name.inWorld = true;
-    name.fontSize = 60;
+    name.fontSize = 50;
 
     ScreenText(scene, "Title", nullptr, {540, 1820, 0}, "TILTYARD", 96, {900, 120, 0.5f, 1});
 
