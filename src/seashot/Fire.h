@@ -74,7 +74,6 @@ public:
 
 private:
     void Pos();
-    void ShowGauge(float value);
     void CloneEffectAtFigure(const Ref<ParticleEffect>& effect);
     Routine Circle_fillAmount_plus(Ref<Image> image, float _speed);
     Routine Circle_fillAmount_minus(Ref<Image> image, float _speed);
