@@ -16,8 +16,8 @@ after(async () => {
 });
 
 // A fresh phone (empty storage) on the start scene, its first frame drawn.
-async function openPhone() {
-  const context = await browser.newContext(PHONE);
+async function openPhone(device = PHONE) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
@@ -28,8 +28,7 @@ async function openPhone() {
 
 // Where a widget anchored to the bottom centre of the overlay (the start scene's buttons) is
 // on the page, from its reference position (1080 x 1920 reference pixels, origin bottom left).
-function bottomAnchored(position) {
-  const { width, height } = PHONE.viewport;
+function bottomAnchored(position, { width, height }) {
   const scale = Math.min(width / 1080, height / 1920);
   return { x: width / 2 + (position[0] - 540) * scale, y: height - position[1] * scale };
 }
@@ -37,17 +36,26 @@ function bottomAnchored(position) {
 async function objectOnPage(page, name) {
   const found = (await report(page, true)).objects.find((o) => o.name === name);
   assert.ok(found, `${name} is on the screen`);
-  return bottomAnchored(found.position);
+  return bottomAnchored(found.position, page.viewportSize());
 }
 
-async function tapPlay(page) {
+async function tapPlay(page, mouse = false) {
   const play = await objectOnPage(page, "PlayButton");
-  await page.touchscreen.tap(play.x, play.y);
+  if (mouse) await page.mouse.click(play.x, play.y);
+  else await page.touchscreen.tap(play.x, play.y);
   await page.waitForFunction(() => window.tiltyardReport().scene.name !== "StartScene", null, { timeout: 20000 });
   return report(page);
 }
 
 const playerOf = (r) => (r.riders || []).find((rider) => rider && rider.isThisPlayer);
+
+// Resolves once the player's mount has ridden more than `units` forward (up the screen) of `z`.
+function riddenForward(page, z, units) {
+  return page.waitForFunction(([from, by]) => {
+    const p = (window.tiltyardReport().riders || []).find((r) => r && r.isThisPlayer);
+    return p && p.position[2] > from + by;
+  }, [z, units], { timeout: 30000 });
+}
 
 // Touches through the browser's own touch events (Playwright's touchscreen only taps).
 async function touchDriver(context, page) {
@@ -104,10 +112,7 @@ describe("the game in a phone's browser", () => {
     // Then a finger held and pushed up the screen steers the mount up the screen (forward).
     await touch("touchStart", width / 2, height * 0.7);
     for (let step = 1; step <= 8; step++) await touch("touchMove", width / 2, height * 0.7 - step * 10);
-    await page.waitForFunction((z) => {
-      const p = (window.tiltyardReport().riders || []).find((r) => r && r.isThisPlayer);
-      return p && p.position[2] > z + 2;
-    }, start[2], { timeout: 30000 });
+    await riddenForward(page, start[2], 2);
     await touch("touchEnd");
     const moved = playerOf(await report(page)).position;
     assert.ok(Math.abs(moved[0] - start[0]) < 1, `rode straight ahead (x ${start[0]} -> ${moved[0]})`);
@@ -134,6 +139,17 @@ describe("the game in a phone's browser", () => {
     assert.equal(await field.isVisible(), false, "a stored name needs no field");
     const tutorial = await tapPlay(page);
     assert.equal(playerOf(tutorial).name, "Sir Ada");
+    await context.close();
+  });
+
+  test("on a desktop the mouse presses play and the keys ride the mount", async () => {
+    const { context, page, problems } = await openPhone({ viewport: { width: 1280, height: 720 } });
+    const tutorial = await tapPlay(page, true);
+    const start = playerOf(tutorial).position;
+    await page.keyboard.down("KeyW");
+    await riddenForward(page, start[2], 2);
+    await page.keyboard.up("KeyW");
+    assert.deepEqual(problems, []);
     await context.close();
   });
 });

@@ -80,6 +80,7 @@ void Frame() {
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
     dt = std::min(dt, kMaxFrameDelta);
     g.runtime->Frame(dt);
+    g.input.AfterFrame();
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;

@@ -3,13 +3,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstring>
-
 #include "app/web/WebCanvas.h"
 #include "engine/Input.h"
+#include "engine/ui/Widget.h"
 
 namespace tiltyard::web {
 namespace {
+// Where the keyboard's finger touches, as in the window: the stick's home near the bottom centre.
+constexpr float kStickHomeX = 540, kStickHomeY = 420;
 
 // True while a field of the page (the name field) is being typed into.
 EM_JS(int, PageFieldFocused, (), {
@@ -25,15 +26,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (input.TouchActive() || input.mouseDown) continue;
+            if (input.touchId >= 0 || input.mouseDown) continue;
             input.touchId = t.identifier;
-            input.Pointer(0, t.targetX, t.targetY);
+            input.Press(t.targetX, t.targetY);
         } else if (t.identifier == input.touchId) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                input.Pointer(1, t.targetX, t.targetY);
+                input.Move(t.targetX, t.targetY);
             } else {
-                input.Pointer(2, t.targetX, t.targetY);
                 input.touchId = -1;
+                input.Release(t.targetX, t.targetY);
             }
         }
     }
@@ -42,31 +43,31 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     WebInput& input = From(user);
-    if (input.TouchActive()) return EM_TRUE;
+    if (input.touchId >= 0) return EM_TRUE;
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;
             input.mouseDown = true;
-            input.Pointer(0, e->targetX, e->targetY);
+            input.Press(e->targetX, e->targetY);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (e->button != 0 || !input.mouseDown) return EM_FALSE;
             input.mouseDown = false;
-            input.Pointer(2, e->targetX, e->targetY);
+            input.Release(e->targetX, e->targetY);
             return EM_TRUE;
         default:
-            input.Pointer(1, e->targetX, e->targetY);
+            input.Move(e->targetX, e->targetY);
             return EM_FALSE;
     }
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    // Keys typed into the page's field are the field's alone.
     if (PageFieldFocused()) return EM_FALSE;
-    const std::string name = KeyNameFromCode(e->code);
-    const Key key = KeyFromName(name);
+    const Key key = KeyFromName(KeyNameFromCode(e->code));
     if (key == Key::None) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
-    Input().QueueKey(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    From(user).Key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_TRUE;
 }
 
@@ -95,25 +96,56 @@ void WebInput::Install() {
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
     emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
-    // Moves and the release outside the canvas still belong to a press that began on it.
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
+    // The release outside the canvas still ends a press that began on it.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    AfterFrame();
 }
 
-void WebInput::Pointer(int action, long cssX, long cssY) {
+void WebInput::ToScreen(long cssX, long cssY) {
     // DOM y grows downwards; the engine's screen has its origin at the bottom left.
-    lastX_ = static_cast<float>(cssX);
-    lastY_ = static_cast<float>(canvas_.Size().cssHeight - cssY);
-    Input().QueuePointer(action, lastX_, lastY_);
+    x_ = static_cast<float>(cssX);
+    y_ = static_cast<float>(canvas_.Size().cssHeight - cssY);
+}
+
+void WebInput::Press(long cssX, long cssY) {
+    ToScreen(cssX, cssY);
+    keyboard_.OnMouseButton(true, x_, y_);
+}
+
+void WebInput::Move(long cssX, long cssY) {
+    ToScreen(cssX, cssY);
+    if (!keyboard_.FingerDown()) Input().QueuePointer(1, x_, y_);
+}
+
+void WebInput::Release(long cssX, long cssY) {
+    ToScreen(cssX, cssY);
+    keyboard_.OnMouseButton(false, x_, y_);
+}
+
+void WebInput::Key(tiltyard::Key key, bool down) {
+    Input().QueueKey(key, down);
+    keyboard_.OnKey(key, down, false);
+}
+
+void WebInput::AfterFrame() {
+    keyboard_.AfterFrame();
+    const CanvasSize& size = canvas_.Size();
+    if (size.cssWidth == placedFor_[0] && size.cssHeight == placedFor_[1]) return;
+    placedFor_[0] = size.cssWidth;
+    placedFor_[1] = size.cssHeight;
+    float x = 0, y = 0;
+    ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, size.cssWidth, size.cssHeight, x, y);
+    keyboard_.SetHome(x, y);
 }
 
 void WebInput::ReleaseAll() {
     if (touchId < 0 && !mouseDown) return;
     touchId = -1;
     mouseDown = false;
-    Input().QueuePointer(2, lastX_, lastY_);
+    keyboard_.OnMouseButton(false, x_, y_);
 }
 
 }  // namespace tiltyard::web

@@ -2,9 +2,12 @@
 // The page's events to the engine's input queue. Touch comes from the canvas's own touch events
 // (one finger steers: the first one down is the pointer until it lifts; the handlers take the
 // events, so the browser neither scrolls, zooms nor sends emulated mouse events); the mouse is
-// the pointer on a desktop; keys steer unless a text field of the page has the focus.
+// the pointer on a desktop; keys steer and strike as in the window (the keyboard's finger)
+// unless a text field of the page has the focus.
 #include <string>
 #include <string_view>
+
+#include "app/KeyboardFinger.h"
 
 namespace tiltyard::web {
 
@@ -18,18 +21,26 @@ class WebInput {
 public:
     explicit WebInput(const WebCanvas& canvas) : canvas_(canvas) {}
     void Install();
-    // A lifted finger or button the page never reported (the tab was hidden mid-drag) is let go.
+    // After every frame: lifts the keyboard's tapped finger, follows the canvas's size.
+    void AfterFrame();
+    // A finger or button held when the tab was hidden is let go: its release never comes.
     void ReleaseAll();
 
-    // The handlers' state: the finger that is the pointer (-1: none), the held mouse button.
-    void Pointer(int action, long cssX, long cssY);
-    bool TouchActive() const { return touchId >= 0; }
-    long touchId = -1;
-    bool mouseDown = false;
+    // From the handlers: the finger or mouse button that is the pointer, in CSS pixels.
+    void Press(long cssX, long cssY);
+    void Move(long cssX, long cssY);
+    void Release(long cssX, long cssY);
+    void Key(tiltyard::Key key, bool down);
+
+    long touchId = -1;       // the finger that is the pointer, -1: none
+    bool mouseDown = false;  // the mouse button that is
 
 private:
+    void ToScreen(long cssX, long cssY);
     const WebCanvas& canvas_;
-    float lastX_ = 0, lastY_ = 0;
+    app::KeyboardFinger keyboard_;
+    float x_ = 0, y_ = 0;
+    int placedFor_[2] = {0, 0};
 };
 
 }  // namespace tiltyard::web
