@@ -26,6 +26,11 @@ void AddSea(nlohmann::json& report, const Scene& scene) {
         sea["figureActive"] = figure->activeSelf();
     }
     if (const SceneObject* shark = fire->shark.Get()) sea["shark"] = Array(shark->transform().Position());
+    std::vector<SceneObject*> fence;
+    scene.FindAllWithTag("Fence", fence);
+    int loose = 0;
+    for (const SceneObject* piece : fence) loose += piece->GetComponent<Rigidbody>() != nullptr;
+    sea["fenceLoose"] = loose;
     report["sea"] = std::move(sea);
 }
 

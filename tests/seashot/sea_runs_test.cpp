@@ -16,12 +16,14 @@ TEST(SeaRuns, EachLandingEndsOnItsPanel) {
     struct Case {
         const char* script;
         bool win, lose, figureStays, shipsStopped;
+        int fenceLoose;
     };
     const Case cases[] = {
-        {"sea_win_shore.json", true, false, true, true},
-        {"sea_win_ship.json", true, false, true, true},
-        {"sea_lose_shark.json", false, true, false, false},
-        {"sea_lose_ship.json", false, true, false, true},
+        {"sea_win_shore.json", true, false, true, true, 1},
+        {"sea_fence.json", true, false, true, true, 1},  // through the fence onto the sand
+        {"sea_win_ship.json", true, false, true, true, 0},
+        {"sea_lose_shark.json", false, true, false, false, 0},
+        {"sea_lose_ship.json", false, true, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -34,6 +36,7 @@ TEST(SeaRuns, EachLandingEndsOnItsPanel) {
         EXPECT_EQ(sea["losePanel"], c.lose);
         EXPECT_EQ(sea["figureActive"], c.figureStays);
         EXPECT_EQ(sea["stop"], c.shipsStopped);
+        EXPECT_EQ(sea["fenceLoose"], c.fenceLoose);
         EXPECT_TRUE(sea["shot"]);
     }
 }
