@@ -34,7 +34,8 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     sensorShape.SetTrigger(true);
 
     SceneObject& label = scene.CreateObject("TutorialText");
-    label.transform().localPosition = {540, 1640, 0};
+    // Under the leaderboard, clear of its rows.
+    label.transform().localPosition = {540, 1330, 0};
     TextLabel& upperText = label.AddComponent<TextLabel>();
     upperText.fontSize = 56;
     upperText.rect = {1000, 140, 0.5f, 1};
