@@ -15,6 +15,7 @@
 #include "seashot/Cillisi.h"
 #include "seashot/EffectLifetime.h"
 #include "seashot/Fire.h"
+#include "seashot/ParachuteDrag.h"
 #include "seashot/SkyRotate.h"
 #include "seashot/SmoothFollow.h"
 
@@ -29,6 +30,9 @@ struct SeaTuning {
     static constexpr float kFigureMass = 300;
     // A little air and deck drag, so a figure that lands on a deck comes to rest on it.
     static constexpr float kFigureDrag = 0.1f;
+    // Under the open parachute the figure sinks at about 3 units per second and loses its
+    // forward speed within a second, so opening it over a deck drops the figure there.
+    static constexpr float kParachuteDrag = 3;
     static constexpr Vec3 kLaunchSpot{0, 3.4f, 0.4f};
     // Ships cross the line of fire one after another in the first ten seconds.
     static constexpr float kShipSpeed = 3;
@@ -312,6 +316,9 @@ void BuildSeaShotScene(Scene& scene) {
     SceneObject& cannon = BuildPierAndCannon(scene);
     SceneObject& figure = BuildFigure(scene);
     SceneObject& chute = BuildParachute(figure);
+    ParachuteDrag& canopy = chute.AddComponent<ParachuteDrag>();
+    canopy.body = figure.GetComponent<Rigidbody>();
+    canopy.openDrag = SeaTuning::kParachuteDrag;
 
     SceneObject& ship = BuildShip(scene, "Ship", SeaTuning::kShipStart, {0.75f, 0.2f, 0.2f}, palette::kFencePaint, false);
     SceneObject& ship2 = BuildShip(scene, "Ship2", SeaTuning::kShip2Start, {0.2f, 0.4f, 0.75f}, {0.98f, 0.9f, 0.6f}, false);

@@ -126,3 +126,15 @@ TEST(Fire, TheChaseCameraIsSwitchedOffAndThePanelsStartHidden) {
     EXPECT_FALSE(sea.chute->activeSelf());
     EXPECT_EQ(Time().targetFrameRate, 60);
 }
+
+TEST(Fire, TheOpenParachuteHoldsTheFallUntilItIsLetGo) {
+    SeaFixture sea;
+    sea.Frame();
+    EXPECT_FLOAT_EQ(sea.Body().drag, 0.1f) << "a hidden parachute holds nothing";
+    sea.Tap();
+    sea.Tap();
+    EXPECT_FLOAT_EQ(sea.Body().drag, 3);
+    sea.Tap();
+    sea.RunFor(0.05);  // the next physics step finds it let go
+    EXPECT_FLOAT_EQ(sea.Body().drag, 0.1f);
+}

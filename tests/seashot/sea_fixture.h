@@ -13,6 +13,7 @@
 #include "seashot/CameraMove.h"
 #include "seashot/Cillisi.h"
 #include "seashot/Fire.h"
+#include "seashot/ParachuteDrag.h"
 #include "seashot/SmoothFollow.h"
 
 namespace tiltyard::test {
@@ -37,6 +38,10 @@ struct SeaFixture {
             figure->AddComponent<Animator>();
             touch = &figure->AddComponent<Cillisi>();
             chute = &s.CreateObject("Parashut", figure);
+            ParachuteDrag& canopy = chute->AddComponent<ParachuteDrag>();
+            canopy.body = &body;
+            canopy.openDrag = 3;
+            body.drag = 0.1f;
 
             winPanel = &s.CreateObject("WinPanel");
             losePanel = &s.CreateObject("LosePanel");

@@ -41,10 +41,22 @@ TEST(SeaRuns, EachLandingEndsOnItsPanel) {
     }
 }
 
-TEST(SeaRuns, TheShoreShotOpensTheParachuteAndStandsOnTheSand) {
+TEST(SeaRuns, TheParachuteDropsTheFigureOntoAPassingDeck) {
+    // A full shot would reach the shore; the parachute, opened over the last lane, lets the
+    // figure down almost straight, and letting go drops it onto the ship coming under it.
+    test::TempDataDir dir;
+    const nlohmann::json sea = RunSea("sea_win_parachute.json", 11, dir)["sea"];
+    EXPECT_TRUE(sea["paras"]);
+    EXPECT_FALSE(sea["shot"]) << "let go";
+    EXPECT_TRUE(sea["winPanel"]);
+    EXPECT_FALSE(sea["losePanel"]);
+    EXPECT_LT(sea["figure"][2].get<float>(), 36) << "well short of the shore";
+    EXPECT_NEAR(sea["figure"][1].get<float>(), 1.15f, 0.1f) << "standing on a deck";
+}
+
+TEST(SeaRuns, TheShoreShotStandsOnTheSand) {
     test::TempDataDir dir;
     const nlohmann::json sea = RunSea("sea_win_shore.json", 10, dir)["sea"];
-    EXPECT_TRUE(sea["paras"]);
     EXPECT_GT(sea["figure"][2].get<float>(), 44) << "past the water's edge";
     EXPECT_NEAR(sea["figure"][1].get<float>(), 1, 0.01f) << "settled on the shore's surface";
 }
