@@ -23,6 +23,8 @@ int Main(int argc, char** argv) {
     }
     if (options.probeWindow) return CanOpenWindow() ? 0 : 1;
     if (options.headless) return RunHeadless(options);
+    if (options.summary || options.botsOnly)
+        std::fputs("tiltyard: --summary and --bots-only take effect with --headless; the window ignores them\n", stderr);
     return RunWindowed(options);
 }
 
