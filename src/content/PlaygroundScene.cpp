@@ -23,6 +23,7 @@
 #include "prototypes/DragControll.h"
 #include "prototypes/FPS.h"
 #include "prototypes/FlyForward.h"
+#include "prototypes/MoveAnimation.h"
 #include "prototypes/TilesSpawner.h"
 #include "prototypes/characterMove.h"
 
@@ -131,6 +132,9 @@ SceneObject& BuildField(Scene& scene) {
     rider.Object().transform().SetParent(&wanderer, true);
     if (rider.nameText) rider.nameText->text = "Wanderer";
     wanderer.AddComponent<BotAI>().movingSpeed = 4;
+    MoveAnimation& gait = wanderer.AddComponent<MoveAnimation>();
+    gait.animator = rider.horseAnimator;
+    gait.moved = &rider.Object();
     return rider.Object();
 }
 
