@@ -74,8 +74,7 @@ void NameField::Sync(Scene& scene, int w, int h) {
     InputField* field = ActiveField(scene);
     if (field != field_.Get()) {
         field_ = field;
-        shownText_.clear();
-        shownText_.push_back('\0');  // forces the first copy of the text
+        copied_ = false;
     }
     if (!field) {
         if (visible_) NameInputPlace(0, 0, 0, 0, 0, 0);
@@ -85,7 +84,8 @@ void NameField::Sync(Scene& scene, int w, int h) {
     const bool typing = NameInputFocused() == 1;
     // A press on the canvas elsewhere ends the typing, as it does for the game's own field.
     if (typing && Input().PointerDown()) NameInputBlur();
-    if (!typing && field->Text() != shownText_) {
+    if (!typing && (!copied_ || field->Text() != shownText_)) {
+        copied_ = true;
         shownText_ = field->Text();
         NameInputShow(shownText_.c_str(), field->characterLimit);
     }

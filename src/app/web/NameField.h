@@ -29,7 +29,8 @@ public:
 private:
     bool installed_ = false;
     Ref<InputField> field_;
-    std::string shownText_;
+    std::string shownText_;  // what the page's input was last given
+    bool copied_ = false;
     float placed_[5] = {-1, -1, -1, -1, -1};
     bool visible_ = false;
 };
