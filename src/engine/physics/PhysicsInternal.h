@@ -255,6 +255,8 @@ struct PhysicsWorld::Impl {
     std::vector<physics::Pair2D> touching2D, scanned2D, enters2D;
     std::vector<physics::Shape2D> shapes2D;
     std::vector<physics::BodyEntry*> writeBack;
+    // (depth, position in writeBack), kept between steps so writing back allocates nothing.
+    std::vector<std::pair<int, std::size_t>> writeBackOrder;
 
 private:
     // Structure (PhysicsBodies.cpp).

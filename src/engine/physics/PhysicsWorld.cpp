@@ -246,11 +246,13 @@ void PhysicsWorld::Impl::WriteBack() {
         for (const SceneObject* o = b->rigidbody->Object().transform().Parent(); o; o = o->transform().Parent()) ++d;
         return d;
     };
-    std::vector<std::pair<int, BodyEntry*>> order;
-    order.reserve(writeBack.size());
-    for (BodyEntry* b : writeBack) order.emplace_back(depth(b), b);
-    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (auto& [d, b] : order) {
+    // Sorted by depth and then by the bodies' own order, as a stable sort would, without the
+    // buffer a stable sort takes from the heap.
+    writeBackOrder.clear();
+    for (std::size_t i = 0; i < writeBack.size(); ++i) writeBackOrder.emplace_back(depth(writeBack[i]), i);
+    std::sort(writeBackOrder.begin(), writeBackOrder.end());
+    for (const auto& [d, i] : writeBackOrder) {
+        BodyEntry* b = writeBack[i];
         btRigidBody& body = *b->body;
         const btTransform& t = body.getWorldTransform();
         const Quat rotation = FromBt(t.getRotation());
@@ -267,7 +269,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     // Read back what the transforms now say, so the next sync sees only the game's own moves.
     placements.Invalidate();
-    for (auto& [d, b] : order) b->lastWritten = placements.Of(b->rigidbody->Object());
+    for (BodyEntry* b : writeBack) b->lastWritten = placements.Of(b->rigidbody->Object());
 }
 
 }  // namespace tiltyard
