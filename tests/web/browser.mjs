@@ -1,6 +1,6 @@
 // What the browser test and the measurements share: the build served on the loopback address,
 // and Debian's Chromium (found on PATH, no downloaded browser) with a phone's screen and touch.
-import { accessSync, constants } from "node:fs";
+import { accessSync, constants, existsSync } from "node:fs";
 import { delimiter, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -40,6 +40,7 @@ export async function launchBrowser() {
 }
 
 export async function serveBuild() {
+  if (!existsSync(join(WEB_ROOT, "index.html"))) throw new Error(`${WEB_ROOT} has no index.html: run make web first`);
   return startServer({ root: WEB_ROOT, port: 0 });
 }
 
