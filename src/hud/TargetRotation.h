@@ -21,7 +21,7 @@ public:
     bool showTarget = false;
 
 private:
-    float distanceTravelled = 0;
+    [[maybe_unused]] float distanceTravelled = 0;  // kept in the layout; nothing reads it
     Ref<Camera> camera_;
 
 public:
