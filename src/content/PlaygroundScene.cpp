@@ -57,15 +57,6 @@ constexpr Rgba kTileColours[] = {{0.95f, 0.45f, 0.3f}, {0.98f, 0.82f, 0.3f}, {0.
 constexpr Rgba kDroneBody{0.2f, 0.22f, 0.28f};
 constexpr Rgba kSticker{0.98f, 0.5f, 0.7f, 0.95f};
 
-TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour = kTextLight) {
-    TextLabel& label = object.AddComponent<TextLabel>();
-    label.text = std::move(text);
-    label.fontSize = size;
-    label.rect = rect;
-    label.color = colour;
-    return label;
-}
-
 void BuildYard(Scene& scene) {
     SceneObject& ground = scene.CreateObject("Ground");
     ground.tag = "Ground";

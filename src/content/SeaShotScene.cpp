@@ -283,15 +283,6 @@ ParticleEffect& BuildEffectTemplate(Scene& scene, std::string name, ParticleKind
     return particles;
 }
 
-TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour = palette::kTextLight) {
-    TextLabel& label = object.AddComponent<TextLabel>();
-    label.text = std::move(text);
-    label.fontSize = size;
-    label.rect = rect;
-    label.color = colour;
-    return label;
-}
-
 SceneObject& BuildPanel(Scene& scene, std::string name, std::string title, std::string line, Rgba colour) {
     SceneObject& panel = scene.CreateObject(std::move(name));
     panel.transform().localPosition = {540, 1080, 0};

@@ -59,4 +59,13 @@ Rgba Shade(Rgba color, float factor) {
     return {channel(color.r), channel(color.g), channel(color.b), color.a};
 }
 
+TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour) {
+    TextLabel& label = object.AddComponent<TextLabel>();
+    label.text = std::move(text);
+    label.fontSize = size;
+    label.rect = rect;
+    label.color = colour;
+    return label;
+}
+
 }  // namespace tiltyard::content

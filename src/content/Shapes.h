@@ -1,11 +1,13 @@
 #pragma once
 #include <string>
 
+#include "content/Palette.h"
 #include "core/Math.h"
 #include "engine/Scene.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/TextLabel.h"
 
 namespace tiltyard::content {
 
@@ -22,6 +24,9 @@ Collider& AddBox(SceneObject& object, Vec3 size, Vec3 center = {}, bool trigger 
 Collider& AddCapsule(SceneObject& object, float radius, float height, int axis, Vec3 center = {}, bool trigger = false);
 
 Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic);
+
+// A screen text label laid out in `rect` (light text unless told otherwise).
+TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour = palette::kTextLight);
 
 // A colour a little darker or lighter, for shading parts of one material.
 Rgba Shade(Rgba color, float factor);
