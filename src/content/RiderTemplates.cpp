@@ -108,6 +108,12 @@ Mount BuildMount(SceneObject& root, const RiderLook& look) {
     return m;
 }
 
+}  // namespace
+
+MountRig BuildMountModel(SceneObject& root, const RiderLook& look) { return BuildMount(root, look).rig; }
+
+namespace {
+
 struct Body {
     SceneObject* pelvis = nullptr;
     Collider* lance = nullptr;

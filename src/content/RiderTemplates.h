@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "content/RiderAnimations.h"
 #include "core/Math.h"
 #include "engine/Scene.h"
 
@@ -31,6 +32,10 @@ struct RiderMeasures {
     static constexpr float kLabelHeight = 3.1f;    // name label above the mount root
     static constexpr float kRingLift = -0.93f;     // the range ring just above the ground
 };
+
+// The mount's model alone (torso, wings, head, legs in the look's colours) under `root`, whose
+// position is the mount's root at riding height; the start scene shows it without a rider.
+MountRig BuildMountModel(SceneObject& root, const RiderLook& look);
 
 // One rider with the layout the rider behaviours expect:
 //   root = mount `chicken` (EnemyMain, kinematic body, mount animation, aim line; tagged

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/RiderAnimations.h"
+#include "content/RiderTemplates.h"
 #include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -17,50 +19,23 @@
 namespace tiltyard::content {
 namespace {
 constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
-constexpr Rgba kCoat{0.62f, 0.4f, 0.24f};
-constexpr Rgba kMane{0.25f, 0.15f, 0.1f};
-constexpr Rgba kHoof{0.2f, 0.2f, 0.22f};
+// The player's rider colour in the arena.
+constexpr Rgba kPlayerColor{0.15f, 0.55f, 1.0f};
 constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.85f};
 constexpr Rgba kTab{0.3f, 0.55f, 0.95f};
 constexpr Rgba kPlay{0.98f, 0.75f, 0.2f};
 
-SceneObject& Part(Scene& scene, const char* name, SceneObject& parent, MeshKind mesh, Vec3 size, Vec3 at, Rgba color) {
-    SceneObject& o = scene.CreateObject(name, &parent);
-    o.transform().localPosition = at;
-    MeshRenderer& r = o.AddComponent<MeshRenderer>();
-    r.mesh = mesh;
-    r.size = size;
-    r.color = color;
-    return o;
-}
-
-// A low-poly mount side-on to the camera; its neck swings down to graze.
+// The player's own mount, as it rides in the arena, side-on to the camera;
+// "Eat_b" lowers its head to graze.
 Animator& BuildMount(Scene& scene) {
     SceneObject& mount = scene.CreateObject("Mount");
+    constexpr float kShowScale = 1.0f;
+    // The mount's root rides one unit up, so its feet stand on the grass at 0.
+    mount.transform().localPosition = {0, kShowScale, 0};
     mount.transform().localRotation = Quat::AxisAngle(Vec3::Up(), -70);
-    Part(scene, "Barrel", mount, MeshKind::Box, {0.9f, 0.9f, 2.0f}, {0, 1.3f, 0}, kCoat);
-    const float legX = 0.3f, legZ = 0.75f;
-    for (float x : {-legX, legX})
-        for (float z : {-legZ, legZ}) {
-            SceneObject& leg = Part(scene, "Leg", mount, MeshKind::Cylinder, {0.22f, 0.45f, 0.22f}, {x, 0.45f, z}, kCoat);
-            Part(scene, "Hoof", leg, MeshKind::Box, {0.26f, 0.12f, 0.3f}, {0, -0.42f, 0.02f}, kHoof);
-        }
-    Part(scene, "Tail", mount, MeshKind::Cone, {0.25f, 0.8f, 0.25f}, {0, 1.3f, -1.15f}, kMane);
-
-    SceneObject& neck = scene.CreateObject("Neck", &mount);
-    neck.transform().localPosition = {0, 1.55f, 0.85f};
-    Part(scene, "NeckPiece", neck, MeshKind::Box, {0.4f, 0.9f, 0.45f}, {0, 0.35f, 0.2f}, kCoat);
-    Part(scene, "Mane", neck, MeshKind::Box, {0.12f, 0.9f, 0.2f}, {0, 0.4f, -0.05f}, kMane);
-    Part(scene, "Head", neck, MeshKind::Box, {0.38f, 0.38f, 0.8f}, {0, 0.8f, 0.5f}, kCoat);
-
-    Animator& animator = mount.AddComponent<Animator>();
-    AnimationTrack breathe{&neck, Vec3::Right(), false, {{0, 0}, {1.5f, -4}, {3, 0}}};
-    AnimationTrack graze{&neck, Vec3::Right(), false, {{0, 115}, {0.6f, 122}, {1.2f, 115}}};
-    animator.clips.push_back({"Idle", 3, true, {breathe}, {}});
-    animator.clips.push_back({"Eat", 1.2f, true, {graze}, {}});
-    animator.transitions.push_back({0, 1, {{AnimatorCondition::BoolIs, "Eat_b", true, 0}}, false});
-    animator.transitions.push_back({1, 0, {{AnimatorCondition::BoolIs, "Eat_b", false, 0}}, false});
-    return animator;
+    mount.transform().localScale = Vec3::One() * kShowScale;
+    const RiderLook look{"Mount", kPlayerColor, MountBreed::White};
+    return AddMountAnimator(mount, BuildMountModel(mount, look));
 }
 
 TextLabel& ScreenText(Scene& scene, const char* name, SceneObject* parent, Vec3 at, std::string text, float fontSize,
