@@ -111,17 +111,26 @@ void SceneObject::RefreshActive(bool parentActive) {
 
 SceneObject* Transform::Parent() const { return SceneObject::Resolve(parent_); }
 
-Vec3 Transform::Position() const {
-    const SceneObject* p = Parent();
-    if (!p) return localPosition;
-    const Transform& pt = p->transform_;
-    return pt.Position() + pt.Rotation() * Scale(pt.LossyScale(), localPosition);
+namespace {
+// The world placement of a transform in one walk up its chain: each ancestor is derived once,
+// with the arithmetic of the separate accessors below.
+struct WorldPlacement {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+WorldPlacement WorldOf(const Transform& t) {
+    const SceneObject* p = t.Parent();
+    if (!p) return {t.localPosition, t.localRotation, t.localScale};
+    const WorldPlacement w = WorldOf(p->transform());
+    return {w.position + w.rotation * Scale(w.scale, t.localPosition), (w.rotation * t.localRotation).Normalized(),
+            Scale(w.scale, t.localScale)};
 }
+}  // namespace
 
-Quat Transform::Rotation() const {
-    const SceneObject* p = Parent();
-    return p ? (p->transform_.Rotation() * localRotation).Normalized() : localRotation;
-}
+Vec3 Transform::Position() const { return WorldOf(*this).position; }
+
+Quat Transform::Rotation() const { return WorldOf(*this).rotation; }
 
 Vec3 Transform::LossyScale() const {
     const SceneObject* p = Parent();
@@ -141,24 +150,36 @@ void Transform::SetPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    const Transform& pt = p->transform_;
-    localPosition = SafeDivide(pt.Rotation().Inverse() * (world - pt.Position()), pt.LossyScale());
+    const WorldPlacement w = WorldOf(p->transform_);
+    localPosition = SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
 }
 
 void Transform::SetRotation(Quat world) {
     const SceneObject* p = Parent();
-    localRotation = p ? (p->transform_.Rotation().Inverse() * world).Normalized() : world.Normalized();
+    localRotation = p ? (WorldOf(p->transform_).rotation.Inverse() * world).Normalized() : world.Normalized();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
-    SetPosition(world);
-    SetRotation(rotation);
+    const SceneObject* p = Parent();
+    if (!p) {
+        localPosition = world;
+        localRotation = rotation.Normalized();
+        return;
+    }
+    // The parent's placement does not depend on this transform: derive it once for both.
+    const WorldPlacement w = WorldOf(p->transform_);
+    localPosition = SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
+    localRotation = (w.rotation.Inverse() * rotation).Normalized();
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const WorldPlacement w = WorldOf(*this);
+    return w.position + w.rotation * Scale(w.scale, local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return SafeDivide(Rotation().Inverse() * (world - Position()), LossyScale());
+    const WorldPlacement w = WorldOf(*this);
+    return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
 }
 
 void Transform::SetParent(SceneObject* parent, bool keepWorld) {

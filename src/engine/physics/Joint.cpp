@@ -62,15 +62,6 @@ void PhysicsWorld::Impl::RemoveConstraint(JointEntry& j) {
     j.constraint.reset();
 }
 
-void PhysicsWorld::Impl::UpdateJointFrames(JointEntry& j) {
-    const btTransform frameA = InBody(j.a, j.localA);
-    const btTransform frameB = InBody(j.b, j.localB);
-    if (auto* cone = dynamic_cast<btConeTwistConstraint*>(j.constraint.get()))
-        cone->setFrames(frameA, frameB);
-    else if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get()))
-        hinge->setFrames(frameA, frameB);
-}
-
 void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     j.dirty = false;
     Joint& joint = *j.joint;
@@ -117,28 +108,44 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
         j.framesKnown = true;
     }
 
-    if (!j.constraint) {
-        const btTransform frameA = InBody(a, j.localA);
-        const btTransform frameB = InBody(b, j.localB);
-        if (joint.kind == JointKind::Hinge)
-            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)
-                             : std::make_unique<btHingeConstraint>(*a->body, frameA);
-        else
-            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB)
-                             : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
-        // Jointed parts of one ragdoll pass through each other.
-        world.addConstraint(j.constraint.get(), true);
+    // What the constraint is to hold now; a joint whose bodies were merely rebuilt elsewhere
+    // usually finds it unchanged and leaves the constraint as it is.
+    const bool hinge = j.constraint ? j.builtHinge : joint.kind == JointKind::Hinge;
+    JointSettings settings;
+    settings.frameA = InBody(a, j.localA);
+    settings.frameB = InBody(b, j.localB);
+    if (hinge) {
+        settings.limits[0] = Angle(joint.lowLimit, -90, "low limit", j);
+        settings.limits[1] = Angle(joint.highLimit, 0, "high limit", j);
     } else {
-        UpdateJointFrames(j);
-    }
-    if (auto* cone = dynamic_cast<btConeTwistConstraint*>(j.constraint.get())) {
-        const float swing = Angle(joint.swingLimit, 45, "swing limit", j);
-        cone->setLimit(swing, swing, Angle(joint.twistLimit, 30, "twist limit", j));
-    } else if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get())) {
-        hinge->setLimit(Angle(joint.lowLimit, -90, "low limit", j), Angle(joint.highLimit, 0, "high limit", j));
+        settings.limits[0] = Angle(joint.swingLimit, 45, "swing limit", j);
+        settings.limits[1] = Angle(joint.twistLimit, 30, "twist limit", j);
     }
     // Kinematic parts are placed by the game; the joint holds only between simulated ones.
-    j.constraint->setEnabled(!a->rigidbody->isKinematic() && (!b || !b->rigidbody->isKinematic()));
+    settings.enabled = !a->rigidbody->isKinematic() && (!b || !b->rigidbody->isKinematic());
+    if (j.constraint && settings.Same(j.applied)) return;
+
+    if (!j.constraint) {
+        j.builtHinge = hinge;
+        if (hinge)
+            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, settings.frameA, settings.frameB)
+                             : std::make_unique<btHingeConstraint>(*a->body, settings.frameA);
+        else
+            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, settings.frameA, settings.frameB)
+                             : std::make_unique<btConeTwistConstraint>(*a->body, settings.frameA);
+        // Jointed parts of one ragdoll pass through each other.
+        world.addConstraint(j.constraint.get(), true);
+    } else if (hinge) {
+        static_cast<btHingeConstraint&>(*j.constraint).setFrames(settings.frameA, settings.frameB);
+    } else {
+        static_cast<btConeTwistConstraint&>(*j.constraint).setFrames(settings.frameA, settings.frameB);
+    }
+    if (hinge)
+        static_cast<btHingeConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[1]);
+    else
+        static_cast<btConeTwistConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[0], settings.limits[1]);
+    j.constraint->setEnabled(settings.enabled);
+    j.applied = settings;
 }
 
 }  // namespace tiltyard

@@ -119,15 +119,39 @@ btRigidBody* PhysicsWorld::Impl::Current(Rigidbody& rb) {
 
 // --- membership ---
 
+void PhysicsWorld::Impl::IndexBodies() {
+    ++bodyIndexStamp;
+    auto order = [](const SceneObject& o, const Rigidbody* rb) {
+        const auto& components = o.Components();
+        std::size_t i = 0;
+        while (i < components.size() && components[i].get() != rb) ++i;
+        return i;
+    };
+    for (auto& b : bodies) {
+        const SceneObject& o = b->rigidbody->Object();
+        const std::uint32_t index = o.Id().index;
+        if (index >= bodyIndex.size()) bodyIndex.resize(index + 64);
+        BodySlot& slot = bodyIndex[index];
+        // Two bodies on one object: the first in its component list is the one its colliders join.
+        if (slot.stamp == bodyIndexStamp && slot.object == o.Id() &&
+            order(o, slot.body->rigidbody) < order(o, b->rigidbody))
+            continue;
+        slot = {bodyIndexStamp, o.Id(), b.get()};
+    }
+}
+
 BodyEntry* PhysicsWorld::Impl::FindBody(const Collider& c) const {
-    for (const SceneObject* o = &c.Object(); o; o = o->transform().Parent())
-        for (const auto& component : o->Components())
-            if (auto* rb = dynamic_cast<const Rigidbody*>(component.get()); rb && rb->physicsHandle)
-                return static_cast<BodyEntry*>(rb->physicsHandle);
+    for (const SceneObject* o = &c.Object(); o; o = o->transform().Parent()) {
+        const std::uint32_t index = o->Id().index;
+        if (index >= bodyIndex.size()) continue;
+        const BodySlot& slot = bodyIndex[index];
+        if (slot.stamp == bodyIndexStamp && slot.object == o->Id()) return slot.body;
+    }
     return nullptr;
 }
 
 void PhysicsWorld::Impl::ResolveMembership() {
+    IndexBodies();
     for (auto& c : colliders) {
         BodyEntry* body = FindBody(*c->collider);
         if (body == c->body) continue;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,12 @@ struct Pose {
     bool operator==(const Pose&) const = default;
     bool IsFinite() const { return position.IsFinite() && rotation.IsFinite() && scale.IsFinite(); }
 };
+
+// Whether two plain values hold the same bytes.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -124,6 +131,17 @@ struct BodyEntry {
     bool warned = false;
 };
 
+// What a joint's constraint was last set to hold.
+struct JointSettings {
+    btTransform frameA, frameB;  // about each body's centre of mass
+    float limits[2] = {0, 0};    // swing and twist of a cone, low and high of a hinge (radians)
+    bool enabled = false;
+    // Bit for bit, so a value that merely compares equal (a zero's sign) still counts as a change.
+    bool Same(const JointSettings& o) const {
+        return SameBits(frameA, o.frameA) && SameBits(frameB, o.frameB) && SameBits(limits, o.limits) && enabled == o.enabled;
+    }
+};
+
 struct JointEntry {
     Joint* joint = nullptr;
     std::uint64_t serial = 0;
@@ -135,6 +153,8 @@ struct JointEntry {
     btTransform localA, localB;  // joint frames in each object's (unscaled) frame
     bool dirty = true;
     bool warned = false;
+    bool builtHinge = false;  // the constraint's kind, fixed when it was made
+    JointSettings applied;
 };
 
 struct CharacterEntry {
@@ -246,6 +266,14 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
     Vec3 appliedGravity{0, 0, 0};
     physics::PlacementCache placements;
+    // Each object's first registered body, by object slot, rebuilt for each membership pass.
+    struct BodySlot {
+        std::uint64_t stamp = 0;
+        ObjectId object;
+        physics::BodyEntry* body = nullptr;
+    };
+    std::vector<BodySlot> bodyIndex;
+    std::uint64_t bodyIndexStamp = 0;
 
     std::vector<physics::TriggerPair> touching;  // trigger pairs in contact after the last step
     std::vector<physics::TriggerPair> scanned;
@@ -267,12 +295,13 @@ private:
     void RemoveStandalone(physics::ColliderEntry& c);
     bool BuildShape(physics::ColliderEntry& c, const physics::Pose& pose);
     physics::ShapeKey KeyOf(const Collider& c, Vec3 scale) const;
+    // The body a collider belongs to: the nearest body up its chain, from the index below.
     physics::BodyEntry* FindBody(const Collider& c) const;
+    void IndexBodies();
     void ApplyBodySettings(physics::BodyEntry& b);
     void DetachJoints(const physics::BodyEntry& b);
     void RebuildJoint(physics::JointEntry& j);
     void RemoveConstraint(physics::JointEntry& j);
-    void UpdateJointFrames(physics::JointEntry& j);
 
     // Step phases (PhysicsWorld.cpp).
     void SyncIn();
