@@ -112,8 +112,8 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     // usually finds it unchanged and leaves the constraint as it is.
     const bool hinge = j.constraint ? j.builtHinge : joint.kind == JointKind::Hinge;
     JointSettings settings;
-    settings.frameA = InBody(a, j.localA);
-    settings.frameB = InBody(b, j.localB);
+    settings.comA = a->com;
+    if (b) settings.comB = b->com;
     if (hinge) {
         settings.limits[0] = Angle(joint.lowLimit, -90, "low limit", j);
         settings.limits[1] = Angle(joint.highLimit, 0, "high limit", j);
@@ -124,21 +124,23 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     // Kinematic parts are placed by the game; the joint holds only between simulated ones.
     settings.enabled = !a->rigidbody->isKinematic() && (!b || !b->rigidbody->isKinematic());
     if (j.constraint && settings.Same(j.applied)) return;
+    const btTransform frameA = InBody(a, j.localA);
+    const btTransform frameB = InBody(b, j.localB);
 
     if (!j.constraint) {
         j.builtHinge = hinge;
         if (hinge)
-            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, settings.frameA, settings.frameB)
-                             : std::make_unique<btHingeConstraint>(*a->body, settings.frameA);
+            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)
+                             : std::make_unique<btHingeConstraint>(*a->body, frameA);
         else
-            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, settings.frameA, settings.frameB)
-                             : std::make_unique<btConeTwistConstraint>(*a->body, settings.frameA);
+            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB)
+                             : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
         // Jointed parts of one ragdoll pass through each other.
         world.addConstraint(j.constraint.get(), true);
     } else if (hinge) {
-        static_cast<btHingeConstraint&>(*j.constraint).setFrames(settings.frameA, settings.frameB);
+        static_cast<btHingeConstraint&>(*j.constraint).setFrames(frameA, frameB);
     } else {
-        static_cast<btConeTwistConstraint&>(*j.constraint).setFrames(settings.frameA, settings.frameB);
+        static_cast<btConeTwistConstraint&>(*j.constraint).setFrames(frameA, frameB);
     }
     if (hinge)
         static_cast<btHingeConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[1]);

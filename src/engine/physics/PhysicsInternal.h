@@ -131,14 +131,14 @@ struct BodyEntry {
     bool warned = false;
 };
 
-// What a joint's constraint was last set to hold.
+// What a joint's constraint was last set from, besides its fixed frames and bodies.
 struct JointSettings {
-    btTransform frameA, frameB;  // about each body's centre of mass
-    float limits[2] = {0, 0};    // swing and twist of a cone, low and high of a hinge (radians)
+    Vec3 comA, comB;           // the bodies' centres of mass its frames are placed about
+    float limits[2] = {0, 0};  // swing and twist of a cone, low and high of a hinge (radians)
     bool enabled = false;
     // Bit for bit, so a value that merely compares equal (a zero's sign) still counts as a change.
     bool Same(const JointSettings& o) const {
-        return SameBits(frameA, o.frameA) && SameBits(frameB, o.frameB) && SameBits(limits, o.limits) && enabled == o.enabled;
+        return SameBits(comA, o.comA) && SameBits(comB, o.comB) && SameBits(limits, o.limits) && enabled == o.enabled;
     }
 };
 
