@@ -200,10 +200,10 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
     e.key = KeyOf(c, pose.scale);
     const Vec3 scale = Abs(pose.scale);
     bool& warned = e.warned;
-    const std::string where = " of the collider on \"" + c.Object().name + "\"";
+    const Where where{"collider", c.Object().name};
     Vec3 centre = c.center;
     if (!centre.IsFinite()) {
-        WarnOnce(warned, "Physics: centre" + where + " is not finite; using the object's origin");
+        WarnOnce(warned, "Physics: centre" + where.Text() + " is not finite; using the object's origin");
         centre = Vec3::Zero();
     }
     e.offset = Scale(pose.scale, centre);
@@ -211,7 +211,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
     case ColliderShape::Box: {
         Vec3 size = c.size;
         if (!size.IsFinite() || size.x < 0 || size.y < 0 || size.z < 0) {
-            WarnOnce(warned, "Physics: size" + where + " must be finite and not negative; using (1, 1, 1)");
+            WarnOnce(warned, "Physics: size" + where.Text() + " must be finite and not negative; using (1, 1, 1)");
             size = Vec3::One();
         }
         const Vec3 half = Scale(size, scale) * 0.5f;
@@ -223,20 +223,20 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         break;
     }
     case ColliderShape::Sphere: {
-        const float radius = CheckedPositive(c.radius, 0.5f, "radius" + where, warned);
+        const float radius = CheckedPositive(c.radius, 0.5f, "radius", where, warned);
         e.shape = std::make_unique<btSphereShape>(std::max(radius * MaxOf(scale), kMinExtent));
         break;
     }
     case ColliderShape::Capsule: {
         int axis = c.axis;
         if (axis < 0 || axis > 2) {
-            WarnOnce(warned, "Physics: capsule axis" + where + " must be 0, 1 or 2; using 1 (y)");
+            WarnOnce(warned, "Physics: capsule axis" + where.Text() + " must be 0, 1 or 2; using 1 (y)");
             axis = 1;
         }
         const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
         const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y);
-        const float radius = std::max(CheckedPositive(c.radius, 0.5f, "radius" + where, warned) * across, kMinExtent);
-        const float height = CheckedPositive(c.height, 2.0f, "height" + where, warned) * along;
+        const float radius = std::max(CheckedPositive(c.radius, 0.5f, "radius", where, warned) * across, kMinExtent);
+        const float height = CheckedPositive(c.height, 2.0f, "height", where, warned) * along;
         const float cylinder = std::max(height - 2 * radius, 0.0f);
         if (axis == 0)
             e.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
@@ -411,14 +411,14 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {
     if (!b.body) return;
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
-    const std::string where = " of the body on \"" + rb.Object().name + "\"";
+    const Where where{"body", rb.Object().name};
     float mass = rb.mass;
     if (!std::isfinite(mass) || mass <= 0) {
-        WarnOnce(b.warned, "Physics: mass" + where + " must be a finite value above 0; using 1");
+        WarnOnce(b.warned, "Physics: mass" + where.Text() + " must be a finite value above 0; using 1");
         mass = 1;
     }
-    const float drag = CheckedPositive(rb.drag, 0, "drag" + where, b.warned);
-    const float angularDrag = CheckedPositive(rb.angularDrag, 0.05f, "angular drag" + where, b.warned);
+    const float drag = CheckedPositive(rb.drag, 0, "drag", where, b.warned);
+    const float angularDrag = CheckedPositive(rb.angularDrag, 0.05f, "angular drag", where, b.warned);
     b.builtMass = rb.mass;
     b.builtDrag = rb.drag;
     b.builtAngularDrag = rb.angularDrag;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -218,7 +219,13 @@ struct ColliderPart {
 };
 
 // A readable value or a safe default, said once per component.
-float CheckedPositive(float value, float fallback, std::string_view what, bool& warned);
+// Which component a warning is about, put into words only when one is said.
+struct Where {
+    std::string_view kind;  // "body", "collider"
+    const std::string& name;
+    std::string Text() const;  // ` of the body on "Horse"`
+};
+float CheckedPositive(float value, float fallback, std::string_view what, const Where& where, bool& warned);
 void WarnOnce(bool& warned, std::string_view message);
 
 }  // namespace physics

@@ -63,9 +63,11 @@ void WarnOnce(bool& warned, std::string_view message) {
     LogLine(message);
 }
 
-float CheckedPositive(float value, float fallback, std::string_view what, bool& warned) {
+std::string Where::Text() const { return std::string(" of the ") + std::string(kind) + " on \"" + name + "\""; }
+
+float CheckedPositive(float value, float fallback, std::string_view what, const Where& where, bool& warned) {
     if (std::isfinite(value) && value >= 0) return value;
-    WarnOnce(warned, "Physics: " + std::string(what) + " must be a finite value of at least 0; using " +
+    WarnOnce(warned, "Physics: " + std::string(what) + where.Text() + " must be a finite value of at least 0; using " +
                          std::to_string(fallback));
     return fallback;
 }
