@@ -71,11 +71,10 @@ TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* configuration) : 
 
 }  // namespace physics
 
-void PhysicsWorld::Impl::PartsOf(const btCollisionObject& object, std::vector<ColliderPart>& parts) {
-    parts.clear();
+const std::vector<ColliderPart>& PhysicsWorld::Impl::PartsOf(const btCollisionObject& object, std::vector<ColliderPart>& single) {
     // Each collider is placed and bounded once per scan, however many pairs it is in.
-    auto add = [this, &parts](ColliderEntry* entry, const btCollisionShape* shape, const btCompoundShape* compound, int child,
-                              const btTransform& placement) {
+    auto add = [this](std::vector<ColliderPart>& parts, ColliderEntry* entry, const btCollisionShape* shape,
+                      const btCompoundShape* compound, int child, const btTransform& placement) {
         if (!entry || !shape->isConvex()) return;
         if (entry->scanStamp != scanStamp) {
             entry->scanStamp = scanStamp;
@@ -84,34 +83,42 @@ void PhysicsWorld::Impl::PartsOf(const btCollisionObject& object, std::vector<Co
         }
         parts.push_back({entry, static_cast<const btConvexShape*>(shape)});
     };
+    single.clear();
     switch (static_cast<OwnerKind>(object.getUserIndex())) {
     case OwnerKind::Collider:
-        add(static_cast<ColliderEntry*>(object.getUserPointer()), object.getCollisionShape(), nullptr, 0, object.getWorldTransform());
+        add(single, static_cast<ColliderEntry*>(object.getUserPointer()), object.getCollisionShape(), nullptr, 0,
+            object.getWorldTransform());
         break;
     case OwnerKind::Body: {
-        const auto* b = static_cast<const BodyEntry*>(object.getUserPointer());
+        auto* b = static_cast<BodyEntry*>(object.getUserPointer());
         const btCollisionShape* shape = object.getCollisionShape();
         if (b->compound && shape == b->compound.get()) {
+            // A body in many pairs lists its parts once per scan.
+            if (b->scanStamp == scanStamp) return b->scanParts;
+            b->scanStamp = scanStamp;
+            b->scanParts.clear();
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             const int n = std::min(compound->getNumChildShapes(), static_cast<int>(b->shapeMembers.size()));
-            for (int i = 0; i < n; ++i) add(b->shapeMembers[i], compound->getChildShape(i), compound, i, object.getWorldTransform());
-        } else if (b->shapeMembers.size() == 1) {
-            add(b->shapeMembers[0], shape, nullptr, 0, object.getWorldTransform());
+            for (int i = 0; i < n; ++i)
+                add(b->scanParts, b->shapeMembers[i], compound->getChildShape(i), compound, i, object.getWorldTransform());
+            return b->scanParts;
         }
+        if (b->shapeMembers.size() == 1) add(single, b->shapeMembers[0], shape, nullptr, 0, object.getWorldTransform());
         break;
     }
     default: break;
     }
+    return single;
 }
 
 void PhysicsWorld::Impl::ScanTriggers() {
     scanned.clear();
     ++scanStamp;
     for (const TriggerCandidate& candidate : dispatcher.candidates) {
-        PartsOf(*candidate.a, partsA);
-        PartsOf(*candidate.b, partsB);
-        for (const ColliderPart& pa : partsA)
-            for (const ColliderPart& pb : partsB) {
+        const std::vector<ColliderPart>& partsOfA = PartsOf(*candidate.a, partsA);
+        const std::vector<ColliderPart>& partsOfB = PartsOf(*candidate.b, partsB);
+        for (const ColliderPart& pa : partsOfA)
+            for (const ColliderPart& pb : partsOfB) {
                 ColliderEntry* a = pa.entry;
                 ColliderEntry* b = pb.entry;
                 if (a == b || (a->body && a->body == b->body)) continue;

@@ -89,6 +89,7 @@ struct ShapeKey {
 };
 
 struct BodyEntry;
+struct ColliderPart;
 
 enum class OwnerKind { Collider = 1, Body = 2, Character = 3 };
 
@@ -130,6 +131,9 @@ struct BodyEntry {
     float builtMass = 0, builtDrag = -1, builtAngularDrag = -1;
     Pose lastWritten;
     bool warned = false;
+    // Its parts for the current contact scan, when its shape is a compound.
+    std::uint64_t scanStamp = 0;
+    std::vector<ColliderPart> scanParts;
 };
 
 // What a joint's constraint was last set from, besides its fixed frames and bodies.
@@ -320,7 +324,9 @@ private:
     void ScanTriggers();
     void DeliverTriggers();
     void Deliver2D();
-    void PartsOf(const btCollisionObject& object, std::vector<physics::ColliderPart>& parts);
+    // The convex parts of a Bullet object for this scan: a compound body's kept on its entry,
+    // anything else's in `single`.
+    const std::vector<physics::ColliderPart>& PartsOf(const btCollisionObject& object, std::vector<physics::ColliderPart>& single);
 };
 
 }  // namespace tiltyard
