@@ -19,12 +19,12 @@ enum class Kind { Sphere, Capsule, Box };
 
 // A shape described by its kind and two sizes: radius and total height for capsules (along y),
 // radius for spheres, half extents for boxes (sharp, no rounding margin).
-struct ShapeSpec {
+struct TestShape {
     Kind kind;
     btVector3 size;
 };
 
-std::unique_ptr<btConvexShape> Make(const ShapeSpec& s) {
+std::unique_ptr<btConvexShape> Make(const TestShape& s) {
     switch (s.kind) {
     case Kind::Sphere: return std::make_unique<btSphereShape>(s.size.x());
     case Kind::Capsule: return std::make_unique<btCapsuleShape>(s.size.x(), s.size.y() - 2 * s.size.x());
@@ -43,9 +43,9 @@ btTransform Placed(btVector3 at, btVector3 axis = {0, 0, 1}, float degrees = 0) 
 
 struct OverlapCase {
     const char* name;
-    ShapeSpec a;
+    TestShape a;
     btTransform placedA;
-    ShapeSpec b;
+    TestShape b;
     btTransform placedB;
     bool overlap;
 };
@@ -60,10 +60,10 @@ TEST_P(Overlaps, AgreeWithTheGeometry) {
     EXPECT_EQ(ShapesOverlap(*b, c.placedB, *a, c.placedA), c.overlap) << "with the sides swapped";
 }
 
-const ShapeSpec kBall{Kind::Sphere, {0.5f, 0, 0}};
-const ShapeSpec kRod{Kind::Capsule, {0.1f, 2, 0}};   // its segment runs from y -0.9 to 0.9
-const ShapeSpec kCube{Kind::Box, {1, 1, 1}};          // from -1 to 1 on every axis
-const ShapeSpec kSlab{Kind::Box, {0.5f, 0.5f, 0.5f}};
+const TestShape kBall{Kind::Sphere, {0.5f, 0, 0}};
+const TestShape kRod{Kind::Capsule, {0.1f, 2, 0}};   // its segment runs from y -0.9 to 0.9
+const TestShape kCube{Kind::Box, {1, 1, 1}};          // from -1 to 1 on every axis
+const TestShape kSlab{Kind::Box, {0.5f, 0.5f, 0.5f}};
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Overlaps,
@@ -80,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"RodTipOnTheCubeFace", kRod, Placed({0, 1.95f, 0}), kCube, Placed({0, 0, 0}), true},
         OverlapCase{"RodTipOffTheCubeFace", kRod, Placed({0, 2.05f, 0}), kCube, Placed({0, 0, 0}), false},
         // Both ends outside, the middle through the cube.
-        OverlapCase{"RodRightThroughTheCube", ShapeSpec{Kind::Capsule, {0.05f, 6, 0}}, Placed({0, 0, 0}, {0, 0, 1}, 90), kCube,
+        OverlapCase{"RodRightThroughTheCube", TestShape{Kind::Capsule, {0.05f, 6, 0}}, Placed({0, 0, 0}, {0, 0, 1}, 90), kCube,
                     Placed({0, 0, 0}), true},
         // Along the cube's edge at (1, 1): 0.1414 away from it, sharp-cornered.
-        OverlapCase{"RodAlongTheEdgeTouching", ShapeSpec{Kind::Capsule, {0.15f, 1, 0}}, Placed({1.1f, 1.1f, 0}, {1, 0, 0}, 90), kCube,
+        OverlapCase{"RodAlongTheEdgeTouching", TestShape{Kind::Capsule, {0.15f, 1, 0}}, Placed({1.1f, 1.1f, 0}, {1, 0, 0}, 90), kCube,
                     Placed({0, 0, 0}), true},
-        OverlapCase{"RodAlongTheEdgeApart", ShapeSpec{Kind::Capsule, {0.13f, 1, 0}}, Placed({1.1f, 1.1f, 0}, {1, 0, 0}, 90), kCube,
+        OverlapCase{"RodAlongTheEdgeApart", TestShape{Kind::Capsule, {0.13f, 1, 0}}, Placed({1.1f, 1.1f, 0}, {1, 0, 0}, 90), kCube,
                     Placed({0, 0, 0}), false},
         OverlapCase{"SphereOffTheCubesCorner", kBall, Placed({1.3f, 1.3f, 1.3f}), kCube, Placed({0, 0, 0}), false},
         OverlapCase{"SphereOnTheCubesCorner", kBall, Placed({1.28f, 1.28f, 1.28f}), kCube, Placed({0, 0, 0}), true},
@@ -100,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhysicsOverlap, AgreesWithBulletOnRandomPlacements) {
     std::mt19937 random(20261223);
     std::uniform_real_distribution<float> unit(0, 1);
-    auto spec = [&]() {
+    auto randomShape = [&]() {
         const int kind = static_cast<int>(unit(random) * 3) % 3;
-        if (kind == 0) return ShapeSpec{Kind::Sphere, {0.1f + unit(random), 0, 0}};
+        if (kind == 0) return TestShape{Kind::Sphere, {0.1f + unit(random), 0, 0}};
         if (kind == 1) {
             const float r = 0.05f + 0.5f * unit(random);
-            return ShapeSpec{Kind::Capsule, {r, 2 * r + 2 * unit(random), 0}};
+            return TestShape{Kind::Capsule, {r, 2 * r + 2 * unit(random), 0}};
         }
-        return ShapeSpec{Kind::Box, {0.05f + unit(random), 0.05f + unit(random), 0.05f + unit(random)}};
+        return TestShape{Kind::Box, {0.05f + unit(random), 0.05f + unit(random), 0.05f + unit(random)}};
     };
     auto placement = [&]() {
         const btVector3 axis = btVector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) + btVector3(0, 0, 1e-3f);
@@ -116,7 +116,7 @@ TEST(PhysicsOverlap, AgreesWithBulletOnRandomPlacements) {
     };
     int compared = 0, overlapping = 0;
     for (int i = 0; i < 3000; ++i) {
-        const ShapeSpec sa = spec(), sb = spec();
+        const TestShape sa = randomShape(), sb = randomShape();
         auto a = Make(sa);
         auto b = Make(sb);
         const btTransform ta = placement(), tb = placement();
