@@ -126,24 +126,19 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
 }
 
 SceneObject& Scene::CloneUnder(const SceneObject& original, SceneObject* parent) {
-    std::vector<std::pair<ObjectId, ObjectId>> map;
-    std::vector<SceneObject*> created;
-    SceneObject& root = CopyHierarchy(original, parent, map, created);
-    RemapVisitor remap(map);
-    for (SceneObject* o : created)
-        for (auto& c : o->components_) {
-            c->Refs(remap);
-            c->OnAttached();
-        }
-    if (activated_) Awaken(created);
-    return root;
+    return CloneTree(original, parent, nullptr, nullptr);
 }
 
 SceneObject& Scene::Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return CloneTree(original, parent, &position, &rotation);
+}
+
+SceneObject& Scene::CloneTree(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
     std::vector<SceneObject*> created;
     SceneObject& root = CopyHierarchy(original, parent, map, created);
-    root.transform_.SetPositionAndRotation(position, rotation);
+    // Placed before anything attaches, so bodies and colliders start where the copy stands.
+    if (position) root.transform_.SetPositionAndRotation(*position, *rotation);
     RemapVisitor remap(map);
     for (SceneObject* o : created)
         for (auto& c : o->components_) {

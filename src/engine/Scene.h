@@ -96,6 +96,7 @@ private:
     friend class SceneObject;
     bool Live(const SceneObject& o) const { return !o.IsTemplate() && !o.IsDestroyed() && o.activeInHierarchy(); }
     SceneObject& NewObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map,
                                std::vector<SceneObject*>& created);
     void Awaken(std::vector<SceneObject*>& created);
