@@ -1,6 +1,17 @@
 #include "app/KeyboardFinger.h"
 
+#include "engine/ui/Widget.h"
+
 namespace tiltyard::app {
+
+namespace {
+// The joystick's place in the 1080x1920 reference layout, anchored to the bottom centre.
+constexpr float kStickHomeX = 540, kStickHomeY = 420;
+}  // namespace
+
+void KeyboardFinger::PlaceForScreen(int width, int height) {
+    ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, width, height, homeX_, homeY_);
+}
 
 bool KeyboardFinger::Steers(Key key) {
     switch (key) {

@@ -16,6 +16,8 @@ public:
         homeX_ = x;
         homeY_ = y;
     }
+    // Puts the home on the joystick's place in the arena's layout, for a screen of this size.
+    void PlaceForScreen(int width, int height);
     // A key went down or up; `typing` when a text field takes the keys, which then steer nothing.
     void OnKey(Key key, bool down, bool typing);
     void OnMouseButton(bool down, float x, float y);

@@ -30,9 +30,6 @@ namespace {
 // Long stalls (a dragged window, a debugger) must not make game time jump.
 constexpr float kMaxFrameDelta = 0.1f;
 
-// Where the keyboard's finger touches: the stick's home near the bottom centre.
-constexpr float kStickHomeX = 540, kStickHomeY = 420;
-
 bool Typing(const Scene* scene) {
     if (!scene) return false;
     for (Component* c : scene->InputWidgets())
@@ -46,9 +43,7 @@ struct WindowInput {
     int width = 0, height = 0;
 
     void PlaceKeyboardFinger() {
-        float x, y;
-        ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, width, height, x, y);
-        keyboard.SetHome(x, y);
+        keyboard.PlaceForScreen(width, height);
     }
 
     void Forward(const render::WindowEvent& e, const Scene* scene) {

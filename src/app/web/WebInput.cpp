@@ -9,9 +9,6 @@
 
 namespace tiltyard::web {
 namespace {
-// Where the keyboard's finger touches, as in the window: the stick's home near the bottom centre.
-constexpr float kStickHomeX = 540, kStickHomeY = 420;
-
 // True while a field of the page (the name field) is being typed into.
 EM_JS(int, PageFieldFocused, (), {
     var a = document.activeElement;
@@ -136,9 +133,7 @@ void WebInput::AfterFrame() {
     if (size.cssWidth == placedFor_[0] && size.cssHeight == placedFor_[1]) return;
     placedFor_[0] = size.cssWidth;
     placedFor_[1] = size.cssHeight;
-    float x = 0, y = 0;
-    ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, size.cssWidth, size.cssHeight, x, y);
-    keyboard_.SetHome(x, y);
+    keyboard_.PlaceForScreen(size.cssWidth, size.cssHeight);
 }
 
 void WebInput::ReleaseAll() {
