@@ -11,6 +11,7 @@
 #include "content/ContentChecks.h"
 #include "content/Shapes.h"
 #include "content/TutorialContent.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "hud/DestroingObject.h"
@@ -113,6 +114,8 @@ ArenaTuning TutorialDefaults() {
 ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     CheckArenaTuning(t);
     ArenaParts parts;
+    // Half Bullet's solver passes: a thrown rider's joints give a little more, unseen at play.
+    scene.Physics().solverIterations = 5;
 
     // The match machinery.
     Scores& scores = scene.CreateObject("Scoreboard").AddComponent<Scores>();

@@ -165,6 +165,16 @@ void PhysicsWorld::Impl::SyncIn() {
             WarnOnce(warned, "Physics: gravity must be finite; keeping the previous gravity");
         }
     }
+    if (owner.solverIterations != requestedIterations) {
+        requestedIterations = owner.solverIterations;
+        int iterations = requestedIterations;
+        if (iterations < 1 || iterations > 100) {
+            static bool warned = false;
+            WarnOnce(warned, "Physics: solver iterations must be between 1 and 100; using 10");
+            iterations = 10;
+        }
+        world.getSolverInfo().m_numIterations = iterations;
+    }
     for (auto& b : bodies) SyncBody(*b);
     for (auto& cc : characters) {
         if (!cc->object) continue;

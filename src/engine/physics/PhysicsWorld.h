@@ -21,6 +21,10 @@ public:
 
     Vec3 gravity{0, -9.81f, 0};
 
+    // Passes of the contact and joint solver in each step, read at each step: fewer make joints
+    // and stacks a little softer and a step cheaper.
+    int solverIterations = 10;
+
     // Where the last Step's time went: Bullet's own stepSimulation, and this layer's work
     // (placement sync, write-back, contact collection and delivery, behaviours' time included),
     // which is the sum of the three parts after it.
