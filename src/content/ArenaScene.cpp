@@ -25,9 +25,6 @@ namespace {
 
 constexpr int kDebrisPieces = 8;
 constexpr float kDebrisPiece = 0.26f;
-// Debris pieces pass through one another and through ragdolls: a burst scatters by its push
-// alone, and the ground still catches every piece.
-constexpr int kDebrisLayer = 11;
 
 ObjectRef BuildDebrisTemplate(Scene& scene) {
     SceneObject& burst = scene.CreateTemplate("DebrisBurst");
@@ -36,7 +33,6 @@ ObjectRef BuildDebrisTemplate(Scene& scene) {
         // Two layers of four around the smashed prop's foot.
         const float x = (i % 2 ? 0.22f : -0.22f), z = (i / 2 % 2 ? 0.22f : -0.22f), y = i < 4 ? 0.3f : 0.65f;
         SceneObject& piece = Child(burst, "DebrisPiece", {x, y, z}, Quat::Euler(0, 20.0f * static_cast<float>(i), 0));
-        piece.layer = kDebrisLayer;
         debris.destroingObjectRenderers.emplace_back(&AddMesh(piece, MeshKind::Box, Vec3::One() * kDebrisPiece, Rgba::White()));
         AddBox(piece, Vec3::One() * kDebrisPiece);
         debris.destroingObjectRbs.emplace_back(&AddBody(piece, 0.5f, false));
@@ -122,8 +118,6 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     // Half Bullet's solver passes: a thrown rider's joints give a little more, unseen at play.
     scene.Physics().solverIterations = 5;
     ArenaLayers(scene.Physics());
-    scene.Physics().IgnoreLayerCollision(kDebrisLayer, kDebrisLayer);
-    scene.Physics().IgnoreLayerCollision(kDebrisLayer, kRagdollLayer);
 
     // The match machinery.
     Scores& scores = scene.CreateObject("Scoreboard").AddComponent<Scores>();
