@@ -175,7 +175,6 @@ void PhysicsWorld::Impl::MoveCharacter(CharacterController& cc, Vec3 motion) {
         e.object->setCollisionShape(e.shape.get());
         e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
         e.object->setUserIndex(static_cast<int>(OwnerKind::Character));
-        e.object->setUserIndex2(LayerOf(cc.Object()));
         e.object->forceActivationState(DISABLE_DEACTIVATION);
         world.addCollisionObject(e.object.get(), kCharacter, MaskOf(kCharacter));
         e.builtRadius = size.radius;

@@ -212,8 +212,9 @@ struct TriggerCandidate {
 // Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points
 // and penetration depths nobody uses (the costliest part of a step with bodies inside trigger
 // volumes): such pairs are only noted here, and tested for overlap after the step.
-// The broadphase's pair filter: collision groups first, then the layer table. Each Bullet object
-// carries its layer as its second user index.
+// The broadphase's pair filter: collision groups first, then the layer table. Each collider's
+// and body's Bullet object carries its layer as its second user index (a character's is left
+// at Bullet's -1: it meets every layer).
 class LayerFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;

@@ -27,8 +27,8 @@ public:
 
     // Objects on two layers that ignore each other never meet: no contacts, no trigger calls.
     // Every layer meets every layer until told otherwise. A body's parts go by the layer of the
-    // body's object, anything else by its own object's; a character goes by the layer its object
-    // had when it first moved.
+    // body's object, anything else by its own object's; character controllers stand outside the
+    // table and meet every layer.
     static constexpr int kLayers = 32;
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
