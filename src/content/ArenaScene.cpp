@@ -10,9 +10,11 @@
 #include "content/ArenaProps.h"
 #include "content/ContentChecks.h"
 #include "content/Shapes.h"
+#include "content/RiderTemplates.h"
 #include "content/TutorialContent.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "hud/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/ScoresFly.h"
@@ -113,6 +115,9 @@ ArenaTuning TutorialDefaults() {
 ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     CheckArenaTuning(t);
     ArenaParts parts;
+    // Half Bullet's solver passes: a thrown rider's joints give a little more, unseen at play.
+    scene.Physics().solverIterations = 5;
+    ArenaLayers(scene.Physics());
 
     // The match machinery.
     Scores& scores = scene.CreateObject("Scoreboard").AddComponent<Scores>();

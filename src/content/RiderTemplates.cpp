@@ -11,6 +11,7 @@
 #include "engine/graphics/ParticleEffect.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/TextLabel.h"
 #include "hud/RotateToCamera.h"
 
@@ -120,6 +121,12 @@ struct Body {
     BodyRig rig;
 };
 
+void SetLayerOfTree(SceneObject& top, int layer) {
+    top.layer = layer;
+    for (ObjectId child : top.transform().Children())
+        if (SceneObject* o = SceneObject::Resolve(child)) SetLayerOfTree(*o, layer);
+}
+
 Body BuildBody(SceneObject& seat, const RiderLook& look) {
     Body b;
     const Rgba tunic = look.nameColor;
@@ -189,6 +196,10 @@ Body BuildBody(SceneObject& seat, const RiderLook& look) {
 
 }  // namespace
 
+void ArenaLayers(PhysicsWorld& world) {
+    for (int other : {kRagdollLayer, kLanceLayer, kMountLayer}) world.IgnoreLayerCollision(kRagdollLayer, other);
+}
+
 EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3 position, Quat rotation) {
     SceneObject& root = asTemplate ? scene.CreateTemplate(look.name) : scene.CreateObject(look.name);
     root.tag = look.isThisPlayer ? "Player" : "Enemy";
@@ -212,6 +223,9 @@ EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3
     Animator& mountAnimation = AddMountAnimator(root, mount.rig);
 
     const Body body = BuildBody(*mount.saddleTop, look);
+    SetLayerOfTree(root, kMountLayer);
+    SetLayerOfTree(*body.pelvis, kRagdollLayer);
+    SetLayerOfTree(body.lance->Object(), kLanceLayer);
     Animator& bodyAnimation = AddBodyAnimator(*body.pelvis, body.rig);
     body.pelvis->AddComponent<StopAnim>();
 

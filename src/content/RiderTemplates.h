@@ -7,6 +7,7 @@
 
 namespace tiltyard {
 class EnemyMain;
+class PhysicsWorld;
 }
 
 namespace tiltyard::content {
@@ -33,6 +34,16 @@ struct RiderMeasures {
     static constexpr float kRingLift = -0.93f;     // the range ring just above the ground
 };
 
+// A rider's physics layers: the ragdoll's bones, its lance, and the mount with its two volumes.
+// The arena lets a ragdoll pass through ragdolls, lances and mounts (ArenaLayers): riding, its
+// bones would only meet its own rider's parts, and no behaviour listens for a bone; thrown, a limb
+// may cross the body or a mount, unseen in a tumble this short. The ground and the fence still
+// stop it, and a lance still meets the hit volumes.
+inline constexpr int kRagdollLayer = 8;
+inline constexpr int kLanceLayer = 9;
+inline constexpr int kMountLayer = 10;
+void ArenaLayers(PhysicsWorld& world);
+
 // The mount's model alone (torso, wings, head, legs in the look's colours) under `root`, whose
 // position is the mount's root at riding height; the start scene shows it without a rider.
 MountRig BuildMountModel(SceneObject& root, const RiderLook& look);
@@ -43,7 +54,8 @@ MountRig BuildMountModel(SceneObject& root, const RiderLook& look);
 //   ├ ChickenBody  trigger volume for props and the fence (ChikenCollision), tagged "Enemy"
 //   ├ Torso        the mount's body, wings, tail and saddle; neck and head under it
 //   │ └ Rider      `player`: the ragdoll's pelvis with the body animation and StopAnim;
-//   │              chest, head, arms and legs below it, the lance `sword` in the right hand
+//   │              chest, head, arms and legs below it, the lance `sword` in the right hand;
+//   │              the bones on kRagdollLayer, the lance on kLanceLayer, the rest on kMountLayer
 //   ├ LegLeft, LegRight
 //   ├ HitVolume    `mainCollider`, the only object with EnemyCollision
 //   ├ NameHolder   turned to the camera (RotateToCamera), holding the world name label

@@ -103,6 +103,7 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
                                   std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created) {
     SceneObject& copy = NewObject(original.name, nullptr, false);
     copy.tag = original.tag;
+    copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
     copy.transform_.localPosition = original.transform_.localPosition;
     copy.transform_.localRotation = original.transform_.localRotation;

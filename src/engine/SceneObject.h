@@ -52,6 +52,8 @@ public:
 
     std::string name;
     std::string tag;
+    // The physics layer, 0 to 31; which layers meet is the physics world's layer table.
+    int layer = 0;
 
     ObjectId Id() const { return id_; }
     Scene& GetScene() const { return *scene_; }

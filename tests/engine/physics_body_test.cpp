@@ -181,6 +181,7 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
     p.Sphere(ball, -1);
     Rigidbody& body = p.Body(ball, false);
     body.mass = 0;
+    p.scene.Physics().solverIterations = 0;
     p.scene.Activate();
     body.AddForce({NAN, 0, 0}, ForceMode::Impulse);
     body.AddExplosionForce(10, {0, 0, 0}, INFINITY);
@@ -189,6 +190,7 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
     EXPECT_TRUE(Logged("radius of the collider on \"Ball\""));
     EXPECT_TRUE(Logged("force on \"Ball\" is not finite"));
     EXPECT_TRUE(Logged("explosion on \"Ball\" is not finite"));
+    EXPECT_TRUE(Logged("solver iterations must be between 1 and 100; using 10"));
     EXPECT_TRUE(ball.transform().Position().IsFinite());
     EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.05f);  // the default radius
 }
@@ -196,9 +198,13 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
 Vec3 AnchorOn(const SceneObject& bone, Vec3 local) { return bone.transform().TransformPoint(local); }
 
 // Carried kinematic on a moving mount, then thrown off from inside a trigger delivery: the
-// joints hold, and the ragdoll comes to rest asleep on the floor.
-TEST(PhysicsBodies, JointedRagdollThrownOffSettlesAsleep) {
+// joints hold, and the ragdoll comes to rest asleep on the floor, with Bullet's solver passes and
+// with the arena's fewer.
+class ThrownRagdoll : public ::testing::TestWithParam<int> {};
+
+TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     PhysicsScene p;
+    p.scene.Physics().solverIterations = GetParam();
     p.Floor();
     SceneObject& mount = p.Object("Mount", {0, 0, 0});
     Ragdoll doll = BuildRagdoll(p.scene, &mount, {0, 0.5f, 0}, true);
@@ -252,5 +258,6 @@ TEST(PhysicsBodies, JointedRagdollThrownOffSettlesAsleep) {
     }
     EXPECT_GT(Distance(doll.bones[0]->transform().Position(), mount.transform().Position()), 0.5f);
 }
+INSTANTIATE_TEST_SUITE_P(SolverIterations, ThrownRagdoll, ::testing::Values(10, 5, 3));
 
 }  // namespace

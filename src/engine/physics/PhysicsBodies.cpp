@@ -277,6 +277,8 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     object->setWorldTransform(ToBt(pose.position + pose.rotation * c.offset, pose.rotation));
     object->setUserPointer(&c);
     object->setUserIndex(static_cast<int>(OwnerKind::Collider));
+    c.layer = LayerOf(c.collider->Object());
+    object->setUserIndex2(c.layer);
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
@@ -394,6 +396,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.body->setInterpolationWorldTransform(placed);
     ApplyBodySettings(b);
 
+    b.layer = LayerOf(rb.Object());
+    b.body->setUserIndex2(b.layer);
     int group = 0;
     if (!b.shapeMembers.empty()) {
         if (triggerBody)

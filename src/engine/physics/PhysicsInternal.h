@@ -103,6 +103,7 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
     bool inBodyShape = false;
     bool moving = false;
+    int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
     Pose lastPose;
     bool warned = false;
@@ -126,6 +127,7 @@ struct BodyEntry {
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
     bool dirty = true;
+    int layer = 0;  // its object's, when it was put in the world
     bool builtKinematic = true;
     bool membersElsewhere = false;  // some shape member sits on another object
     float builtMass = 0, builtDrag = -1, builtAngularDrag = -1;
@@ -210,6 +212,16 @@ struct TriggerCandidate {
 // Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points
 // and penetration depths nobody uses (the costliest part of a step with bodies inside trigger
 // volumes): such pairs are only noted here, and tested for overlap after the step.
+// The broadphase's pair filter: collision groups first, then the layer table. Each collider's
+// and body's Bullet object carries its layer as its second user index (a character's is left
+// at Bullet's -1: it meets every layer).
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    std::uint32_t meets[PhysicsWorld::kLayers];  // per layer, a bit for each layer it meets
+};
+int LayerOf(const SceneObject& object);
+
 class TriggerDispatcher final : public btCollisionDispatcher {
 public:
     explicit TriggerDispatcher(btCollisionConfiguration* configuration);
@@ -264,6 +276,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     physics::TriggerDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
+    physics::LayerFilter layerFilter;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -276,6 +289,7 @@ struct PhysicsWorld::Impl {
     bool membershipDirty = false;
     bool structureDirty = false;
     Vec3 appliedGravity{0, 0, 0};
+    int requestedIterations = 10;
     physics::PlacementCache placements;
     // Each object's first registered body, by object slot, rebuilt for each membership pass.
     struct BodySlot {

@@ -43,6 +43,19 @@ Pose PlacementCache::Of(const SceneObject& object) {
     return pose;
 }
 
+int LayerOf(const SceneObject& object) {
+    return object.layer >= 0 && object.layer < PhysicsWorld::kLayers ? object.layer : 0;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const int layerA = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex2();
+    const int layerB = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex2();
+    if (layerA < 0 || layerA >= PhysicsWorld::kLayers || layerB < 0 || layerB >= PhysicsWorld::kLayers) return true;
+    return (meets[layerA] >> layerB) & 1u;
+}
+
 int MaskOf(int group) {
     // The symmetric table of pairs that meet; each group's mask is its row.
     constexpr int kAnyTrigger = kStaticSolid | kStaticTrigger | kMovingSolid | kMovingTrigger | kDynamic;
@@ -77,6 +90,33 @@ float CheckedPositive(float value, float fallback, std::string_view what, const 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+namespace {
+bool ValidLayer(int layer) {
+    if (layer >= 0 && layer < PhysicsWorld::kLayers) return true;
+    LogLine("Physics: layer " + std::to_string(layer) + " is not between 0 and 31; the layer table is unchanged");
+    return false;
+}
+}  // namespace
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (!ValidLayer(layerA) || !ValidLayer(layerB)) return;
+    std::uint32_t* meets = impl_->layerFilter.meets;
+    const bool ignored = !((meets[layerA] >> layerB) & 1u);
+    if (ignored == ignore) return;
+    meets[layerA] ^= 1u << layerB;
+    if (layerA != layerB) meets[layerB] ^= 1u << layerA;
+    // Pairs already made, or already turned away, are only settled again when the objects are
+    // put back into the world.
+    for (auto& b : impl_->bodies) b->dirty = true;
+    for (auto& c : impl_->colliders) c->dirty = true;
+    impl_->structureDirty = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= kLayers || layerB < 0 || layerB >= kLayers) return false;
+    return !((impl_->layerFilter.meets[layerA] >> layerB) & 1u);
+}
+
 void PhysicsWorld::Step(float dt) {
     timings_ = {};
     impl_->Step(dt);
@@ -89,6 +129,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     // Movers' broadphase bounds reach three steps ahead along their motion, so a rider moving
     // every step re-files its bodies in the tree every few steps rather than every step.
     broadphase.m_prediction = 3;
+    std::fill(std::begin(layerFilter.meets), std::end(layerFilter.meets), ~0u);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&layerFilter);
     world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
 }
 
@@ -143,7 +185,7 @@ void PhysicsWorld::Impl::SyncIn() {
     placements.Invalidate();
     for (auto& c : colliders) {
         const Pose pose = placements.Of(c->collider->Object());
-        if (pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) {
+        if ((pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) || (c->standalone && LayerOf(c->collider->Object()) != c->layer)) {
             c->dirty = true;
             if (c->body) c->body->dirty = true;
             structureDirty = true;
@@ -153,6 +195,9 @@ void PhysicsWorld::Impl::SyncIn() {
     }
     // Walking every collider's chain above showed any re-parenting.
     if (placements.TakeHierarchyChanged()) membershipDirty = true;
+    // Put back into the world, a body's pairs are made again under its new layer.
+    for (auto& b : bodies)
+        if (b->inWorld && LayerOf(b->rigidbody->Object()) != b->layer) b->dirty = structureDirty = true;
     Refresh();
 
     if (owner.gravity != appliedGravity) {
@@ -164,6 +209,16 @@ void PhysicsWorld::Impl::SyncIn() {
             static bool warned = false;
             WarnOnce(warned, "Physics: gravity must be finite; keeping the previous gravity");
         }
+    }
+    if (owner.solverIterations != requestedIterations) {
+        requestedIterations = owner.solverIterations;
+        int iterations = requestedIterations;
+        if (iterations < 1 || iterations > 100) {
+            static bool warned = false;
+            WarnOnce(warned, "Physics: solver iterations must be between 1 and 100; using 10");
+            iterations = 10;
+        }
+        world.getSolverInfo().m_numIterations = iterations;
     }
     for (auto& b : bodies) SyncBody(*b);
     for (auto& cc : characters) {
@@ -182,6 +237,7 @@ void PhysicsWorld::Impl::SyncIn() {
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
     if (!b.inWorld) return;
     Rigidbody& rb = *b.rigidbody;
+
     if (rb.mass != b.builtMass || rb.drag != b.builtDrag || rb.angularDrag != b.builtAngularDrag) ApplyBodySettings(b);
     const Pose pose = placements.Of(rb.Object());
     if (!pose.IsFinite()) {

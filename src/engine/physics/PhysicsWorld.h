@@ -21,6 +21,18 @@ public:
 
     Vec3 gravity{0, -9.81f, 0};
 
+    // Passes of the contact and joint solver in each step, read at each step: fewer make joints
+    // and stacks a little softer and a step cheaper.
+    int solverIterations = 10;
+
+    // Objects on two layers that ignore each other never meet: no contacts, no trigger calls.
+    // Every layer meets every layer until told otherwise. A body's parts go by the layer of the
+    // body's object, anything else by its own object's; character controllers stand outside the
+    // table and meet every layer.
+    static constexpr int kLayers = 32;
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
     // Where the last Step's time went: Bullet's own stepSimulation, and this layer's work
     // (placement sync, write-back, contact collection and delivery, behaviours' time included),
     // which is the sum of the three parts after it.
