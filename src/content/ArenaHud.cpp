@@ -32,6 +32,7 @@ struct Layout {
     static constexpr float kWheelY = 1210, kWheelSize = 420, kSectorRadius = 140, kPointerLift = 215;
     // Above the upgrade pop-up, which a streak banner often comes with.
     static constexpr float kBannerY = 1625;
+    static constexpr WidgetRect kPopupButton{520, 150};
 };
 
 SceneObject& Widget(Scene& scene, std::string name, float x, float y, SceneObject* parent = nullptr) {
@@ -42,31 +43,9 @@ SceneObject& Widget(Scene& scene, std::string name, float x, float y, SceneObjec
     return o;
 }
 
-Image& AddImage(SceneObject& o, ImageShape shape, Rgba color, float width, float height, float anchorX = kCentre,
-                float anchorY = kCentre) {
-    Image& image = o.AddComponent<Image>();
-    image.shape = shape;
-    image.color = color;
-    image.rect = {width, height, anchorX, anchorY};
-    return image;
-}
-
 TextLabel& AddText(SceneObject& o, std::string text, float fontSize, Rgba color, float width, float height,
                    float anchorX = kCentre, float anchorY = kCentre) {
-    TextLabel& label = o.AddComponent<TextLabel>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.color = color;
-    label.rect = {width, height, anchorX, anchorY};
-    return label;
-}
-
-Button& AddButton(SceneObject& o, std::string label, Rgba color) {
-    Button& b = o.AddComponent<Button>();
-    b.label = std::move(label);
-    b.color = color;
-    b.rect = {520, 150};
-    return b;
+    return content::AddText(o, std::move(text), fontSize, {width, height, anchorX, anchorY}, color);
 }
 
 void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
@@ -75,7 +54,7 @@ void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
     for (int i = 0; i < rows; ++i) {
         const float y = Layout::kFirstRowY - Layout::kRowStep * static_cast<float>(i);
         SceneObject& row = Widget(scene, "LeaderboardRow" + std::to_string(i), x, y, &board);
-        AddImage(row, ImageShape::RoundedRect, rowColor, Layout::kRowWidth, Layout::kRowHeight, kLeft, kTop);
+        AddImage(row, ImageShape::RoundedRect, rowColor, {Layout::kRowWidth, Layout::kRowHeight, kLeft, kTop});
         SceneObject& text = Widget(scene, "LeaderboardRowText", x, y, &row);
         TextLabel& label = AddText(text, "", 30, kTextLight, Layout::kRowWidth - 24, Layout::kRowHeight, kLeft, kTop);
         label.align = TextAlign::Left;
@@ -87,13 +66,13 @@ void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
 // empty timer box and moves the goal to the centre instead.
 void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
     SceneObject& timer = Widget(scene, "TimerPanel", 540, Layout::kTopBarY);
-    AddImage(timer, ImageShape::RoundedRect, countdown ? kPanel : Rgba(0, 0, 0, 0), 260, 96, kCentre, kTop);
+    AddImage(timer, ImageShape::RoundedRect, countdown ? kPanel : Rgba(0, 0, 0, 0), {260, 96, kCentre, kTop});
     hud.timerText = &AddText(Widget(scene, "TimerText", 540, Layout::kTopBarY, &timer), "02:00", 64, kTextLight, 260, 96,
                              kCentre, kTop);
 
     const float goalX = countdown ? 960 : 540, anchorX = countdown ? 1 : kCentre;
     SceneObject& goal = Widget(scene, "NeedForWinPanel", goalX, Layout::kTopBarY);
-    AddImage(goal, ImageShape::RoundedRect, kPanel, 190, 96, anchorX, kTop);
+    AddImage(goal, ImageShape::RoundedRect, kPanel, {190, 96, anchorX, kTop});
     AddText(Widget(scene, "NeedForWinCaption", goalX, Layout::kTopBarY + 30, &goal), "Goal", 26, kGold, 190, 30, anchorX, kTop);
     hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", goalX, Layout::kTopBarY - 14, &goal), "0", 44, kTextLight,
                                   190, 60, anchorX, kTop);
@@ -103,11 +82,11 @@ void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
 // pointer the sensor that remembers the last sector it met.
 void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
     SceneObject& popup = Widget(scene, "SkillsPopUp", 540, 1180);
-    AddImage(popup, ImageShape::Panel, kPanel, 660, 700);
+    AddImage(popup, ImageShape::Panel, kPanel, {660, 700});
     AddText(Widget(scene, "SkillsTitle", 540, 1470, &popup), "Upgrade!", 60, kGold, 600, 90);
 
     SceneObject& wheel = Widget(scene, "Wheel", 540, Layout::kWheelY, &popup);
-    AddImage(wheel, ImageShape::WheelSectors, kTextLight, Layout::kWheelSize, Layout::kWheelSize);
+    AddImage(wheel, ImageShape::WheelSectors, kTextLight, {Layout::kWheelSize, Layout::kWheelSize});
     struct Sector {
         const char* name;
         const char* tag;
@@ -138,7 +117,7 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
     spin.clips = {turn};
 
     SceneObject& pointer = Widget(scene, "WheelPointer", 540, Layout::kWheelY + Layout::kPointerLift, &popup);
-    AddImage(pointer, ImageShape::Marker, kGold, 64, 64);
+    AddImage(pointer, ImageShape::Marker, kGold, {64, 64});
     Collider2D& sensor = pointer.AddComponent<Collider2D>();
     sensor.radius = 30;
     pointer.AddComponent<FortuneWheel>();
@@ -151,7 +130,7 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
 void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts& hud) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SceneObject& banner = Widget(scene, "KillBanner" + std::to_string(i + 1), 540, Layout::kBannerY);
-        AddImage(banner, ImageShape::Banner, kGold, 780, 140);
+        AddImage(banner, ImageShape::Banner, kGold, {780, 140});
         AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), texts[i], 62, kTextLight, 740, 110);
         hud.banners.push_back(&banner);
     }
@@ -159,19 +138,19 @@ void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts&
 
 void BuildWinPopup(Scene& scene, HudParts& hud) {
     SceneObject& popup = Widget(scene, "WinPopup", 540, Layout::kPopupY);
-    AddImage(popup, ImageShape::Panel, kPanel, 880, 860);
+    AddImage(popup, ImageShape::Panel, kPanel, {880, 860});
     AddText(Widget(scene, "WinTitle", 540, 1280, &popup), "Winner!", 76, kGold, 800, 110);
     hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, 1120, &popup), "Winner", 84, kTextLight, 820, 120);
-    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, 540, 880, &popup), "Ride again", kButton);
-    hud.restartButton = &AddButton(Widget(scene, kRestartButton, 540, 690, &popup), "Main menu", kButtonCalm);
+    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, 540, 880, &popup), "Ride again", kButton, Layout::kPopupButton);
+    hud.restartButton = &AddButton(Widget(scene, kRestartButton, 540, 690, &popup), "Main menu", kButtonCalm, Layout::kPopupButton);
     hud.winPopup = &popup;
 }
 
 void BuildRevivePopup(Scene& scene, HudParts& hud) {
     SceneObject& popup = Widget(scene, "RevivePopup", 540, 900);
-    AddImage(popup, ImageShape::Panel, kPanel, 760, 520);
+    AddImage(popup, ImageShape::Panel, kPanel, {760, 520});
     AddText(Widget(scene, "ReviveTitle", 540, 1040, &popup), "Knocked off!", 68, kTextLight, 700, 100);
-    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, 830, &popup), "Back in the saddle", kButton);
+    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, 830, &popup), "Back in the saddle", kButton, Layout::kPopupButton);
     hud.revivePopup = &popup;
 }
 
@@ -187,7 +166,7 @@ void BuildIndicators(Scene& scene, HudParts& hud) {
     panel.AddComponent<IndicatorPanel>();
     SceneObject& marker = Widget(scene, "IndicatorMarker", 540, 960, &panel);
     marker.transform().localScale = {perPixel, perPixel, 1};
-    AddImage(marker, ImageShape::Marker, Rgba(1, 1, 1, 0), 96, 96);
+    AddImage(marker, ImageShape::Marker, Rgba(1, 1, 1, 0), {96, 96});
     AddText(Widget(scene, "IndicatorScore", 540, 960, &marker), "", 36, kTextLight, 96, 60);
     // Clones start where the template is: off the screen until the panel first places them
     // (a marker the panel never places, as the player's in the guided arena, stays unseen).

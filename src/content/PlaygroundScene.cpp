@@ -240,10 +240,7 @@ void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObjec
 
     SceneObject& fps = scene.CreateObject("FPS");
     fps.transform().localPosition = {110, 1830, 0};
-    Image& fpsBack = fps.AddComponent<Image>();
-    fpsBack.shape = ImageShape::RoundedRect;
-    fpsBack.color = kPanel;
-    fpsBack.rect = {170, 90, 0, 1};
+    AddImage(fps, ImageShape::RoundedRect, kPanel, {170, 90, 0, 1});
     AddText(fps, "", 52, {170, 90, 0, 1}, kGold);
     fps.AddComponent<FPS>();
     SceneObject& fpsCaption = scene.CreateObject("FPSCaption");
@@ -256,10 +253,7 @@ void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObjec
 
     SceneObject& help = scene.CreateObject("Help");
     help.transform().localPosition = {540, 150, 0};
-    Image& helpBack = help.AddComponent<Image>();
-    helpBack.shape = ImageShape::RoundedRect;
-    helpBack.color = kPanel;
-    helpBack.rect = {1020, 190, 0.5f, 0};
+    AddImage(help, ImageShape::RoundedRect, kPanel, {1020, 190, 0.5f, 0});
     SceneObject& help1 = Child(help, "HelpWalk", {0, 40, 0});
     AddText(help1, "Arrows or WASD walk, Space jumps", 40, {1000, 60, 0.5f, 0});
     SceneObject& help2 = Child(help, "HelpCamera", {0, -35, 0});
@@ -267,10 +261,7 @@ void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObjec
 
     SceneObject& sticker = scene.CreateObject("DragSticker");
     sticker.transform().localPosition = {880, 520, 0};
-    Image& stickerBack = sticker.AddComponent<Image>();
-    stickerBack.shape = ImageShape::RoundedRect;
-    stickerBack.color = kSticker;
-    stickerBack.rect = {260, 120};
+    AddImage(sticker, ImageShape::RoundedRect, kSticker, {260, 120});
     sticker.AddComponent<DragControll>();
     SceneObject& stickerText = Child(sticker, "DragStickerText");
     AddText(stickerText, "Drag me", 44, {240, 80});

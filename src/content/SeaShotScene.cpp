@@ -286,10 +286,7 @@ ParticleEffect& BuildEffectTemplate(Scene& scene, std::string name, ParticleKind
 SceneObject& BuildPanel(Scene& scene, std::string name, std::string title, std::string line, Rgba colour) {
     SceneObject& panel = scene.CreateObject(std::move(name));
     panel.transform().localPosition = {540, 1080, 0};
-    Image& back = panel.AddComponent<Image>();
-    back.shape = ImageShape::Panel;
-    back.color = colour;
-    back.rect = {860, 460};
+    AddImage(panel, ImageShape::Panel, colour, {860, 460});
     SceneObject& heading = Child(panel, "Title", {0, 80, 0});
     AddText(heading, std::move(title), 120, {800, 160});
     SceneObject& sub = Child(panel, "Line", {0, -90, 0});
@@ -339,17 +336,11 @@ void BuildSeaShotScene(Scene& scene) {
     // The screen: the gauge at the bottom, a hint at the top, the panels and the restart button.
     SceneObject& gaugeBack = scene.CreateObject("GaugeBack");
     gaugeBack.transform().localPosition = {540, 280, 0};
-    Image& ring = gaugeBack.AddComponent<Image>();
-    ring.shape = ImageShape::Circle;
-    ring.color = palette::kPanel;
-    ring.rect = {300, 300, 0.5f, 0};
+    AddImage(gaugeBack, ImageShape::Circle, palette::kPanel, {300, 300, 0.5f, 0});
     SceneObject& gauge = scene.CreateObject("PowerGauge");
     gauge.transform().localPosition = {540, 280, 0};
-    Image& fill = gauge.AddComponent<Image>();
-    fill.shape = ImageShape::Circle;
-    fill.color = palette::kGold;
+    Image& fill = AddImage(gauge, ImageShape::Circle, palette::kGold, {260, 260, 0.5f, 0});
     fill.fillAmount = 0;
-    fill.rect = {260, 260, 0.5f, 0};
     SceneObject& gaugeLabel = scene.CreateObject("GaugeLabel");
     gaugeLabel.transform().localPosition = {540, 90, 0};
     AddText(gaugeLabel, "POWER", 44, {400, 70, 0.5f, 0});
@@ -379,10 +370,7 @@ void BuildSeaShotScene(Scene& scene) {
 
     SceneObject& restart = scene.CreateObject("RestartButton");
     restart.transform().localPosition = {900, 1720, 0};
-    Button& button = restart.AddComponent<Button>();
-    button.label = "Restart";
-    button.rect = {300, 110, 1, 1};
-    button.color = palette::kButtonCalm;
+    Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {300, 110, 1, 1});
     Ref<Fire> restartTarget = &fire;
     button.onClick = [restartTarget] {
         if (Fire* f = restartTarget.Get()) f->Restart();

@@ -68,4 +68,20 @@ TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect
     return label;
 }
 
+Image& AddImage(SceneObject& object, ImageShape shape, Rgba colour, WidgetRect rect) {
+    Image& image = object.AddComponent<Image>();
+    image.shape = shape;
+    image.color = colour;
+    image.rect = rect;
+    return image;
+}
+
+Button& AddButton(SceneObject& object, std::string label, Rgba colour, WidgetRect rect) {
+    Button& button = object.AddComponent<Button>();
+    button.label = std::move(label);
+    button.color = colour;
+    button.rect = rect;
+    return button;
+}
+
 }  // namespace tiltyard::content

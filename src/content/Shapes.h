@@ -7,6 +7,8 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
 namespace tiltyard::content {
@@ -27,6 +29,10 @@ Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic);
 
 // A screen text label laid out in `rect` (light text unless told otherwise).
 TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour = palette::kTextLight);
+// A screen image of one shape and colour laid out in `rect`.
+Image& AddImage(SceneObject& object, ImageShape shape, Rgba colour, WidgetRect rect);
+// A screen button laid out in `rect`.
+Button& AddButton(SceneObject& object, std::string label, Rgba colour, WidgetRect rect);
 
 // A colour a little darker or lighter, for shading parts of one material.
 Rgba Shade(Rgba color, float factor);

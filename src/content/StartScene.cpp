@@ -4,6 +4,7 @@
 
 #include "content/RiderAnimations.h"
 #include "content/RiderTemplates.h"
+#include "content/Shapes.h"
 #include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -42,21 +43,13 @@ TextLabel& ScreenText(Scene& scene, const char* name, SceneObject* parent, Vec3 
                       WidgetRect rect) {
     SceneObject& o = scene.CreateObject(name, parent);
     o.transform().localPosition = at;
-    TextLabel& label = o.AddComponent<TextLabel>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.rect = rect;
-    return label;
+    return AddText(o, std::move(text), fontSize, rect);
 }
 
 Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label, Rgba color, WidgetRect rect) {
     SceneObject& o = scene.CreateObject(name);
     o.transform().localPosition = at;
-    Button& button = o.AddComponent<Button>();
-    button.label = std::move(label);
-    button.color = color;
-    button.rect = rect;
-    return button;
+    return AddButton(o, std::move(label), color, rect);
 }
 
 // One tab: its page (a panel with a line of text) and the button that shows it.
@@ -65,10 +58,7 @@ SceneObject& Tab(Scene& scene, const char* page, const char* button, float butto
     const WidgetRect top{900, 300, 0.5f, 1};
     SceneObject& panel = scene.CreateObject(page);
     panel.transform().localPosition = {540, 1480, 0};
-    Image& back = panel.AddComponent<Image>();
-    back.shape = ImageShape::Panel;
-    back.color = kPanel;
-    back.rect = top;
+    AddImage(panel, ImageShape::Panel, kPanel, top);
     ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {820, 80, 0.5f, 1});
     ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {820, 160, 0.5f, 1});
     tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {260, 100, 0.5f, 1});
@@ -86,10 +76,7 @@ void BuildStartScene(Scene& scene) {
 
     SceneObject& ground = scene.CreateObject("Ground");
     ground.tag = "Ground";
-    MeshRenderer& grass = ground.AddComponent<MeshRenderer>();
-    grass.mesh = MeshKind::Plane;
-    grass.size = {4, 1, 4};
-    grass.color = kGrass;
+    AddMesh(ground, MeshKind::Plane, {4, 1, 4}, kGrass);
 
     Animator& mount = BuildMount(scene);
 

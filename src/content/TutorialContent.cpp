@@ -2,6 +2,7 @@
 
 #include "arena/EnemyMain.h"
 #include "arena/PlayerController.h"
+#include "content/Shapes.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/Collider.h"
@@ -51,10 +52,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& finishObject = scene.CreateObject("FinishButton");
     finishObject.transform().localPosition = {540, 760, 0};
-    Button& finish = finishObject.AddComponent<Button>();
-    finish.label = "To the arena";
-    finish.color = kFinishColor;
-    finish.rect = {560, 160};
+    Button& finish = AddButton(finishObject, "To the arena", kFinishColor, {560, 160});
     finishObject.SetActive(false);
 
     SceneObject& guide = scene.CreateObject("Tutorial");
@@ -78,10 +76,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
     restartObject.transform().localPosition = {960, 1840, 0};
-    Button& restart = restartObject.AddComponent<Button>();
-    restart.label = "Restart";
-    restart.color = kRestartColor;
-    restart.rect = {200, 90, 1, 1};
+    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
     Ref<RestartScene> restartRef(restarter);
     restart.onClick = [restartRef] {
