@@ -192,15 +192,9 @@ HudParts BuildHud(Scene& scene, const ArenaTuning& tuning) {
 }
 
 void BindButtons(const HudParts& hud, PlayerController& controller) {
-    const Ref<PlayerController> match(&controller);
-    auto call = [match](void (PlayerController::*handler)()) {
-        return [match, handler] {
-            if (PlayerController* pc = match.Get()) (pc->*handler)();
-        };
-    };
-    if (hud.restartButton) hud.restartButton->onClick = call(&PlayerController::Restart);
-    if (hud.nextLevelButton) hud.nextLevelButton->onClick = call(&PlayerController::NextLevel);
-    if (hud.reviveButton) hud.reviveButton->onClick = call(&PlayerController::ReviveClick);
+    if (hud.restartButton) hud.restartButton->onClick = CallOn(controller, &PlayerController::Restart);
+    if (hud.nextLevelButton) hud.nextLevelButton->onClick = CallOn(controller, &PlayerController::NextLevel);
+    if (hud.reviveButton) hud.reviveButton->onClick = CallOn(controller, &PlayerController::ReviveClick);
 }
 
 }  // namespace tiltyard::content

@@ -371,10 +371,7 @@ void BuildSeaShotScene(Scene& scene) {
     SceneObject& restart = scene.CreateObject("RestartButton");
     restart.transform().localPosition = {900, 1720, 0};
     Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {300, 110, 1, 1});
-    Ref<Fire> restartTarget = &fire;
-    button.onClick = [restartTarget] {
-        if (Fire* f = restartTarget.Get()) f->Restart();
-    };
+    button.onClick = CallOn(fire, &Fire::Restart);
 }
 
 }  // namespace tiltyard::content

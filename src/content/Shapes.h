@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "content/Palette.h"
 #include "core/Math.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
@@ -33,6 +35,14 @@ TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect
 Image& AddImage(SceneObject& object, ImageShape shape, Rgba colour, WidgetRect rect);
 // A screen button laid out in `rect`.
 Button& AddButton(SceneObject& object, std::string label, Rgba colour, WidgetRect rect);
+// A button's click: calls `handler` on `target` while the target is still there.
+template <class T, class Handler>
+std::function<void()> CallOn(T& target, Handler handler) {
+    const Ref<T> ref(target);
+    return [ref, handler] {
+        if (T* t = ref.Get()) std::invoke(handler, *t);
+    };
+}
 
 // A colour a little darker or lighter, for shading parts of one material.
 Rgba Shade(Rgba color, float factor);

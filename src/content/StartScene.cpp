@@ -116,17 +116,15 @@ void BuildStartScene(Scene& scene) {
     tabs.horsePanel = &horsePage;
     tabs.speedPanel = &speedPage;
     tabs.spearPanel = &spearPage;
-    Ref<PanelController> tabsRef(tabs);
-    horseTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseHorse(); };
-    speedTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseSpeed(); };
-    spearTab->onClick = [tabsRef] { if (PanelController* t = tabsRef.Get()) t->ChoseSpear(); };
+    horseTab->onClick = CallOn(tabs, &PanelController::ChoseHorse);
+    speedTab->onClick = CallOn(tabs, &PanelController::ChoseSpeed);
+    spearTab->onClick = CallOn(tabs, &PanelController::ChoseSpear);
 
     SceneObject& controllerObject = scene.CreateObject("StartScene");
     StartSceneControll& controller = controllerObject.AddComponent<StartSceneControll>();
     controller.SetSceneReferences(&mount, &name, &field, &roll);
-    Ref<StartSceneControll> controllerRef(controller);
-    roll.onClick = [controllerRef] { if (StartSceneControll* c = controllerRef.Get()) c->NewName(); };
-    play.onClick = [controllerRef] { if (StartSceneControll* c = controllerRef.Get()) c->Play(); };
+    roll.onClick = CallOn(controller, &StartSceneControll::NewName);
+    play.onClick = CallOn(controller, &StartSceneControll::Play);
 
     // The object the attribution service addresses its callbacks to.
     scene.CreateObject(AppsFlyerStarter::kCallbackObject).AddComponent<AppsFlyerStarter>();

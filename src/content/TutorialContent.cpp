@@ -69,19 +69,13 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     tutorial.upperText = &upperText;
     tutorial.wayImage = &way;
     tutorial.SetSceneReferences(&finish, &playerRider);
-    Ref<Tutorial> tutorialRef(tutorial);
-    finish.onClick = [tutorialRef] {
-        if (Tutorial* t = tutorialRef.Get()) t->ButtonDown();
-    };
+    finish.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
     restartObject.transform().localPosition = {960, 1840, 0};
     Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
-    Ref<RestartScene> restartRef(restarter);
-    restart.onClick = [restartRef] {
-        if (RestartScene* r = restartRef.Get()) r->Restart();
-    };
+    restart.onClick = CallOn(restarter, &RestartScene::Restart);
 
     controller.tutorial = &tutorial;
     return tutorial;
