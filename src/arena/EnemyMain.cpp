@@ -186,7 +186,7 @@ void EnemyMain::SteerPlayer() {
             ShowAimLine(true);
             if (lineRenderer) {
                 lineRenderer->SetPosition(0, t.Position() + posUp);
-                lineRenderer->SetPosition(1, FindNearEnemy() + posUp);
+                lineRenderer->SetPosition(1, target + posUp);
             }
         } else {
             ShowAimLine(false);
