@@ -52,14 +52,6 @@ ObjectRef BuildScorePopupTemplate(Scene& scene) {
     return ObjectRef(&popup);
 }
 
-SceneBorders& BuildBorders(Scene& scene, const ArenaTuning& t) {
-    SceneObject& borders = scene.CreateObject("SceneBorders");
-    SceneBorders& b = borders.AddComponent<SceneBorders>();
-    b.leftDownBorder = &Child(borders, "leftDownBorder", t.leftDownBorder);
-    b.rightUpBoarder = &Child(borders, "rightUpBoarder", t.rightUpBoarder);
-    return b;
-}
-
 void BuildCamera(Scene& scene, const ArenaTuning& t, EnemyMain& playerRider) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
@@ -85,6 +77,13 @@ void BuildTargetMarker(Scene& scene, const ArenaTuning& t) {
 }
 
 }  // namespace
+
+void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder) {
+    SceneObject& borders = scene.CreateObject("SceneBorders");
+    SceneBorders& b = borders.AddComponent<SceneBorders>();
+    b.leftDownBorder = &Child(borders, "leftDownBorder", leftDownBorder);
+    b.rightUpBoarder = &Child(borders, "rightUpBoarder", rightUpBoarder);
+}
 
 ArenaTuning ArenaDefaults() {
     ArenaTuning t;
@@ -122,7 +121,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     // The match machinery.
     Scores& scores = scene.CreateObject("Scoreboard").AddComponent<Scores>();
     PlayerController& controller = scene.CreateObject("MatchController").AddComponent<PlayerController>();
-    BuildBorders(scene, t);
+    BuildBorders(scene, t.leftDownBorder, t.rightUpBoarder);
     EnemysList& roster = scene.CreateObject("Roster").AddComponent<EnemysList>();
 
     // The arena.

@@ -64,6 +64,9 @@ struct ArenaParts {
     PlayerController* controller = nullptr;
 };
 
+// The "SceneBorders" object: the corners riders keep inside.
+void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
+
 // Checks the tuning (reporting each problem in the log and mending it), then builds the scene.
 ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
 

@@ -4,7 +4,6 @@
 
 #include "arena/BotAI.h"
 #include "arena/EnemyMain.h"
-#include "arena/SceneBorders.h"
 #include "cameras/CameraController.h"
 #include "cameras/CameraRayCastFollow.h"
 #include "cameras/CameraSwitch.h"
@@ -110,11 +109,8 @@ SceneObject& BuildField(Scene& scene) {
     field.rightUpBoarder = PlaygroundLayout::kFieldHigh;
     BuildFence(scene, field);
 
-    SceneObject& borders = scene.CreateObject("SceneBorders");
-    SceneBorders& bounds = borders.AddComponent<SceneBorders>();
     const Vec3 inset{PlaygroundLayout::kFieldInset, 0, PlaygroundLayout::kFieldInset};
-    bounds.leftDownBorder = &Child(borders, "leftDownBorder", field.leftDownBorder + inset);
-    bounds.rightUpBoarder = &Child(borders, "rightUpBoarder", field.rightUpBoarder - inset);
+    BuildBorders(scene, field.leftDownBorder + inset, field.rightUpBoarder - inset);
 
     SceneObject& wanderer = scene.CreateObject("Wanderer");
     RiderLook look{"FieldRider", {0.95f, 0.55f, 0.1f}, MountBreed::Brown, 6, 4, false};
