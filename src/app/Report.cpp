@@ -1,5 +1,6 @@
 #include "app/Report.h"
 
+#include "app/ReportFields.h"
 #include "app/ReportFlow.h"
 #include "app/ReportScenes.h"
 #include "arena/EnemyMain.h"
@@ -15,9 +16,6 @@
 
 namespace tiltyard::app {
 namespace {
-nlohmann::json Array(Vec3 v) { return {v.x, v.y, v.z}; }
-bool Shown(const ObjectRef& o) { return o && o->activeSelf(); }
-
 void AddArena(nlohmann::json& report) {
     if (auto* controller = PlayerController::Instance()) {
         report["gameState"] = PlayerController::StateName(controller->gameState);
@@ -97,7 +95,7 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
         for (auto& o : scene->Objects()) {
             if (o->IsTemplate() || o->IsDestroyed() || !o->activeInHierarchy()) continue;
             const Vec3 p = o->transform().Position();
-            objects.push_back({{"name", o->name}, {"tag", o->tag}, {"position", {p.x, p.y, p.z}}});
+            objects.push_back({{"name", o->name}, {"tag", o->tag}, {"position", Array(p)}});
         }
         report["objects"] = std::move(objects);
     }

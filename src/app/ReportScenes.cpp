@@ -1,5 +1,6 @@
 #include "app/ReportScenes.h"
 
+#include "app/ReportFields.h"
 #include "arena/BotAI.h"
 #include "cameras/CameraSwitch.h"
 #include "engine/Scene.h"
@@ -11,9 +12,6 @@
 
 namespace tiltyard::app {
 namespace {
-nlohmann::json Array(Vec3 v) { return {v.x, v.y, v.z}; }
-bool Shown(const ObjectRef& o) { return o && o->activeSelf(); }
-
 void AddSea(nlohmann::json& report, const Scene& scene) {
     const Fire* fire = scene.FindObjectOfType<Fire>();
     if (!fire) return;
