@@ -57,6 +57,12 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     return true;
 }
 
+long FramesAsked(const Options& options, long otherwise) {
+    if (options.seconds) return static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
+    if (options.frames) return *options.frames;
+    return otherwise;
+}
+
 bool MakePlayerABot() {
     EnemysList* roster = EnemysList::Instance();
     if (!roster || roster->enemyMainList.empty()) return false;
@@ -92,8 +98,7 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
 
     runtime.LoadSceneNow(setup.sceneIndex);
     if (summary_) summary_->AfterFrame();
-    if (options.frames) frames_ = *options.frames;
-    if (options.seconds) frames_ = static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
+    frames_ = FramesAsked(options, frames_);
     return true;
 }
 

@@ -22,6 +22,9 @@ struct RunSetup {
 };
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
 
+// The frames --seconds (at 1/60 s each) or else --frames asks for; `otherwise` when neither is given.
+long FramesAsked(const Options& options, long otherwise);
+
 // With --bots-only the player's rider of an arena scene rides as one more bot: its own bot
 // name, its own strike loop, no steering. Call it after the scene is built, before its first
 // frame. False when the scene holds no arena roster.

@@ -1,7 +1,7 @@
 #include "app/WindowApp.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 #include "app/HeadlessRunner.h"
@@ -138,9 +138,7 @@ int RunWindowed(const Options& options) {
     };
 
     runtime.LoadSceneNow(setup.sceneIndex);
-    long frames = -1;
-    if (options.frames) frames = *options.frames;
-    if (options.seconds) frames = static_cast<long>(std::ceil(*options.seconds / kHeadlessFrameDelta - 1e-6));
+    long frames = FramesAsked(options, -1);
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
