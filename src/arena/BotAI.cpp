@@ -24,10 +24,7 @@ void BotAI::BeforeFirstFrame() {
 }
 
 void BotAI::NewPoint() {
-    const SceneBorders* borders = SceneBorders::Instance();
-    const Vec3 lo = borders ? borders->Min() : Vec3::Zero();
-    const Vec3 hi = borders ? borders->Max() : Vec3::Zero();
-    V3newPos = {RandomFloat(lo.x, hi.x), 1, RandomFloat(lo.z, hi.z)};
+    V3newPos = SceneBorders::RandomFloorPoint();
     nowMoving = true;
     if (SceneObject* mount = chicken.Get()) distance = Distance(mount->transform().Position(), V3newPos);
 }

@@ -247,12 +247,7 @@ void EnemyMain::NewPoint() {
             return;
         }
     }
-    SceneBorders* borders = SceneBorders::Instance();
-    const Vec3 lo = borders ? borders->Min() : Vec3::Zero();
-    const Vec3 hi = borders ? borders->Max() : Vec3::Zero();
-    const float x = RandomFloat(lo.x, hi.x);
-    const float z = RandomFloat(lo.z, hi.z);
-    V3newPos = {x, 1, z};
+    V3newPos = SceneBorders::RandomFloorPoint();
 }
 
 void EnemyMain::CheckPositionOfPlayer() {

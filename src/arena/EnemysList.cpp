@@ -99,15 +99,10 @@ void EnemysList::OnCreate() {
 }
 
 Vec3 EnemysList::FreePoint(Vec3 avoid, float clearance) const {
-    SceneBorders* borders = SceneBorders::Instance();
-    const Vec3 lo = borders ? borders->Min() : Vec3::Zero();
-    const Vec3 hi = borders ? borders->Max() : Vec3::Zero();
     Vec3 best;
     float bestDistance = -1;
     for (int draw = 0; draw < kMaxSpawnDraws; ++draw) {
-        const float x = RandomFloat(lo.x, hi.x);
-        const float z = RandomFloat(lo.z, hi.z);
-        const Vec3 candidate{x, 1, z};
+        const Vec3 candidate = SceneBorders::RandomFloorPoint();
         const float d = Distance(candidate, avoid);
         if (d > clearance) return candidate;
         if (d > bestDistance) {

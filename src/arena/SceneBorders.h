@@ -14,6 +14,9 @@ public:
     // Current corners; a missing corner object reads as the origin.
     Vec3 Min() const;
     Vec3 Max() const;
+    // A random point of the arena floor (y 1) between the corners, x drawn before z; without
+    // borders in the scene, the origin's floor point.
+    static Vec3 RandomFloorPoint();
 
     void OnCreate() override;
     void Refs(RefVisitor& v) override { VisitRefs(v, leftDownBorder, rightUpBoarder); }
