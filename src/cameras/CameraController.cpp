@@ -26,9 +26,7 @@ void CameraController::Update() {
     if (following) {
         offset = Quat::AxisAngle(Vec3::Up(), rotate * rotateSpeed) * offset;
         const Vec3 wanted = t + offset;
-        const float f = smoothing * FrameDelta();
-        self.SetPosition({Blend(lastPosition.x, wanted.x, f), Blend(lastPosition.y, wanted.y, f),
-                          Blend(lastPosition.z, wanted.z, f)});
+        self.SetPosition(Blend(lastPosition, wanted, smoothing * FrameDelta()));
     } else {
         self.SetPosition(lastPosition);
     }
