@@ -53,9 +53,7 @@ struct SeaTuning {
     static constexpr Vec3 kCameraLook{0, 0, 26};
 };
 
-// How deep the figure sinks below a touched object's origin; objects the figure settles on
-// have their origin that far above their surface.
-constexpr float kSettleDepth = 1.5f;
+constexpr float kSettleDepth = Cillisi::kSettleDepth;
 
 constexpr Rgba kSea{0.16f, 0.52f, 0.78f};
 constexpr Rgba kDeepSea{0.1f, 0.36f, 0.6f};

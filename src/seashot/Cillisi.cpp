@@ -9,10 +9,6 @@
 #include "seashot/Upright.h"
 
 namespace tiltyard {
-namespace {
-// How far below the touched object's origin the figure settles.
-constexpr float kSettleDepth = 1.5f;
-}  // namespace
 
 void Cillisi::BeforeFirstFrame() {
     fire = GetScene().FindObjectOfType<Fire>();

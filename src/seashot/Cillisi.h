@@ -15,6 +15,10 @@ private:
     bool inWater = false;
 
 public:
+    // How far below a touched object's origin the figure settles; objects it settles on have
+    // their origin that far above their surface.
+    static constexpr float kSettleDepth = 1.5f;
+
     void BeforeFirstFrame() override;
     void OnTriggerEnter(Collider& other) override;
     bool InWater() const { return inWater; }
