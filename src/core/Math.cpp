@@ -4,11 +4,6 @@
 #include <cmath>
 
 namespace tiltyard {
-namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
-}  // namespace
-
 Quat Quat::AxisAngle(Vec3 axis, float degrees) {
     const Vec3 n = tiltyard::Normalized(axis);
     const float half = degrees * kDegToRad * 0.5f;

@@ -7,6 +7,9 @@ namespace tiltyard {
 
 // Distances at or below this count as "reached" for movers.
 inline constexpr float kReachedDistance = 0.00001f;
+// Degrees to radians and back.
+inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
 Vec3 StepTowards(Vec3 from, Vec3 to, float maxStep);
 // Forward (+z) along dir, world up kept. A zero (or vertical) direction has no heading, so

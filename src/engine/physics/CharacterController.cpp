@@ -18,7 +18,6 @@ using namespace physics;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
 constexpr int kSlideIterations = 4;
 constexpr float kTiny = 1e-6f;
 
@@ -184,7 +183,7 @@ void PhysicsWorld::Impl::MoveCharacter(CharacterController& cc, Vec3 motion) {
     const Vec3 start = pose.position + centreOffset;
     const float skin = std::clamp(std::isfinite(cc.skinWidth) ? cc.skinWidth : 0.02f, 0.001f, size.radius * 0.5f);
     const float step = std::clamp(std::isfinite(cc.stepOffset) ? cc.stepOffset : 0.3f, 0.0f, size.height);
-    const float minGroundY = std::cos(Clamp(std::isfinite(cc.slopeLimit) ? cc.slopeLimit : 45, 0, 90) * kRadians);
+    const float minGroundY = std::cos(Clamp(std::isfinite(cc.slopeLimit) ? cc.slopeLimit : 45, 0, 90) * kDegToRad);
     btCollisionObject* self = e.object.get();
     btCapsuleShape& shape = *e.shape;
     auto place = [&](Vec3 p) { self->setWorldTransform(ToBt(p, Quat::Identity())); };

@@ -14,13 +14,11 @@ using namespace physics;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
-
 float Angle(float degrees, float fallback, const char* what, JointEntry& j) {
-    if (std::isfinite(degrees)) return degrees * kRadians;
+    if (std::isfinite(degrees)) return degrees * kDegToRad;
     WarnOnce(j.warned, std::string("Physics: joint ") + what + " on \"" + j.joint->Object().name +
                            "\" is not finite; using " + std::to_string(fallback) + " degrees");
-    return fallback * kRadians;
+    return fallback * kDegToRad;
 }
 
 // Joint frames live in the objects' frames; Bullet wants them about each body's centre of mass.
