@@ -165,12 +165,6 @@ void BuildStrip(Scene& scene) {
     spawner.spawnZ = -10;
 }
 
-Camera& AddCamera(SceneObject& object, Vec3 at, Vec3 lookAt) {
-    object.transform().localPosition = at;
-    object.transform().localRotation = FacingRotation(lookAt - at);
-    return object.AddComponent<Camera>();
-}
-
 struct Views {
     std::vector<Ref<Camera>> cameras;
     std::vector<std::string> names;

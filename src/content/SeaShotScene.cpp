@@ -314,9 +314,7 @@ void BuildSeaShotScene(Scene& scene) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     const Vec3 eye = SeaTuning::kLaunchSpot + SeaTuning::kCameraOffset;
-    camera.transform().localPosition = eye;
-    camera.transform().localRotation = FacingRotation(SeaTuning::kCameraLook - eye);
-    Camera& lens = camera.AddComponent<Camera>();
+    Camera& lens = AddCamera(camera, eye, SeaTuning::kCameraLook);
     lens.fieldOfView = 62;
     lens.farPlane = 600;
     camera.AddComponent<CameraMove>().player = &figure;

@@ -54,6 +54,12 @@ Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic) {
     return rb;
 }
 
+Camera& AddCamera(SceneObject& object, Vec3 at, Vec3 lookAt) {
+    object.transform().localPosition = at;
+    object.transform().localRotation = FacingRotation(lookAt - at);
+    return object.AddComponent<Camera>();
+}
+
 Rgba Shade(Rgba color, float factor) {
     auto channel = [factor](float v) { return std::clamp(v * factor, 0.0f, 1.0f); };
     return {channel(color.r), channel(color.g), channel(color.b), color.a};

@@ -6,6 +6,7 @@
 #include "core/Math.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,6 +29,9 @@ Collider& AddBox(SceneObject& object, Vec3 size, Vec3 center = {}, bool trigger 
 Collider& AddCapsule(SceneObject& object, float radius, float height, int axis, Vec3 center = {}, bool trigger = false);
 
 Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic);
+
+// A camera standing at `at` and looking at `lookAt`.
+Camera& AddCamera(SceneObject& object, Vec3 at, Vec3 lookAt);
 
 // A screen text label laid out in `rect` (light text unless told otherwise).
 TextLabel& AddText(SceneObject& object, std::string text, float size, WidgetRect rect, Rgba colour = palette::kTextLight);
