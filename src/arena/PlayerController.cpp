@@ -198,40 +198,38 @@ void PlayerController::MegaKill(int k) {
 // --- Effect pools ---
 
 namespace {
-int PoolSize(int pullCount, const char* pool) {
-    if (pullCount >= 1) return pullCount;
-    LogLine(std::string("Effect pool \"") + pool + "\": pullCount " + std::to_string(pullCount) + " is below 1; using 1");
-    return 1;
+// Fills a pool with hidden clones of its prefab under the controller; a pool holds at least one.
+void FillPool(SceneObject& owner, const ObjectRef& prefabRef, int pullCount, const char* name, std::vector<ObjectRef>& pool) {
+    SceneObject* prefab = prefabRef.Get();
+    if (!prefab) return;
+    int count = pullCount;
+    if (count < 1) {
+        LogLine(std::string("Effect pool \"") + name + "\": pullCount " + std::to_string(pullCount) + " is below 1; using 1");
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        SceneObject& clone = owner.GetScene().CloneUnder(*prefab, &owner);
+        clone.SetActive(false);
+        pool.emplace_back(&clone);
+    }
+}
+
+// The pool's next clone in turn (the cursor wraps round), or null for an empty pool or a lost clone.
+SceneObject* NextInPool(const std::vector<ObjectRef>& pool, int& cursor) {
+    if (pool.empty()) return nullptr;
+    if (cursor >= static_cast<int>(pool.size()) || cursor < 0) cursor = 0;
+    return pool[cursor++].Get();
 }
 }  // namespace
 
 void PlayerController::CreatePullDestroingObjects() {
-    SceneObject* prefab = destroingObject.Get();
-    if (!prefab) return;
-    const int count = PoolSize(pullCount, "destroingObjects");
-    for (int i = 0; i < count; ++i) {
-        SceneObject& clone = GetScene().CloneUnder(*prefab, &Object());
-        clone.SetActive(false);
-        destroingObjects.emplace_back(&clone);
-    }
+    FillPool(Object(), destroingObject, pullCount, "destroingObjects", destroingObjects);
 }
 
-void PlayerController::CreatePullscorePrefabs() {
-    SceneObject* prefab = scorePrefab.Get();
-    if (!prefab) return;
-    const int count = PoolSize(pullCount, "scorePrefabs");
-    for (int i = 0; i < count; ++i) {
-        SceneObject& clone = GetScene().CloneUnder(*prefab, &Object());
-        clone.SetActive(false);
-        scorePrefabs.emplace_back(&clone);
-    }
-}
+void PlayerController::CreatePullscorePrefabs() { FillPool(Object(), scorePrefab, pullCount, "scorePrefabs", scorePrefabs); }
 
 SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color) {
-    if (destroingObjects.empty()) return nullptr;
-    if (countDest >= static_cast<int>(destroingObjects.size()) || countDest < 0) countDest = 0;
-    SceneObject* clone = destroingObjects[countDest].Get();
-    ++countDest;
+    SceneObject* clone = NextInPool(destroingObjects, countDest);
     if (!clone) return nullptr;
     clone->transform().SetPosition(pos);
     DestroingObject* burst = clone->GetComponent<DestroingObject>();
@@ -246,10 +244,7 @@ SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color)
 }
 
 SceneObject* PlayerController::HandOutScorePopup(Vec3 position, Rgba color, const std::string& value) {
-    if (scorePrefabs.empty()) return nullptr;
-    if (countScor >= static_cast<int>(scorePrefabs.size()) || countScor < 0) countScor = 0;
-    SceneObject* clone = scorePrefabs[countScor].Get();
-    ++countScor;
+    SceneObject* clone = NextInPool(scorePrefabs, countScor);
     if (!clone) return nullptr;
     clone->transform().SetPosition(position);
     if (ScoresFly* fly = clone->GetComponent<ScoresFly>()) {
