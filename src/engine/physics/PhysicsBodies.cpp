@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,7 +17,6 @@ using namespace physics;
 
 namespace {
 
-constexpr float kFixedStep = 0.02f;
 constexpr float kMinExtent = 1e-4f;
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
@@ -25,7 +25,7 @@ float MaxOf(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 // Unity-style drag (v /= 1 + drag * dt each step) as Bullet's damping over the fixed step.
 float DampingFor(float drag) {
     if (drag <= 0) return 0;
-    return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * kFixedStep), 1.0f / kFixedStep));
+    return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * TimeState::kFixedStep), 1.0f / TimeState::kFixedStep));
 }
 
 float VolumeOf(const ColliderEntry& e) {
