@@ -35,11 +35,6 @@ float VolumeOf(const ColliderEntry& e) {
     return std::max(d.x() * d.y() * d.z(), 1e-9f);
 }
 
-template <class T>
-void EraseValue(std::vector<T>& list, const T& value) {
-    list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
-
 }  // namespace
 
 // --- registration ---
@@ -57,11 +52,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
     if (!e) return;
-    if (BodyEntry* b = e->body) {
-        // The body's shape still points at this collider's: take the body out until rebuilt.
-        if (e->inBodyShape) RemoveBodyFromWorld(*b);
-        EraseValue(b->members, e);
-        b->dirty = structureDirty = true;
+    if (e->body) {
+        LeaveBody(*e);
+        structureDirty = true;
     }
     RemoveStandalone(*e);
     std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
@@ -150,16 +143,21 @@ BodyEntry* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+void PhysicsWorld::Impl::LeaveBody(ColliderEntry& c) {
+    BodyEntry* b = c.body;
+    if (!b) return;
+    // The body's shape still points at this collider's: take the body out until rebuilt.
+    if (c.inBodyShape) RemoveBodyFromWorld(*b);
+    std::erase(b->members, &c);
+    b->dirty = true;
+}
+
 void PhysicsWorld::Impl::ResolveMembership() {
     IndexBodies();
     for (auto& c : colliders) {
         BodyEntry* body = FindBody(*c->collider);
         if (body == c->body) continue;
-        if (BodyEntry* old = c->body) {
-            if (c->inBodyShape) RemoveBodyFromWorld(*old);
-            EraseValue(old->members, c.get());
-            old->dirty = true;
-        }
+        LeaveBody(*c);
         c->body = body;
         c->inBodyShape = false;
         c->dirty = true;

@@ -323,6 +323,8 @@ private:
     // The body a collider belongs to: the nearest body up its chain, from the index below.
     physics::BodyEntry* FindBody(const Collider& c) const;
     void IndexBodies();
+    // The collider drops out of the body it was in, if any; the body is rebuilt later.
+    void LeaveBody(physics::ColliderEntry& c);
     void ApplyBodySettings(physics::BodyEntry& b);
     void DetachJoints(const physics::BodyEntry& b);
     void RebuildJoint(physics::JointEntry& j);
