@@ -91,19 +91,29 @@ TYPED_TEST(OrbitRig, WithoutATargetItStandsStill) {
 
 // --- CameraTransform ---
 
+// The two-sided rig starting on the player's side, wired to the target and both sides.
+struct SidesRig : Rig<CameraTransform> {
+    SidesRig() : Rig<CameraTransform>({0, 6, -12}) {
+        rig->player = target;
+        rig->targetPlayerSide = playerSide;
+        rig->targetEnemySide = enemySide;
+        Frames(1);
+    }
+    // Runs frames until a flight has landed (ten seconds at most).
+    void Land() {
+        for (int i = 0; i < 600 && !rig->Following(); ++i) Frames(1);
+    }
+};
+
 TEST(CameraTransform, ASecondSwitchInFlightOnlyFlipsTheSideMemory) {
-    Rig<CameraTransform> r({0, 6, -12});
-    r.rig->player = r.target;
-    r.rig->targetPlayerSide = r.playerSide;
-    r.rig->targetEnemySide = r.enemySide;
-    r.Frames(1);
+    SidesRig r;
     Log().Clear();
 
     r.rig->Swith();  // toward the enemy side
     EXPECT_FALSE(r.rig->Following());
     r.Frames(3);
     r.rig->Swith();  // flips the memory back; its own flight ends at once
-    for (int i = 0; i < 600 && !r.rig->Following(); ++i) r.Frames(1);
+    r.Land();
     ASSERT_TRUE(r.rig->Following());
     EXPECT_TRUE(PositionsEqual(r.At(), {0, 6, 12})) << "the first flight still arrives";
     EXPECT_LT(RotationAngle(r.camera->transform().Rotation(), r.enemySide->transform().Rotation()), 0.01f);
@@ -116,13 +126,9 @@ TEST(CameraTransform, ASecondSwitchInFlightOnlyFlipsTheSideMemory) {
 }
 
 TEST(CameraTransform, FollowsAtTheOffsetMeasuredOnArrival) {
-    Rig<CameraTransform> r({0, 6, -12});
-    r.rig->player = r.target;
-    r.rig->targetPlayerSide = r.playerSide;
-    r.rig->targetEnemySide = r.enemySide;
-    r.Frames(1);
+    SidesRig r;
     r.rig->Swith();
-    for (int i = 0; i < 600 && !r.rig->Following(); ++i) r.Frames(1);
+    r.Land();
     const Vec3 offset = r.rig->Offset();
     EXPECT_LT(Distance(offset, Vec3{0, 6, 12}), 0.15f) << "measured just before the snap";
     r.target->transform().SetPosition({5, 0, 0});
