@@ -1,6 +1,6 @@
 #include "arena/ColliderCreator.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
@@ -18,20 +18,20 @@ void CollectActive(SceneObject& object, std::vector<ObjectRef>& out) {
 
 void ColliderCreator::OnCreate() {
     CollectActive(Object(), listPrefabs);
-    std::vector<ObjectRef> skipped;
+    // The ground and objects without a mesh are dropped from the list; the rest get their box.
+    std::vector<ObjectRef> kept;
+    kept.reserve(listPrefabs.size());
     for (const ObjectRef& entry : listPrefabs) {
-        SceneObject* object = entry.Get();
-        if (!object) continue;
-        MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
-        if (object->CompareTag("Ground") || !renderer) {
-            skipped.push_back(entry);
-            continue;
+        if (SceneObject* object = entry.Get()) {
+            MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
+            if (object->CompareTag("Ground") || !renderer) continue;
+            renderer->receiveShadows = false;
+            Collider::AddFittedBox(*object).SetTrigger(true);
+            object->tag = "Destuct";
         }
-        renderer->receiveShadows = false;
-        Collider::AddFittedBox(*object).SetTrigger(true);
-        object->tag = "Destuct";
+        kept.push_back(entry);
     }
-    std::erase_if(listPrefabs, [&skipped](const ObjectRef& r) { return std::find(skipped.begin(), skipped.end(), r) != skipped.end(); });
+    listPrefabs = std::move(kept);
 }
 
 }  // namespace tiltyard
