@@ -272,7 +272,7 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     const bool moving = c.moving || c.body;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(c.shape.get());
-    object->setWorldTransform(ToBt(pose.position + pose.rotation * c.offset, pose.rotation));
+    object->setWorldTransform(PlacedAt(pose, c.offset));
     object->setUserPointer(&c);
     object->setUserIndex(static_cast<int>(OwnerKind::Collider));
     c.layer = LayerOf(c.collider->Object());
@@ -389,7 +389,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (triggerBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.body->setCollisionFlags(flags);
-    const btTransform placed = ToBt(pose.position + pose.rotation * b.com, pose.rotation);
+    const btTransform placed = PlacedAt(pose, b.com);
     b.body->setWorldTransform(placed);
     b.body->setInterpolationWorldTransform(placed);
     ApplyBodySettings(b);

@@ -45,6 +45,8 @@ inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+// Where a point of an object (`offset`, in its scaled frame) sits in the world, turned as the object.
+inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.position + pose.rotation * offset, pose.rotation); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
 // parent's, with the same arithmetic as Transform. It also notices an object seen with another

@@ -262,13 +262,13 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         if (moved) compound->recalculateLocalAabb();
     }
     if (rb.isKinematic()) {
-        const btTransform target = ToBt(pose.position + pose.rotation * b.com, pose.rotation);
+        const btTransform target = PlacedAt(pose, b.com);
         if (!(target == body.getWorldTransform())) body.setWorldTransform(target);
         return;
     }
     if (pose == b.lastWritten) return;
     // Moved by the game (or with its parent): the body jumps there, keeping its velocity.
-    body.setWorldTransform(ToBt(pose.position + pose.rotation * b.com, pose.rotation));
+    body.setWorldTransform(PlacedAt(pose, b.com));
     body.setInterpolationWorldTransform(body.getWorldTransform());
     body.updateInertiaTensor();
     body.activate(true);
@@ -290,7 +290,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c, const Pose& pose) {
         RebuildStandalone(c);
         return;
     }
-    c.standalone->setWorldTransform(ToBt(pose.position + pose.rotation * c.offset, pose.rotation));
+    c.standalone->setWorldTransform(PlacedAt(pose, c.offset));
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -318,7 +318,7 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!origin.IsFinite() || !rotation.IsFinite()) {
             WarnOnce(b->warned, "Physics: body on \"" + b->rigidbody->Object().name +
                                     "\" reached a non-finite placement; it is put back and stopped");
-            body.setWorldTransform(ToBt(b->lastWritten.position + b->lastWritten.rotation * b->com, b->lastWritten.rotation));
+            body.setWorldTransform(PlacedAt(b->lastWritten, b->com));
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             continue;
