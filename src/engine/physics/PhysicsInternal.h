@@ -179,22 +179,17 @@ struct Collider2DEntry {
     std::uint64_t serial = 0;
 };
 
-// One trigger contact, its colliders ordered by registration.
-struct TriggerPair {
+// One trigger contact, its colliders ordered by registration (their serials).
+template <class C>
+struct ContactPair {
     std::uint64_t first = 0, second = 0;
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    bool operator<(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
-    bool operator==(const TriggerPair& o) const { return first == o.first && second == o.second; }
+    C* a = nullptr;
+    C* b = nullptr;
+    bool operator<(const ContactPair& o) const { return first != o.first ? first < o.first : second < o.second; }
+    bool operator==(const ContactPair& o) const { return first == o.first && second == o.second; }
 };
-
-struct Pair2D {
-    std::uint64_t first = 0, second = 0;
-    Collider2D* a = nullptr;
-    Collider2D* b = nullptr;
-    bool operator<(const Pair2D& o) const { return first != o.first ? first < o.first : second < o.second; }
-    bool operator==(const Pair2D& o) const { return first == o.first && second == o.second; }
-};
+using TriggerPair = ContactPair<Collider>;
+using Pair2D = ContactPair<Collider2D>;
 
 // A 2D collider placed on the overlay: a circle, or a box turned by its angle.
 struct Shape2D {
