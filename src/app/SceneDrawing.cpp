@@ -15,6 +15,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextLabel.h"
+#include "render/Renderer.h"
 
 namespace tiltyard::app {
 namespace {
@@ -198,6 +199,14 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
         if (SceneObject* child = SceneObject::Resolve(id)) AddObject(*child, map, overlay, out);
 }
 }  // namespace
+
+void DrawScene(Scene& scene, render::Renderer& renderer, const render::RenderTarget& target, float deltaSeconds,
+               render::DrawList& list) {
+    const render::OverlayTransform overlay =
+        render::ComputeOverlayTransform(renderer.Scaling(), target.windowWidth, target.windowHeight);
+    BuildDrawList(scene, static_cast<int>(target.windowWidth), static_cast<int>(target.windowHeight), overlay, list);
+    renderer.Render(list, target, deltaSeconds);
+}
 
 std::string DrawableText(const std::string& text, std::size_t maxCharacters) {
     std::string clean;

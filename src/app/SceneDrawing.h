@@ -8,6 +8,10 @@
 namespace tiltyard {
 class Scene;
 }
+namespace tiltyard::render {
+class Renderer;
+struct RenderTarget;
+}  // namespace tiltyard::render
 
 namespace tiltyard::app {
 
@@ -16,6 +20,11 @@ namespace tiltyard::app {
 // windowWidth/Height are the pixels the overlay is laid out in.
 void BuildDrawList(Scene& scene, int windowWidth, int windowHeight, const render::OverlayTransform& overlay,
                    render::DrawList& out);
+
+// One frame of the scene on screen: its draw list, with the overlay laid out for the target's
+// window size, then drawn by `renderer`. `list` is reused from frame to frame.
+void DrawScene(Scene& scene, render::Renderer& renderer, const render::RenderTarget& target, float deltaSeconds,
+               render::DrawList& list);
 
 // Text as it can be drawn: broken UTF-8 bytes replaced, cut to `maxCharacters` with an
 // ellipsis. Labels keep their own text; only the drawing sees this.

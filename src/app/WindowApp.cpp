@@ -126,11 +126,9 @@ int RunWindowed(const Options& options) {
     render::DrawList list;
     bool lastFrame = false;
     runtime.draw = [&](Scene& scene) {
-        const render::OverlayTransform overlay =
-            render::ComputeOverlayTransform(renderer.Scaling(), static_cast<float>(width), static_cast<float>(height));
-        BuildDrawList(scene, width, height, overlay, list);
-        renderer.Render(list, {window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(width), static_cast<float>(height)},
-                        FrameDelta());
+        DrawScene(scene, renderer,
+                  {window.FramebufferWidth(), window.FramebufferHeight(), static_cast<float>(width), static_cast<float>(height)},
+                  FrameDelta(), list);
         if (lastFrame && recording) {
             if (auto failed = window.Screenshot(options.screenshot))
                 std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", failed->c_str());

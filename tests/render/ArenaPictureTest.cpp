@@ -119,10 +119,10 @@ protected:
     }
     // Draws the scene's current frame in the window and reads it back.
     Image Draw(Scene& scene, render::DrawList& list) {
-        const float w = static_cast<float>(window_.Width()), h = static_cast<float>(window_.Height());
-        const render::OverlayTransform overlay = render::ComputeOverlayTransform(renderer_.Scaling(), w, h);
-        app::BuildDrawList(scene, window_.Width(), window_.Height(), overlay, list);
-        renderer_.Render(list, {window_.FramebufferWidth(), window_.FramebufferHeight(), w, h}, 1.0f / 60.0f);
+        app::DrawScene(scene, renderer_,
+                       {window_.FramebufferWidth(), window_.FramebufferHeight(), static_cast<float>(window_.Width()),
+                        static_cast<float>(window_.Height())},
+                       1.0f / 60.0f, list);
         EXPECT_EQ(renderer_.Stats().glError, 0u);
         Image image = window_.ReadPixels();
         if (const char* path = std::getenv("TILTYARD_ARENA_SHOT")) {

@@ -91,10 +91,9 @@ void Frame() {
 void Draw(Scene& scene) {
     Game& g = *game;
     const CanvasSize& size = g.canvas.Size();
-    const float w = static_cast<float>(size.cssWidth), h = static_cast<float>(size.cssHeight);
-    const render::OverlayTransform overlay = render::ComputeOverlayTransform(g.renderer.Scaling(), w, h);
-    app::BuildDrawList(scene, size.cssWidth, size.cssHeight, overlay, g.list);
-    g.renderer.Render(g.list, {size.pixelWidth, size.pixelHeight, w, h}, FrameDelta());
+    app::DrawScene(scene, g.renderer,
+                   {size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth), static_cast<float>(size.cssHeight)},
+                   FrameDelta(), g.list);
 }
 }  // namespace
 
