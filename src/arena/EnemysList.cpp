@@ -98,7 +98,10 @@ void EnemysList::OnCreate() {
     }
 }
 
-Vec3 EnemysList::FreePoint(Vec3 avoid, float clearance) const {
+Vec3 EnemysList::FreePoint(const EnemyMain* awayFrom) {
+    const SceneObject* mount = awayFrom ? awayFrom->chicken.Get() : nullptr;
+    const Vec3 avoid = mount ? mount->transform().Position() : Vec3::Zero();
+    const float clearance = mount ? awayFrom->distanceTargeting + 2 : -1;
     Vec3 best;
     float bestDistance = -1;
     for (int draw = 0; draw < kMaxSpawnDraws; ++draw) {
@@ -124,13 +127,7 @@ SceneObject* EnemysList::SpawnEnemy(int model) {
             playerRider = ref.Get();
             break;
         }
-    Vec3 point;
-    if (SceneObject* mount = playerRider ? playerRider->chicken.Get() : nullptr) {
-        point = FreePoint(mount->transform().Position(), playerRider->distanceTargeting + 2);
-    } else {
-        // Nobody to keep away from: the first draw stands.
-        point = FreePoint(Vec3::Zero(), -1);
-    }
+    const Vec3 point = FreePoint(playerRider);
 
     const int count = static_cast<int>(enemysPrefabs.size());
     const int chosen = model >= 0 && model < count ? model : RandomInt(0, count);
@@ -172,9 +169,7 @@ void EnemysList::RespawnPlayer(EnemyMain& enemyMain) {
         LogLine("Roster: no player template to respawn from");
         return;
     }
-    const SceneObject* oldMount = old.chicken.Get();
-    const Vec3 point = oldMount ? FreePoint(oldMount->transform().Position(), old.distanceTargeting + 2)
-                                : FreePoint(Vec3::Zero(), -1);
+    const Vec3 point = FreePoint(&old);
     SceneObject& clone = GetScene().Clone(*prefab, point, old.q3LastTransformRotation);
     EnemyMain* fresh = RiderIn(&clone);
     if (!fresh) {

@@ -46,9 +46,10 @@ public:
 
 private:
     Routine WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain);
-    // A point (x, 1, z) inside the borders farther than `clearance` from `avoid`, or the
-    // farthest of a bounded number of draws.
-    Vec3 FreePoint(Vec3 avoid, float clearance) const;
+    // A point (x, 1, z) inside the borders out of the rider's reach (its targeting distance
+    // plus 2) from its mount, or the farthest of a bounded number of draws; with no rider or
+    // mount to keep away from, the first draw.
+    static Vec3 FreePoint(const EnemyMain* awayFrom);
 };
 
 }  // namespace tiltyard
