@@ -23,10 +23,6 @@ constexpr float kClearOfChest = 3;
 // Prop triggers reach well above the mesh so every mount's volume meets them.
 constexpr Vec3 kPropReach{1.2f, 2, 1.2f};
 
-Vec3 Centre(const ArenaTuning& t) {
-    return {(t.leftDownBorder.x + t.rightUpBoarder.x) / 2, 0, (t.leftDownBorder.z + t.rightUpBoarder.z) / 2};
-}
-
 // A fixed scatter, independent of the game's seeded random stream: the layout is the same
 // every launch and building the scene draws nothing from the stream.
 float Jitter(std::uint32_t cell, std::uint32_t axis) {
@@ -114,7 +110,7 @@ std::vector<Vec3> ChestSpots(const ArenaTuning& t) {
 }  // namespace
 
 void BuildGround(Scene& scene, const ArenaTuning& t) {
-    const Vec3 centre = Centre(t);
+    const Vec3 centre = ArenaCentre(t);
     const float w = t.rightUpBoarder.x - t.leftDownBorder.x + 2 * kFenceDepth + 2;
     const float d = t.rightUpBoarder.z - t.leftDownBorder.z + 2 * kFenceDepth + 2;
 
@@ -131,7 +127,7 @@ void BuildGround(Scene& scene, const ArenaTuning& t) {
 
 void BuildFence(Scene& scene, const ArenaTuning& t) {
     const Vec3 lo = t.leftDownBorder, hi = t.rightUpBoarder;
-    const Vec3 centre = Centre(t);
+    const Vec3 centre = ArenaCentre(t);
     const float half = kFenceDepth / 2;
     const float w = hi.x - lo.x + 2 * kFenceDepth, d = hi.z - lo.z;
     FenceSide(scene, "FenceSouth", {centre.x, 0, lo.z - half}, true, w);

@@ -66,8 +66,7 @@ void BuildCamera(Scene& scene, const ArenaTuning& t, EnemyMain& playerRider) {
 // A target sprite above the arena's centre; nothing switches it on during a match.
 void BuildTargetMarker(Scene& scene, const ArenaTuning& t) {
     SceneObject& marker = scene.CreateObject("TargetMarker");
-    marker.transform().localPosition = {(t.leftDownBorder.x + t.rightUpBoarder.x) / 2, 2.5f,
-                                        (t.leftDownBorder.z + t.rightUpBoarder.z) / 2};
+    marker.transform().localPosition = ArenaCentre(t) + Vec3{0, 2.5f, 0};
     Sprite& sprite = marker.AddComponent<Sprite>();
     sprite.kind = SpriteKind::Target;
     sprite.size = 3;
@@ -77,6 +76,10 @@ void BuildTargetMarker(Scene& scene, const ArenaTuning& t) {
 }
 
 }  // namespace
+
+Vec3 ArenaCentre(const ArenaTuning& t) {
+    return {(t.leftDownBorder.x + t.rightUpBoarder.x) / 2, 0, (t.leftDownBorder.z + t.rightUpBoarder.z) / 2};
+}
 
 void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder) {
     SceneObject& borders = scene.CreateObject("SceneBorders");

@@ -64,6 +64,9 @@ struct ArenaParts {
     PlayerController* controller = nullptr;
 };
 
+// The middle of the arena's floor (y 0), halfway between its border corners.
+Vec3 ArenaCentre(const ArenaTuning& tuning);
+
 // The "SceneBorders" object: the corners riders keep inside.
 void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
 

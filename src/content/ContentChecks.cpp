@@ -15,8 +15,6 @@ void Report(std::vector<std::string>& out, std::string message) {
     out.push_back(std::move(message));
 }
 
-bool Finite(Vec3 v) { return v.IsFinite(); }
-
 }  // namespace
 
 std::vector<std::string> CheckArenaTuning(ArenaTuning& t) {
@@ -24,18 +22,18 @@ std::vector<std::string> CheckArenaTuning(ArenaTuning& t) {
     const ArenaTuning defaults = ArenaDefaults();
 
     const Vec3 lo = t.leftDownBorder, hi = t.rightUpBoarder;
-    if (!Finite(lo) || !Finite(hi) || !(lo.x < hi.x) || !(lo.z < hi.z)) {
+    if (!lo.IsFinite() || !hi.IsFinite() || !(lo.x < hi.x) || !(lo.z < hi.z)) {
         Report(problems, "the arena's border corners do not span a rectangle; using x -63..57, z -6..43.75");
         t.leftDownBorder = defaults.leftDownBorder;
         t.rightUpBoarder = defaults.rightUpBoarder;
     }
     const Vec3 p = t.playerStart;
-    if (!Finite(p) || p.x < t.leftDownBorder.x || p.x > t.rightUpBoarder.x || p.z < t.leftDownBorder.z ||
+    if (!p.IsFinite() || p.x < t.leftDownBorder.x || p.x > t.rightUpBoarder.x || p.z < t.leftDownBorder.z ||
         p.z > t.rightUpBoarder.z) {
         Report(problems, "the player's starting point lies outside the arena; starting at its centre");
-        t.playerStart = {(t.leftDownBorder.x + t.rightUpBoarder.x) / 2, 1, (t.leftDownBorder.z + t.rightUpBoarder.z) / 2};
+        t.playerStart = ArenaCentre(t) + Vec3{0, 1, 0};
     }
-    if (!Finite(t.cameraOffset)) {
+    if (!t.cameraOffset.IsFinite()) {
         Report(problems, "the camera offset is not a number; using the standard one");
         t.cameraOffset = defaults.cameraOffset;
     }

@@ -114,8 +114,7 @@ SceneObject& BuildField(Scene& scene) {
 
     SceneObject& wanderer = scene.CreateObject("Wanderer");
     RiderLook look{"FieldRider", {0.95f, 0.55f, 0.1f}, MountBreed::Brown, 6, 4, false};
-    const Vec3 middle = (field.leftDownBorder + field.rightUpBoarder) / 2;
-    EnemyMain& rider = BuildRider(scene, look, false, middle + Vec3{0, 1, 0});
+    EnemyMain& rider = BuildRider(scene, look, false, ArenaCentre(field) + Vec3{0, 1, 0});
     rider.Object().transform().SetParent(&wanderer, true);
     if (rider.nameText) rider.nameText->text = "Wanderer";
     wanderer.AddComponent<BotAI>().movingSpeed = 4;
