@@ -206,9 +206,6 @@ struct TriggerCandidate {
     const btCollisionObject* b = nullptr;
 };
 
-// Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points
-// and penetration depths nobody uses (the costliest part of a step with bodies inside trigger
-// volumes): such pairs are only noted here, and tested for overlap after the step.
 // The broadphase's pair filter: collision groups first, then the layer table. Each collider's
 // and body's Bullet object carries its layer as its second user index (a character's is left
 // at Bullet's -1: it meets every layer).
@@ -219,6 +216,9 @@ public:
 };
 int LayerOf(const SceneObject& object);
 
+// Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points
+// and penetration depths nobody uses (the costliest part of a step with bodies inside trigger
+// volumes): such pairs are only noted here, and tested for overlap after the step.
 class TriggerDispatcher final : public btCollisionDispatcher {
 public:
     explicit TriggerDispatcher(btCollisionConfiguration* configuration);
@@ -231,13 +231,13 @@ struct ColliderPart {
     const btConvexShape* shape = nullptr;
 };
 
-// A readable value or a safe default, said once per component.
 // Which component a warning is about, put into words only when one is said.
 struct Where {
     std::string_view kind;  // "body", "collider"
     const std::string& name;
     std::string Text() const;  // ` of the body on "Horse"`
 };
+// A readable value or a safe default, said once per component.
 float CheckedPositive(float value, float fallback, std::string_view what, const Where& where, bool& warned);
 void WarnOnce(bool& warned, std::string_view message);
 
