@@ -22,6 +22,15 @@ void Fill(const Ref<Image>& image, float value) {
     if (Image* i = image.Get()) i->fillAmount = Clamp01(value);
 }
 
+// The figure leaves the pose it was held in and falls freely.
+void Release(Rigidbody* body, Animator* pose) {
+    if (body) {
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
+    }
+    if (pose) pose->SetEnabled(false);
+}
+
 std::string VectorText(Vec3 v) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
@@ -79,11 +88,7 @@ void Fire::Update() {
     if (press && shot && paras) {
         shot = false;
         if (SceneObject* chute = parashut.Get()) chute->transform().SetParent(nullptr, true);
-        if (body) {
-            body->SetKinematic(false);
-            body->SetUseGravity(true);
-        }
-        if (figureAnimation) figureAnimation->SetEnabled(false);
+        Release(body, figureAnimation);
     }
     if (press && shot && !paras) {
         if (SceneObject* chute = parashut.Get()) chute->SetActive(true);
@@ -103,11 +108,7 @@ void Fire::Update() {
         StopAllRoutines();
         circle_fillAmount = false;
         if (ParticleEffect* launch = particleSystem.Get()) launch->Play();
-        if (body) {
-            body->SetKinematic(false);
-            body->SetUseGravity(true);
-        }
-        if (figureAnimation) figureAnimation->SetEnabled(false);
+        Release(body, figureAnimation);
         const float k = progres > kMinimumStrength ? progres : kMinimumStrength;
         if (body) body->AddForce(Vec3::Forward() * firePower * k + Vec3::Up() * firePower * k, ForceMode::Impulse);
         const Quat own = GetTransform().Rotation();
