@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -21,18 +22,30 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kTiny = 1e-6f;
 
-// The nearest solid hit facing the motion; triggers and the character itself are passed through.
-class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
+// A query as the character's capsule makes it: it meets what a character meets, and of that
+// only solid objects other than itself (triggers are passed through).
+template <class Base>
+class CharacterQuery : public Base {
 public:
-    SweepCallback(const btCollisionObject* self, btVector3 motion) : self_(self), motion_(motion) {
-        m_collisionFilterGroup = kCharacter;
-        m_collisionFilterMask = MaskOf(kCharacter);
+    template <class... Args>
+    explicit CharacterQuery(const btCollisionObject* self, Args&&... args) : Base(std::forward<Args>(args)...), self_(self) {
+        this->m_collisionFilterGroup = kCharacter;
+        this->m_collisionFilterMask = MaskOf(kCharacter);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (other == self_ || !other->hasContactResponse()) return false;
-        return ConvexResultCallback::needsCollision(proxy);
+        return Base::needsCollision(proxy);
     }
+
+protected:
+    const btCollisionObject* self_;
+};
+
+// The nearest solid hit facing the motion.
+class SweepCallback final : public CharacterQuery<btCollisionWorld::ConvexResultCallback> {
+public:
+    SweepCallback(const btCollisionObject* self, btVector3 motion) : CharacterQuery(self), motion_(motion) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -49,40 +62,16 @@ public:
     btVector3 point_{0, 0, 0};
 
 private:
-    const btCollisionObject* self_;
     btVector3 motion_;
 };
 
 // The nearest solid surface along a short ray, as the capsule's sweeps see the world.
-class ProbeCallback final : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    ProbeCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), self_(self) {
-        m_collisionFilterGroup = kCharacter;
-        m_collisionFilterMask = MaskOf(kCharacter);
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == self_ || !other->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-
-private:
-    const btCollisionObject* self_;
-};
+using ProbeCallback = CharacterQuery<btCollisionWorld::ClosestRayResultCallback>;
 
 // The deepest overlap with a solid collider, to push the capsule out before it moves.
-class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
+class OverlapCallback final : public CharacterQuery<btCollisionWorld::ContactResultCallback> {
 public:
-    explicit OverlapCallback(const btCollisionObject* self) : self_(self) {
-        m_collisionFilterGroup = kCharacter;
-        m_collisionFilterMask = MaskOf(kCharacter);
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == self_ || !other->hasContactResponse()) return false;
-        return ContactResultCallback::needsCollision(proxy);
-    }
+    explicit OverlapCallback(const btCollisionObject* self) : CharacterQuery(self) {}
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper*, int,
                              int) override {
         if (point.getDistance() >= depth_) return 0;
@@ -93,9 +82,6 @@ public:
     }
     btScalar depth_ = 0;
     btVector3 push_{0, 0, 0};
-
-private:
-    const btCollisionObject* self_;
 };
 
 }  // namespace
