@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "engine/Log.h"
+#include "support/LogLines.h"
 #include "support/RiderFixture.h"
 
 using namespace tiltyard;
@@ -16,11 +15,6 @@ struct NameLists {
     }
     ~NameLists() { Resources::ClearOverrides(); }
 };
-
-bool Logged(const std::string& part) {
-    const auto& lines = Log().Lines();
-    return std::any_of(lines.begin(), lines.end(), [&part](const std::string& l) { return l.find(part) != std::string::npos; });
-}
 }  // namespace
 
 TEST(Roster, NumbersThePlayerFirstAndNamesEveryone) {

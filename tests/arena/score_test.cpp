@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arena/score_fixture.h"
+#include "support/LogLines.h"
 
 using namespace tiltyard;
 using test::ScoreArena;
@@ -71,9 +72,7 @@ TEST(ScoreBoard, RowsNotMatchingTheRidersAreReportedAndDoNotCrash) {
         a.rider(1).scores = 3;
         a.scores().SortList();
         a.scores().HideScores(true, 5);
-        bool reported = false;
-        for (const auto& line : Log().Lines()) reported = reported || line.find("leaderboard has " + std::to_string(rows) + " rows for 4 riders") != std::string::npos;
-        EXPECT_TRUE(reported) << rows;
+        EXPECT_TRUE(test::Logged("leaderboard has " + std::to_string(rows) + " rows for 4 riders")) << rows;
         EXPECT_EQ(a.Row(0), a.rider(1).nameText->text + " : 3") << rows;
     }
 }

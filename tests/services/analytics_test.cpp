@@ -13,9 +13,11 @@
 #include "services/AppEventsSdk.h"
 #include "services/AppsFlyerStarter.h"
 #include "services/AttributionSdk.h"
+#include "support/LogLines.h"
 #include "support/TempDataDir.h"
 
 using namespace tiltyard;
+using test::Logged;
 
 namespace {
 constexpr const char* kKey = "k3yOfTwentyTwoLetters9";
@@ -63,10 +65,6 @@ protected:
         runtime.RegisterScene(0, "Start", [](Scene& s) { s.CreateObject(AppsFlyerStarter::kCallbackObject).AddComponent<AppsFlyerStarter>(); });
         runtime.LoadSceneNow(0);
         runtime.Frame(1.0f / 60);
-    }
-    static bool Logged(const std::string& part) {
-        const auto& lines = Log().Lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
     test::TempDataDir data;
