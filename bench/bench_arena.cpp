@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchDataDir.h"
 #include "app/HeadlessRunner.h"
 #include "arena/Scores.h"
 #include "engine/Log.h"
@@ -18,16 +17,6 @@
 using namespace tiltyard;
 
 namespace {
-// A data folder of the benchmark's own, so no run touches the user's settings.
-struct BenchDataDir {
-    BenchDataDir() { path += std::to_string(::getpid()); }
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "tiltyard-bench-";
-    ~BenchDataDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 app::Options ArenaOptions(const BenchDataDir& dir, double seconds) {
     app::Options o;
     o.headless = true;

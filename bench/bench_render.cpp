@@ -7,13 +7,11 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "AllocationCounter.h"
+#include "BenchDataDir.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/SceneDrawing.h"
@@ -131,13 +129,12 @@ class RealArena {
 public:
     static constexpr int kWidth = 720, kHeight = 1280;
     RealArena() {
-        dataDir_ = std::filesystem::temp_directory_path() / ("tiltyard-bench-render-" + std::to_string(::getpid()));
         app::Options options;
         options.scene = "2";
         options.screenWidth = kWidth;
         options.screenHeight = kHeight;
         options.screenGiven = true;
-        options.dataDir = dataDir_.string();
+        options.dataDir = dataDir_.path.string();
         std::string error;
         ok_ = session_.Start(options, error);
         if (!ok_) error_ = error;
@@ -145,8 +142,6 @@ public:
     }
     ~RealArena() {
         session_.Finish();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
     bool Ok() const { return ok_; }
     const std::string& Error() const { return error_; }
@@ -156,7 +151,7 @@ public:
     }
 
 private:
-    std::filesystem::path dataDir_;
+    BenchDataDir dataDir_;
     app::HeadlessSession session_;
     bool ok_ = false;
     std::string error_;
