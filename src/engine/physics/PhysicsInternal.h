@@ -214,6 +214,8 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     std::uint32_t meets[PhysicsWorld::kLayers];  // per layer, a bit for each layer it meets
 };
+// Whether a number names one of the world's layers; an object on none counts as on layer 0.
+bool IsLayer(int layer);
 int LayerOf(const SceneObject& object);
 
 // Keeps pairs with a trigger out of Bullet's narrowphase, which would work out contact points

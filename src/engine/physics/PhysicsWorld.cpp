@@ -43,16 +43,16 @@ Pose PlacementCache::Of(const SceneObject& object) {
     return pose;
 }
 
-int LayerOf(const SceneObject& object) {
-    return object.layer >= 0 && object.layer < PhysicsWorld::kLayers ? object.layer : 0;
-}
+bool IsLayer(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayers; }
+
+int LayerOf(const SceneObject& object) { return IsLayer(object.layer) ? object.layer : 0; }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
         return false;
     const int layerA = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex2();
     const int layerB = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex2();
-    if (layerA < 0 || layerA >= PhysicsWorld::kLayers || layerB < 0 || layerB >= PhysicsWorld::kLayers) return true;
+    if (!IsLayer(layerA) || !IsLayer(layerB)) return true;
     return (meets[layerA] >> layerB) & 1u;
 }
 
@@ -92,7 +92,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 namespace {
 bool ValidLayer(int layer) {
-    if (layer >= 0 && layer < PhysicsWorld::kLayers) return true;
+    if (IsLayer(layer)) return true;
     LogLine("Physics: layer " + std::to_string(layer) + " is not between 0 and 31; the layer table is unchanged");
     return false;
 }
@@ -113,7 +113,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
-    if (layerA < 0 || layerA >= kLayers || layerB < 0 || layerB >= kLayers) return false;
+    if (!IsLayer(layerA) || !IsLayer(layerB)) return false;
     return !((impl_->layerFilter.meets[layerA] >> layerB) & 1u);
 }
 
