@@ -59,13 +59,8 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     guide.transform().localPosition = {start.x, 0, start.z};
     Tutorial& tutorial = guide.AddComponent<Tutorial>();
     // A kinematic body makes the area a moving trigger, which meets every kind of collider.
-    Rigidbody& body = guide.AddComponent<Rigidbody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    Collider& area = guide.AddComponent<Collider>();
-    area.size = kStartAreaSize;
-    area.center = {0, kStartAreaSize.y * 0.5f, 0};
-    area.SetTrigger(true);
+    AddBody(guide, 1, true).SetUseGravity(false);
+    AddBox(guide, kStartAreaSize, {0, kStartAreaSize.y * 0.5f, 0}, true);
     tutorial.upperText = &upperText;
     tutorial.wayImage = &way;
     tutorial.SetSceneReferences(&finish, &playerRider);
