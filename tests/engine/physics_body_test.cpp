@@ -8,17 +8,12 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "physics_fixture.h"
 #include "physics_ragdoll.h"
+#include "support/LogLines.h"
 
 using namespace tiltyard;
 using namespace tiltyard::test;
 
 namespace {
-
-bool Logged(const std::string& part) {
-    for (const std::string& line : tiltyard::Log().Lines())
-        if (line.find(part) != std::string::npos) return true;
-    return false;
-}
 
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
