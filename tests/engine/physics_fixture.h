@@ -7,6 +7,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,7 +15,7 @@
 
 namespace tiltyard::test {
 
-inline constexpr float kStep = 0.02f;
+inline constexpr float kStep = TimeState::kFixedStep;
 
 // "self+other" for an enter, "self-other" for a leave, "self*other" for a 2D enter.
 class ContactRecorder : public Cloneable<ContactRecorder, Behaviour> {
