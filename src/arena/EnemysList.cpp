@@ -24,6 +24,12 @@ void DestroyRiderObjects(EnemyMain& old) {
     if (Collider* lance = old.sword.Get()) scene.Destroy(lance->Object());
 }
 
+// The replacement takes the old rider's position in the roster.
+void TakeOverSlot(std::vector<Ref<EnemyMain>>& list, const EnemyMain& old, EnemyMain& fresh) {
+    fresh.index = old.index;
+    if (fresh.index >= 0 && fresh.index < static_cast<int>(list.size())) list[fresh.index] = &fresh;
+}
+
 void CopyIdentity(const EnemyMain& from, EnemyMain& to) {
     if (to.nameText && from.nameText) to.nameText->text = from.nameText->text;
     to.nameColor = from.nameColor;
@@ -152,11 +158,9 @@ Routine EnemysList::WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain) {
     EnemyMain* fresh = RiderIn(SpawnEnemy(old->model));
     if (!fresh) co_return;
     CopyIdentity(*old, *fresh);
-    fresh->index = old->index;
     fresh->isThisPlayer = false;
     fresh->model = old->model;
-    if (fresh->index >= 0 && fresh->index < static_cast<int>(enemyMainList.size()))
-        enemyMainList[fresh->index] = fresh;
+    TakeOverSlot(enemyMainList, *old, *fresh);
     std::erase(FullList, enemyMain);
     FullList.emplace_back(fresh);
     DestroyRiderObjects(*old);
@@ -179,9 +183,7 @@ void EnemysList::RespawnPlayer(EnemyMain& enemyMain) {
     fresh->model = old.model;
     CopyIdentity(old, *fresh);
     fresh->isThisPlayer = true;
-    fresh->index = old.index;
-    if (fresh->index >= 0 && fresh->index < static_cast<int>(enemyMainList.size()))
-        enemyMainList[fresh->index] = fresh;
+    TakeOverSlot(enemyMainList, old, *fresh);
     FullList.emplace_back(fresh);
 
     if (CameraFollow* camera = CameraFollow::Instance()) camera->player = fresh->chicken;
