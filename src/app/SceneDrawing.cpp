@@ -77,8 +77,6 @@ render::HorizontalAlign ToAlign(TextAlign a) {
     return render::HorizontalAlign::Centre;
 }
 
-bool Finite(Vec3 v) { return v.IsFinite(); }
-
 struct OverlayMapper {
     int width, height;
     const render::OverlayTransform& overlay;
@@ -121,11 +119,11 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
             const Vec3 scale = t.LossyScale();
             const Quat rot = t.Rotation();
             const Vec3 centre = t.Position() + rot * Scale(scale, mesh->offset);
-            if (!Finite(centre)) continue;
+            if (!centre.IsFinite()) continue;
             out.meshes.push_back({ToPrimitive(mesh->mesh), render::WorldMatrix::Compose(centre, rot, Scale(scale, mesh->size)),
                                   mesh->color, mesh->castShadows, mesh->receiveShadows});
         } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
-            if (Finite(line->points[0]) && Finite(line->points[1]))
+            if (line->points[0].IsFinite() && line->points[1].IsFinite())
                 out.lines.push_back({line->points[0], line->points[1], line->color, line->width});
         } else if (auto* sprite = dynamic_cast<Sprite*>(c)) {
             const Vec3 s = t.LossyScale();
@@ -135,14 +133,14 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
             r.size = {sprite->size * s.x, sprite->size * s.y};
             r.colour = sprite->color;
             r.kind = ToSprite(sprite->kind);
-            if (Finite(r.position)) out.sprites.push_back(r);
+            if (r.position.IsFinite()) out.sprites.push_back(r);
         } else if (auto* particles = dynamic_cast<ParticleEffect*>(c)) {
             out.emitters.push_back({object->Id().serial, t.Position(), particles->startColor, particles->IsPlaying(),
                                     ToParticles(particles->kind), 1});
         } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
             if (label->text.empty() || !(label->color.a > 0)) continue;
             if (label->inWorld) {
-                if (Finite(t.Position()))
+                if (t.Position().IsFinite())
                     out.worldTexts.push_back({t.Position(), DrawableText(label->text, kLabelCharacters), label->color,
                                               label->fontSize / 100.0f, label->outline});
             } else {
