@@ -44,13 +44,12 @@ void MatchSummary::Attach(Scores& board) {
     nextLeaderboard_ = Time().time + kLeaderboardEvery;
     winnerNamed_ = false;
 
+    const EnemysList* roster = EnemysList::Instance();
     std::string header = "Arena match";
-    if (EnemysList* roster = EnemysList::Instance()) {
-        header += ", " + std::to_string(roster->enemyMainList.size()) + " riders";
-    }
+    if (roster) header += ", " + std::to_string(roster->enemyMainList.size()) + " riders";
     if (board.timer > 0) header += ", countdown " + Scores::CountdownText(board.timer);
     Line(header);
-    if (EnemysList* roster = EnemysList::Instance()) {
+    if (roster) {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList)
             if (const EnemyMain* rider = ref.Get()) Line("  slot " + std::to_string(rider->index) + ": " + NameOf(*rider));
     }
