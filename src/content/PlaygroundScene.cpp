@@ -205,13 +205,11 @@ Views BuildCameras(Scene& scene, SceneObject& drone, SceneObject& hero, SceneObj
     behindRider.height = 5;
 
     SceneObject& sides = scene.CreateObject("SideCamera");
-    SceneObject& playerSide = Child(sides, "PlayerSide");
-    SceneObject& enemySide = Child(sides, "EnemySide");
     const Vec3 south = start + Vec3{4, 8, -12}, north = start + Vec3{-4, 8, 12};
+    SceneObject& playerSide = scene.CreateObject("PlayerSide");
     playerSide.transform().SetPositionAndRotation(south, FacingRotation(start - south));
+    SceneObject& enemySide = scene.CreateObject("EnemySide");
     enemySide.transform().SetPositionAndRotation(north, FacingRotation(start - north));
-    playerSide.transform().SetParent(nullptr, true);
-    enemySide.transform().SetParent(nullptr, true);
     views.Add(AddCamera(sides, south, start), "two sides");
     CameraTransform& flyer = sides.AddComponent<CameraTransform>();
     flyer.player = &hero;
