@@ -23,6 +23,13 @@ btRigidBody* Movable(Rigidbody& rb) {
     return body && !rb.isKinematic() ? body : nullptr;
 }
 
+// A setting the body is built from: a change is passed on to the world.
+void Change(Rigidbody& rb, bool& setting, bool value) {
+    if (setting == value) return;
+    setting = value;
+    if (rb.physicsHandle) rb.GetScene().Physics().Internal().BodyChanged(rb);
+}
+
 bool Checked(Rigidbody& rb, bool finite, const char* what) {
     if (finite) return true;
     LogLine(std::string("Physics: ") + what + " on \"" + rb.Object().name + "\" is not finite; ignored");
@@ -31,23 +38,11 @@ bool Checked(Rigidbody& rb, bool finite, const char* what) {
 
 }  // namespace
 
-void Rigidbody::SetKinematic(bool kinematic) {
-    if (kinematic_ == kinematic) return;
-    kinematic_ = kinematic;
-    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
-}
+void Rigidbody::SetKinematic(bool kinematic) { Change(*this, kinematic_, kinematic); }
 
-void Rigidbody::SetUseGravity(bool gravity) {
-    if (gravity_ == gravity) return;
-    gravity_ = gravity;
-    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
-}
+void Rigidbody::SetUseGravity(bool gravity) { Change(*this, gravity_, gravity); }
 
-void Rigidbody::SetFreezeRotation(bool freeze) {
-    if (freezeRotation_ == freeze) return;
-    freezeRotation_ = freeze;
-    if (physicsHandle) GetScene().Physics().Internal().BodyChanged(*this);
-}
+void Rigidbody::SetFreezeRotation(bool freeze) { Change(*this, freezeRotation_, freeze); }
 
 void Rigidbody::Sleep() {
     btRigidBody* body = Current(*this);
