@@ -24,7 +24,6 @@ constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
 constexpr Rgba kPlayerColor{0.15f, 0.55f, 1.0f};
 constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.85f};
 constexpr Rgba kTab{0.3f, 0.55f, 0.95f};
-constexpr Rgba kPlay{0.98f, 0.75f, 0.2f};
 
 // The player's own mount, as it rides in the arena, side-on to the camera;
 // "Eat_b" lowers its head to graze.
@@ -99,7 +98,7 @@ void BuildStartScene(Scene& scene) {
     field.textComponent = &typed;
 
     Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, 110, 0.5f, 0});
-    Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", kPlay, {520, 160, 0.5f, 0});
+    Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
 
     Button* horseTab = nullptr;
     Button* speedTab = nullptr;

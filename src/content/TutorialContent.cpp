@@ -18,7 +18,6 @@ namespace {
 constexpr Vec3 kStartAreaSize{16, 6, 16};
 constexpr float kSensorRadius = 0.6f;
 constexpr Rgba kWayColor{1, 0.9f, 0.3f, 0.9f};
-constexpr Rgba kFinishColor{0.98f, 0.75f, 0.2f};
 constexpr Rgba kRestartColor{0.3f, 0.55f, 0.95f};
 }  // namespace
 
@@ -52,7 +51,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& finishObject = scene.CreateObject("FinishButton");
     finishObject.transform().localPosition = {540, 760, 0};
-    Button& finish = AddButton(finishObject, "To the arena", kFinishColor, {560, 160});
+    Button& finish = AddButton(finishObject, "To the arena", palette::kButton, {560, 160});
     finishObject.SetActive(false);
 
     SceneObject& guide = scene.CreateObject("Tutorial");
