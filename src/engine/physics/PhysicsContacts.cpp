@@ -18,6 +18,15 @@ namespace {
 // Each delivery re-checks, since an earlier one may have switched either side off.
 bool StillLive(const Component& c) { return c.IsActiveAndEnabled() && !c.GetScene().IsDestroyPending(c.Object()); }
 
+// Hands a contact to its first collider's object, then to its second's, as long as both stay live.
+template <class Pair, class Deliver>
+void ToBothSides(const Pair& p, Deliver deliver) {
+    if (!StillLive(*p.a) || !StillLive(*p.b)) return;
+    deliver(p.a->Object(), *p.b);
+    if (!StillLive(*p.a) || !StillLive(*p.b)) return;
+    deliver(p.b->Object(), *p.a);
+}
+
 // Walks two sorted sets at once: what only `before` has left, what only `after` has entered.
 template <class Pair>
 void Diff(const std::vector<Pair>& before, const std::vector<Pair>& after, std::vector<Pair>* left, std::vector<Pair>& entered) {
@@ -142,14 +151,10 @@ void PhysicsWorld::Impl::DeliverTriggers() {
     touching.swap(scanned);
     if (leaves.empty() && enters.empty()) return;
     Scene& scene = owner.GetScene();
-    auto deliver = [&scene](const TriggerPair& p, bool enter) {
-        if (!StillLive(*p.a) || !StillLive(*p.b)) return;
-        scene.DeliverTrigger(p.a->Object(), *p.b, enter);
-        if (!StillLive(*p.a) || !StillLive(*p.b)) return;
-        scene.DeliverTrigger(p.b->Object(), *p.a, enter);
-    };
-    for (const TriggerPair& p : leaves) deliver(p, false);
-    for (const TriggerPair& p : enters) deliver(p, true);
+    for (const TriggerPair& p : leaves)
+        ToBothSides(p, [&scene](auto& self, Collider& other) { scene.DeliverTrigger(self, other, false); });
+    for (const TriggerPair& p : enters)
+        ToBothSides(p, [&scene](auto& self, Collider& other) { scene.DeliverTrigger(self, other, true); });
 }
 
 // --- 2D triggers on the overlay ---
@@ -237,12 +242,8 @@ void PhysicsWorld::Impl::Deliver2D() {
     Diff<Pair2D>(touching2D, scanned2D, nullptr, enters2D);
     touching2D.swap(scanned2D);
     Scene& scene = owner.GetScene();
-    for (const Pair2D& p : enters2D) {
-        if (!StillLive(*p.a) || !StillLive(*p.b)) continue;
-        scene.DeliverTrigger2D(p.a->Object(), *p.b);
-        if (!StillLive(*p.a) || !StillLive(*p.b)) continue;
-        scene.DeliverTrigger2D(p.b->Object(), *p.a);
-    }
+    for (const Pair2D& p : enters2D)
+        ToBothSides(p, [&scene](auto& self, Collider2D& other) { scene.DeliverTrigger2D(self, other); });
 }
 
 }  // namespace tiltyard
