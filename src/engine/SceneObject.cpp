@@ -142,6 +142,8 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
     auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
+// A world point in the frame of a transform placed at `w`.
+Vec3 LocalPoint(const WorldPlacement& w, Vec3 world) { return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale); }
 }  // namespace
 
 void Transform::SetPosition(Vec3 world) {
@@ -150,8 +152,7 @@ void Transform::SetPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    const WorldPlacement w = WorldOf(p->transform_);
-    localPosition = SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
+    localPosition = LocalPoint(WorldOf(p->transform_), world);
 }
 
 void Transform::SetRotation(Quat world) {
@@ -168,7 +169,7 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
     }
     // The parent's placement does not depend on this transform: derive it once for both.
     const WorldPlacement w = WorldOf(p->transform_);
-    localPosition = SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
+    localPosition = LocalPoint(w, world);
     localRotation = (w.rotation.Inverse() * rotation).Normalized();
 }
 
@@ -178,8 +179,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const WorldPlacement w = WorldOf(*this);
-    return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
+    return LocalPoint(WorldOf(*this), world);
 }
 
 void Transform::SetParent(SceneObject* parent, bool keepWorld) {
