@@ -342,7 +342,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     for (ColliderEntry* m : b.shapeMembers) {
         const Pose child = placements.Of(m->collider->Object());
         BuildShape(*m, child);
-        b.childPoses.push_back({inverse * (child.position - pose.position), (inverse * child.rotation).Normalized(), child.scale});
+        b.childPoses.push_back(RelativeTo(pose.position, inverse, child));
         if (&m->collider->Object() != &rb.Object()) b.membersElsewhere = true;
     }
 

@@ -34,6 +34,12 @@ struct Pose {
     bool IsFinite() const { return position.IsFinite() && rotation.IsFinite() && scale.IsFinite(); }
 };
 
+// `child` in the frame of a placement at `position` whose inverted rotation is `inverse` (passed
+// in, so a walk over many children inverts it once); the child's world scale is kept.
+inline Pose RelativeTo(Vec3 position, Quat inverse, const Pose& child) {
+    return {inverse * (child.position - position), (inverse * child.rotation).Normalized(), child.scale};
+}
+
 // Whether two plain values hold the same bytes.
 template <class T>
 bool SameBits(const T& a, const T& b) {

@@ -252,7 +252,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         bool moved = false;
         for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
             const Pose child = placements.Of(b.shapeMembers[i]->collider->Object());
-            const Pose relative{inverse * (child.position - pose.position), (inverse * child.rotation).Normalized(), child.scale};
+            const Pose relative = RelativeTo(pose.position, inverse, child);
             if (relative == b.childPoses[i]) continue;
             b.childPoses[i] = relative;
             const Vec3 centre = relative.position + relative.rotation * b.shapeMembers[i]->offset - b.com;
