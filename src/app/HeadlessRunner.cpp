@@ -47,9 +47,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
             error = "cannot read the input script '" + options.inputFile + "'";
             return false;
         }
-        std::vector<ScriptEvent> events;
-        if (!ParseInputScript(*text, events, error)) return false;
-        setup.inputText = std::move(*text);
+        if (!ParseInputScript(*text, setup.inputEvents, error)) return false;
     }
     Random::Seed(options.seed);
     GameSettings().OpenDefault();
@@ -85,9 +83,7 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     RunSetup setup;
     if (!PrepareRun(options, runtime, setup, error)) return false;
     started_ = true;
-    std::vector<ScriptEvent> events;
-    if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
-    script_ = std::make_unique<ScriptPlayer>(std::move(events));
+    script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
     if (options.botsOnly) {
         runtime.sceneLoaded = [](Scene&) {

@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/Runtime.h"
 
 namespace tiltyard::app {
 
 class MatchSummary;
-class ScriptPlayer;
 
 inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
 
@@ -18,7 +19,7 @@ inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
 // requested scene or the input script is unusable.
 struct RunSetup {
     int sceneIndex = 0;
-    std::string inputText;
+    std::vector<ScriptEvent> inputEvents;  // the --input script, read and checked
 };
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
 

@@ -108,9 +108,7 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
         return 2;
     }
-    std::vector<ScriptEvent> events;
-    if (!setup.inputText.empty()) ParseInputScript(setup.inputText, events, error);
-    ScriptPlayer script(std::move(events));
+    ScriptPlayer script(std::move(setup.inputEvents));
 
     WindowInput input;
     input.width = window.Width();
