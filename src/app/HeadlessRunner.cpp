@@ -70,7 +70,7 @@ bool MakePlayerABot() {
     rider->variableJoystick = nullptr;
     if (SceneObject* mount = rider->chicken.Get()) mount->tag = "Enemy";
     if (TextLabel* label = rider->nameText.Get())
-        label->text = EnemysList::RandomName(EnemysList::LoadNameList("names_1"), EnemysList::LoadNameList("names_2"));
+        label->text = EnemysList::RollName();
     return true;
 }
 

@@ -55,6 +55,8 @@ std::vector<std::string> EnemysList::LoadNameList(std::string_view resource) {
     return names;
 }
 
+std::string EnemysList::RollName() { return RandomName(LoadNameList("names_1"), LoadNameList("names_2")); }
+
 std::string EnemysList::RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second) {
     const std::string& a = first.empty() ? std::string() : first[RandomInt(0, static_cast<int>(first.size()))];
     const std::string& b = second.empty() ? std::string() : second[RandomInt(0, static_cast<int>(second.size()))];

@@ -41,6 +41,8 @@ public:
     static std::string PlayerName();
     // "{first} {second}" drawn from the two lists.
     static std::string RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second);
+    // A fresh two-word name from the packed lists "names_1" and "names_2".
+    static std::string RollName();
 
     void Refs(RefVisitor& v) override;
 

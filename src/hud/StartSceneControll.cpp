@@ -51,7 +51,7 @@ void StartSceneControll::BeforeFirstFrame() {
 }
 
 void StartSceneControll::NewName() {
-    const std::string rolled = EnemysList::RandomName(EnemysList::LoadNameList("names_1"), EnemysList::LoadNameList("names_2"));
+    const std::string rolled = EnemysList::RollName();
     if (TextLabel* name = nameText.Get()) name->color = Rgba::White();
     ShowName(rolled);
     if (InputField* field = inputField.Get()) field->SetText(rolled);
