@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "seashot/headless_run.h"
+#include "support/HeadlessRun.h"
 
 using namespace tiltyard;
 

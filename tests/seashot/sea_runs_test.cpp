@@ -2,7 +2,7 @@
 // back as a player's outcome.
 #include <gtest/gtest.h>
 
-#include "seashot/headless_run.h"
+#include "support/HeadlessRun.h"
 
 using namespace tiltyard;
 
