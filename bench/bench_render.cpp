@@ -19,7 +19,7 @@
 #include "render/Meshes.h"
 #include "render/Particles.h"
 #include "render/Renderer.h"
-#include "render/SampleArena.h"
+#include "support/SampleArena.h"
 #include "render/Window.h"
 
 namespace tiltyard::render {

@@ -16,7 +16,7 @@ add_custom_command(
   COMMENT "Packing ${TILTYARD_WEB_FONT}")
 
 add_library(tiltyard_render STATIC ${render_sources} ${imgui_backend_sources} "${font_source}")
-target_include_directories(tiltyard_render PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
+tiltyard_layer_view(tiltyard_render render)
 target_include_directories(tiltyard_render PRIVATE "${imgui_backends}")
 target_compile_definitions(tiltyard_render PRIVATE IMGUI_IMPL_OPENGL_ES3)
 target_compile_options(tiltyard_render PRIVATE ${TILTYARD_WARNINGS})

@@ -6,30 +6,11 @@
 
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/RunSetup.h"
 #include "engine/Runtime.h"
+#include "engine/SceneAccount.h"
 
 namespace tiltyard::app {
-
-class MatchSummary;
-
-inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
-
-// Everything a run needs before its first frame: data folder, settings, seed, the game's
-// scenes. Shared by the headless runner and the window. False with a reason when the
-// requested scene or the input script is unusable.
-struct RunSetup {
-    int sceneIndex = 0;
-    std::vector<ScriptEvent> inputEvents;  // the --input script, read and checked
-};
-bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
-
-// The frames --seconds (at 1/60 s each) or else --frames asks for; `otherwise` when neither is given.
-long FramesAsked(const Options& options, long otherwise);
-
-// With --bots-only the player's rider of an arena scene rides as one more bot: its own bot
-// name, its own strike loop, no steering. Call it after the scene is built, before its first
-// frame. False when the scene holds no arena roster.
-bool MakePlayerABot();
 
 // A headless run driven one frame at a time at 1/60 s: the runner, tests and benchmarks share it.
 class HeadlessSession {
@@ -51,7 +32,13 @@ public:
 
 private:
     std::unique_ptr<ScriptPlayer> script_;
-    std::unique_ptr<MatchSummary> summary_;
+    // The readable account (--summary): the shown scene's narrator, if its account has one.
+    void SceneLoaded(Scene& scene);
+    bool summaryAsked_ = false;
+    bool botsOnly_ = false;
+    std::FILE* summaryOut_ = stdout;
+    std::unique_ptr<SceneNarrator> narrator_;
+    bool narrated_ = false;
     long frames_ = 600;
     bool started_ = false;
 };

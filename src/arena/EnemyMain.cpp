@@ -11,10 +11,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/physics/Joint.h"
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 #include "arena/ChikenCollision.h"
 #include "arena/Scores.h"
-#include "hud/RotateToCamera.h"
+#include "effects/RotateToCamera.h"
 
 namespace tiltyard {
 namespace {

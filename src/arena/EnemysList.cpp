@@ -11,7 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "hud/PlayerName.h"
+#include "effects/PlayerName.h"
 
 namespace tiltyard {
 namespace {
@@ -56,6 +56,16 @@ std::vector<std::string> EnemysList::LoadNameList(std::string_view resource) {
 }
 
 std::string EnemysList::RollName() { return RandomName(LoadNameList("names_1"), LoadNameList("names_2")); }
+
+bool EnemysList::HandPlayerToBot() {
+    EnemyMain* rider = enemyMainList.empty() ? nullptr : enemyMainList.front().Get();
+    if (!rider || !rider->isThisPlayer) return false;
+    rider->isThisPlayer = false;
+    rider->variableJoystick = nullptr;
+    if (SceneObject* mount = rider->chicken.Get()) mount->tag = "Enemy";
+    if (TextLabel* label = rider->nameText.Get()) label->text = RollName();
+    return true;
+}
 
 std::string EnemysList::RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second) {
     const std::string& a = first.empty() ? std::string() : first[RandomInt(0, static_cast<int>(first.size()))];

@@ -43,6 +43,10 @@ public:
     static std::string RandomName(const std::vector<std::string>& first, const std::vector<std::string>& second);
     // A fresh two-word name from the packed lists "names_1" and "names_2".
     static std::string RollName();
+    // Turns the player's rider (slot 0) over to a bot: a bot's name and tag, its own strike
+    // loop, nobody steering. Call it after the scene is built, before its first frame. False
+    // when slot 0 holds no player's rider.
+    bool HandPlayerToBot();
 
     void Refs(RefVisitor& v) override;
 

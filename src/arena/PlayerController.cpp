@@ -13,9 +13,9 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "hud/DestroingObject.h"
-#include "hud/ScoresFly.h"
-#include "hud/Tutorial.h"
+#include "effects/DestroingObject.h"
+#include "effects/ScoresFly.h"
+#include "arena/Tutorial.h"
 
 namespace tiltyard {
 namespace {

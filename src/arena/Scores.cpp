@@ -11,8 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "hud/IndicatorPanel.h"
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 
 namespace tiltyard {
 
@@ -101,7 +100,6 @@ void Scores::SortList() {
 
 void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
     enemyMain.scores += score;
-    if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->UpdateTextList();
     SortList();
 }
 
@@ -116,7 +114,6 @@ void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
         PlayerController* controller = PlayerController::Instance();
         if (controller && to.chicken) controller->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
         SortList();
-        if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->UpdateTextList();
         IncreaseSpeed(to, static_cast<float>(moved));
     }
 

@@ -15,9 +15,9 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "hud/DestroingObject.h"
+#include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
-#include "hud/ScoresFly.h"
+#include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
 
 namespace tiltyard::content {

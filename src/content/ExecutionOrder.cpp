@@ -10,7 +10,7 @@
 #include "cameras/CameraFollow.h"
 #include "engine/ExecutionOrder.h"
 #include "hud/IndicatorPanel.h"
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 
 namespace tiltyard::content {
 

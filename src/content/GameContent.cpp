@@ -1,12 +1,17 @@
 #include "content/GameContent.h"
 
+#include <cstdio>
 #include <span>
 
 #include "content/ArenaScene.h"
+#include "hud/CleanList.h"
+#include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
 #include "content/PlaygroundScene.h"
+#include "content/SceneAccounts.h"
 #include "content/SeaShotScene.h"
 #include "content/StartScene.h"
+#include "engine/Files.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 
@@ -19,10 +24,28 @@ void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
     InstallExecutionOrder();
     runtime.RegisterScene(kStartScene, "StartScene", BuildStartScene);
-    runtime.RegisterScene(kTutorialScene, "Tutorial", BuildTutorialScene);
-    runtime.RegisterScene(kArenaScene, "Arena", BuildArenaScene);
-    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, BuildSeaShotScene);
-    runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, BuildPlaygroundScene);
+    runtime.RegisterScene(kTutorialScene, "Tutorial", BuildTutorialScene, TutorialAccount());
+    runtime.RegisterScene(kArenaScene, "Arena", BuildArenaScene, ArenaAccount());
+    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, BuildSeaShotScene, SeaShotAccount());
+    runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, BuildPlaygroundScene, PlaygroundAccount());
+}
+
+void StartServices() { AppAnalytics::Initialize(); }
+
+int CleanNames(const std::string& file) {
+    const auto text = ReadTextFile(file);
+    if (!text) {
+        std::fprintf(stderr, "tiltyard: cannot read the name list '%s'\n", file.c_str());
+        return 1;
+    }
+    const auto kept = CleanList::KeptLines(*text);
+    std::string error;
+    if (!CleanList::WriteKeptLines(kept, error)) {
+        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("kept %zu names in %s\n", kept.size(), CleanList::OutputPath().c_str());
+    return 0;
 }
 
 }  // namespace tiltyard::content

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tiltyard {
 class Runtime;
@@ -14,5 +15,12 @@ inline constexpr int kArenaScene = 2;
 // Everything the game brings to the engine: the scene registry, the packed resources and the
 // execution order of the behaviour classes.
 void InstallGame(Runtime& runtime);
+
+// The start-up services of a launch (the analytics), once the settings are open.
+void StartServices();
+
+// The name-list tool of `--clean-names FILE`: keeps the lines without Cyrillic letters and
+// writes them to filteredNames.json in the data folder. Returns the exit code.
+int CleanNames(const std::string& file);
 
 }  // namespace tiltyard::content

@@ -13,7 +13,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/TextLabel.h"
-#include "hud/RotateToCamera.h"
+#include "effects/RotateToCamera.h"
 
 namespace tiltyard::content {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "hud/PlayerName.h"
+#include "effects/PlayerName.h"
 
 namespace tiltyard {
 class Scene;

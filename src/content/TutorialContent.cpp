@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "hud/RestartScene.h"
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 
 namespace tiltyard::content {
 namespace {

@@ -1,5 +1,9 @@
 #include "engine/Runtime.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -16,6 +20,13 @@ TimeState& Time() {
     return state;
 }
 
+std::string ClockText(double seconds) {
+    const long tenths = std::lround(std::max(0.0, seconds) * 10);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return buffer;
+}
+
 Runtime::Runtime() {
     current = this;
     Time().Reset();
@@ -30,13 +41,25 @@ Runtime::~Runtime() {
 Runtime& Runtime::Current() { return *current; }
 bool Runtime::Exists() { return current != nullptr; }
 
-void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder builder, SceneAccount account) {
+    Entry entry{buildIndex, std::move(name), std::move(builder), std::move(account)};
     for (auto& e : scenes_)
         if (e.buildIndex == buildIndex) {
-            e = {buildIndex, std::move(name), std::move(builder)};
+            e = std::move(entry);
             return;
         }
-    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+    scenes_.push_back(std::move(entry));
+}
+
+const SceneAccount& Runtime::Account(int buildIndex) const {
+    static const SceneAccount none;
+    const Entry* e = Lookup(buildIndex);
+    return e ? e->account : none;
+}
+
+const SceneAccount& Runtime::ActiveAccount() const {
+    static const SceneAccount none;
+    return scene_ ? Account(scene_->BuildIndex()) : none;
 }
 
 const Runtime::Entry* Runtime::Lookup(int buildIndex) const {

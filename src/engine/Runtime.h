@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "engine/SceneAccount.h"
 
 namespace tiltyard {
 
@@ -28,7 +29,11 @@ public:
     static Runtime& Current();
     static bool Exists();
 
-    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder, SceneAccount account = {});
+    // What the scene of that build index tells about itself; an empty account when unknown.
+    const SceneAccount& Account(int buildIndex) const;
+    // The account of the active scene (empty without one).
+    const SceneAccount& ActiveAccount() const;
     // -1 when unknown.
     int FindScene(std::string_view name) const;
     bool HasScene(int buildIndex) const;
@@ -57,6 +62,7 @@ private:
         int buildIndex;
         std::string name;
         SceneBuilder builder;
+        SceneAccount account;
     };
     const Entry* Lookup(int buildIndex) const;
     void ApplyPendingLoad();

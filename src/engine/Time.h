@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tiltyard {
 
@@ -25,5 +26,8 @@ TimeState& Time();
 inline float FrameDelta() { return Time().Delta(); }
 inline float UnscaledDelta() { return Time().unscaledDelta; }
 inline double GameTime() { return Time().time; }
+
+// "mm:ss.t" of game time, as the readable account of a run stamps its lines.
+std::string ClockText(double seconds);
 
 }  // namespace tiltyard

@@ -6,7 +6,7 @@
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
-#include "arena/Scores.h"
+#include "arena/Tutorial.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -34,7 +34,18 @@ IndicatorPanel::IndicatorPanel() {
 
 void IndicatorPanel::OnCreate() { SetInstance(this); }
 
+void IndicatorPanel::BeforeFirstFrame() {
+    ReloadIndicatorList();
+    tutorial_ = GetScene().FindObjectOfType<Tutorial>();
+}
+
+// The panel reads the match each frame: the tutorial's hidden opponents, the riders' scores and
+// where they are.
 void IndicatorPanel::LateUpdate() {
+    const Tutorial* guide = tutorial_.Get();
+    const bool hide = guide && guide->opponentsHidden;
+    if (hide != hideIndicators) HideIndicators(hide);
+    UpdateTextList();
     if (!hideIndicators) Paint();
 }
 
@@ -95,30 +106,26 @@ void IndicatorPanel::UpdateTextList() {
     const auto* riders = Roster();
     if (!riders) return;
     const std::size_t n = std::min(riders->size(), testIndicator2D_text.size());
+    if (shownScores_.size() < n) shownScores_.resize(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const EnemyMain* rider = (*riders)[i].Get();
         TextLabel* label = testIndicator2D_text[i].Get();
-        if (rider && label) label->text = std::to_string(rider->scores);
+        // Written only when the score moved, so a steady frame allocates nothing.
+        if (!rider || !label || rider->scores == shownScores_[i]) continue;
+        shownScores_[i] = rider->scores;
+        label->text = std::to_string(rider->scores);
     }
 }
 
 void IndicatorPanel::HideIndicators(bool hide) {
     hideIndicators = hide;
-    if (Scores* scores = Scores::Instance()) scores->HideScores(hide, 1);
     const auto* riders = Roster();
     if (!riders) return;
-    for (std::size_t i = 0; i < riders->size(); ++i) {
-        EnemyMain* rider = (*riders)[i].Get();
+    const std::size_t n = std::min(riders->size(), testIndicator2D.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const EnemyMain* rider = (*riders)[i].Get();
         if (!rider || rider->isThisPlayer) continue;
-        SceneObject* marker = i < testIndicator2D.size() ? testIndicator2D[i].Get() : nullptr;
-        if (hide) {
-            rider->Object().SetActive(false);
-            if (marker) marker->SetActive(false);
-        } else {
-            rider->Object().SetActive(true);
-            rider->HorseAnimator(true, 0);
-            if (marker) marker->SetActive(true);
-        }
+        if (SceneObject* marker = testIndicator2D[i].Get()) marker->SetActive(!hide);
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace tiltyard {
 
+class Tutorial;
+
 // Markers at the left or right screen edge for riders outside the view, one per roster slot.
 class IndicatorPanel : public Cloneable<IndicatorPanel, Behaviour>, public Singleton<IndicatorPanel> {
 public:
@@ -28,10 +30,12 @@ public:
     bool hideIndicators = false;
 
     void OnCreate() override;
-    void BeforeFirstFrame() override { ReloadIndicatorList(); }
+    void BeforeFirstFrame() override;
     void LateUpdate() override;
 
+    // Each marker's label shows its rider's score (read every frame).
     void UpdateTextList();
+    // Takes the opponents' markers off the screen (the tutorial's first steps) or back.
     void HideIndicators(bool hide);
 
     struct Placement {
@@ -49,6 +53,8 @@ private:
     void ReloadIndicatorList();
     void Paint();
     Ref<Camera> camera_;
+    Ref<Tutorial> tutorial_;
+    std::vector<int> shownScores_;
 };
 
 }  // namespace tiltyard

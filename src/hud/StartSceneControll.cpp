@@ -5,7 +5,7 @@
 #include "arena/EnemysList.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
-#include "hud/PlayerName.h"
+#include "effects/PlayerName.h"
 
 namespace tiltyard {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/ui/InputField.h"
-#include "hud/PlayerName.h"
+#include "effects/PlayerName.h"
 #include "support/TempDataDir.h"
 
 using namespace tiltyard;

@@ -11,9 +11,9 @@
 #include "engine/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Image.h"
-#include "hud/DestroingObject.h"
+#include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
-#include "hud/ScoresFly.h"
+#include "effects/ScoresFly.h"
 #include "support/RiderFixture.h"
 
 namespace tiltyard::test {

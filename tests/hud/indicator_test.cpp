@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "arena/Tutorial.h"
 #include "arena/score_fixture.h"
 
 using namespace tiltyard;
@@ -86,35 +87,44 @@ TEST(IndicatorPanelTest, RidersBeyondTheSidesAreMarkedAtTheEdges) {
     EXPECT_FALSE(a.marker(0).activeSelf()) << "below the view but within its width";
 }
 
-TEST(IndicatorPanelTest, ScoreChangesShowOnTheMarkers) {
+TEST(IndicatorPanelTest, TheMarkersReadEveryScoreChangeByTheNextFrame) {
     IndicatorArena a;
     a.rider(3).scores = 25;
-    a.panel().UpdateTextList();
+    a.Frames(1);
     EXPECT_EQ(a.panel().testIndicator2D_text[3]->text, "25");
 }
 
-TEST(IndicatorPanelTest, HidingTakesOpponentsMarkersAndRowOneAndShowingBringsThemBack) {
-    IndicatorArena a;
+TEST(IndicatorPanelTest, MarkersFollowTheTutorialsHiddenOpponents) {
+    ScoreArena a;
+    Tutorial& guide = a.arena().scene().CreateObject("Guide").AddComponent<Tutorial>();
+    guide.SetEnabled(false);  // the test takes the guide's steps itself
+    a.Frames(1);
+    test::RiderArena::PlaceMount(a.rider(1), {400, 1, 30});
+    test::RiderArena::PlaceMount(a.rider(2), {-400, 1, 30});
+    test::RiderArena::PlaceMount(a.rider(3), {0, 1, 30});
+    a.Frames(1);
+    IndicatorPanel& panel = *IndicatorPanel::Instance();
+    auto marker = [&](int i) -> SceneObject& { return *panel.testIndicator2D.at(static_cast<std::size_t>(i)); };
     SceneObject& rowOne = a.scores().backGround[1]->Object();
-    a.panel().HideIndicators(true);
-    for (int i = 1; i < 4; ++i) {
-        EXPECT_FALSE(a.rider(i).Object().activeSelf()) << i;
-        EXPECT_FALSE(a.marker(i).activeSelf()) << i;
-    }
+    ASSERT_TRUE(marker(1).activeSelf());
+
+    guide.HideOpponents(true);
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(a.rider(i).Object().activeSelf()) << i;
     EXPECT_TRUE(a.player().Object().activeSelf());
     EXPECT_FALSE(rowOne.activeSelf());
     a.Frames(2);
-    EXPECT_FALSE(a.marker(1).activeSelf()) << "no painting while hidden";
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(marker(i).activeSelf()) << i;
+    EXPECT_TRUE(panel.hideIndicators);
 
-    a.panel().HideIndicators(false);
+    guide.HideOpponents(false);
     EXPECT_TRUE(rowOne.activeSelf());
     for (int i = 1; i < 4; ++i) {
         EXPECT_TRUE(a.rider(i).Object().activeSelf()) << i;
-        EXPECT_TRUE(a.marker(i).activeSelf()) << i;
         EXPECT_TRUE(a.rider(i).horseAnimator->GetBool("Eat_b")) << i;
         EXPECT_EQ(a.rider(i).horseAnimator->GetFloat("Speed_f"), 0) << i;
     }
     a.Frames(1);
-    EXPECT_FALSE(a.marker(3).activeSelf()) << "the next frame decides anew";
-    EXPECT_TRUE(a.marker(1).activeSelf());
+    EXPECT_FALSE(panel.hideIndicators);
+    EXPECT_TRUE(marker(1).activeSelf()) << "beyond the right edge again";
+    EXPECT_FALSE(marker(3).activeSelf()) << "in view";
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/Meshes.h"
-#include "render/SampleArena.h"
+#include "support/SampleArena.h"
 
 namespace tiltyard::render {
 namespace {

@@ -27,10 +27,10 @@
 #include "engine/graphics/Camera.h"
 #include "engine/physics/Joint.h"
 #include "engine/ui/Joystick.h"
-#include "hud/DestroingObject.h"
-#include "hud/RotateToCamera.h"
-#include "hud/ScoresFly.h"
-#include "hud/Tutorial.h"
+#include "effects/DestroingObject.h"
+#include "effects/RotateToCamera.h"
+#include "effects/ScoresFly.h"
+#include "arena/Tutorial.h"
 
 namespace tiltyard {
 std::span<const PackedResource> GamePackedResources();

@@ -1,4 +1,4 @@
-#include "app/Summary.h"
+#include "content/MatchSummary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,10 @@
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
+#include "arena/Scores.h"
 #include "engine/Time.h"
 
-namespace tiltyard::app {
+namespace tiltyard::content {
 namespace {
 std::string NameOf(const EnemyMain& rider) {
     std::string name = rider.nameText ? rider.nameText->text : std::string();
@@ -17,25 +18,17 @@ std::string NameOf(const EnemyMain& rider) {
 }
 }  // namespace
 
-std::string MatchClock(double seconds) {
-    const long tenths = std::lround(std::max(0.0, seconds) * 10);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
-    return buffer;
-}
-
 MatchSummary::~MatchSummary() {
     if (Scores* board = board_.Get()) board->knockedOut = nullptr;
 }
 
 void MatchSummary::Line(const std::string& text) {
-    std::fprintf(out_, "[%s] %s\n", MatchClock(Time().time).c_str(), text.c_str());
+    std::fprintf(out_, "[%s] %s\n", ClockText(Time().time).c_str(), text.c_str());
     std::fflush(out_);
 }
 
 void MatchSummary::Attach(Scores& board) {
     board_ = &board;
-    attached_ = true;
     board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
         Line(NameOf(to) + " knocked out " + NameOf(from) +
              (points > 0 ? " and takes " + std::to_string(points) + (points == 1 ? " point" : " points")
@@ -90,13 +83,9 @@ void MatchSummary::AfterFrame() {
 }
 
 void MatchSummary::Finish() {
-    if (!attached_) {
-        Line("No arena match in this scene: nothing to tell");
-        return;
-    }
     Scores* board = board_.Get();
     if (!board || winnerNamed_) return;
     PrintLeaderboard(*board, "The run ended before the match did; standings");
 }
 
-}  // namespace tiltyard::app
+}  // namespace tiltyard::content

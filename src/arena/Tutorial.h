@@ -28,6 +28,8 @@ private:
 public:
     ObjectRef arrowImage;
     ObjectRef wayImage;
+    // While set, the opponents and their leaderboard row are out of the arena (the first steps).
+    bool opponentsHidden = false;
 
     void Update() override;
     void OnTriggerExit(Collider& other) override;
@@ -35,6 +37,7 @@ public:
     // Applies the step already stored in tutorialStep; the argument is not read.
     virtual void TutorialStep(int _step);
     void ButtonDown();
+    void HideOpponents(bool hide);
 
     // The scene builder's hand on the two private references.
     void SetSceneReferences(Ref<Button> finishButton, Ref<EnemyMain> tutorialRider) {

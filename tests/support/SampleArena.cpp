@@ -1,4 +1,4 @@
-#include "render/SampleArena.h"
+#include "support/SampleArena.h"
 
 #include <cmath>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Overlay.h"
 #include "hud/IndicatorPanel.h"
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 #include "support/RiderFixture.h"
 #include "support/TempDataDir.h"
 

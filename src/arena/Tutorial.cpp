@@ -1,4 +1,4 @@
-#include "hud/Tutorial.h"
+#include "arena/Tutorial.h"
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
@@ -7,7 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/physics/Collider.h"
-#include "hud/IndicatorPanel.h"
+#include "arena/Scores.h"
 
 namespace tiltyard {
 namespace {
@@ -18,15 +18,27 @@ void SetState(GameState state) {
     if (PlayerController* pc = PlayerController::Instance()) pc->gameState = state;
 }
 
-void HideOpponents(bool hide) {
-    if (IndicatorPanel* panel = IndicatorPanel::Instance()) panel->HideIndicators(hide);
-}
 }  // namespace
 
 // The start-up runs as the first thing of the first frame, once every object's own
 // before-first-frame set-up is done (the roster complete, the indicator markers built). The
 // tutorial's updates run before the riders', so the touch that releases the frozen start also
 // reaches the player's rider in the same frame and the rider rides while the finger is held.
+// Opponents leave the arena while the first steps are taught, and with them the first
+// leaderboard row; the indicator panel reads opponentsHidden and hides their markers.
+void Tutorial::HideOpponents(bool hide) {
+    opponentsHidden = hide;
+    if (Scores* scores = Scores::Instance()) scores->HideScores(hide, 1);
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster) return;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
+        EnemyMain* rider = ref.Get();
+        if (!rider || rider->isThisPlayer) continue;
+        rider->Object().SetActive(!hide);
+        if (!hide) rider->HorseAnimator(true, 0);
+    }
+}
+
 void Tutorial::StartUp() {
     startedUp_ = true;
     if (EnemysList* roster = EnemysList::Instance()) {

@@ -5,7 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 
-namespace tiltyard::app {
+namespace tiltyard::content {
 
 // How the report writes a point or a scale: [x, y, z].
 inline nlohmann::json Array(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -13,4 +13,4 @@ inline nlohmann::json Array(Vec3 v) { return {v.x, v.y, v.z}; }
 // Whether a panel or banner the report names is on screen.
 inline bool Shown(const ObjectRef& o) { return o && o->activeSelf(); }
 
-}  // namespace tiltyard::app
+}  // namespace tiltyard::content

@@ -2,25 +2,29 @@
 #include <cstdio>
 #include <string>
 
-#include "arena/Scores.h"
 #include "engine/Ref.h"
+#include "engine/SceneAccount.h"
 
-namespace tiltyard::app {
+namespace tiltyard {
+class Scores;
+}
+
+namespace tiltyard::content {
 
 // The readable account of an arena match for `--headless --summary`: who rides, each
 // knock-out as it is scored, the leaderboard every 30 match seconds and the winner.
-class MatchSummary {
+class MatchSummary : public SceneNarrator {
 public:
     static constexpr double kLeaderboardEvery = 30;
 
     explicit MatchSummary(std::FILE* out) : out_(out) {}
-    ~MatchSummary();
+    ~MatchSummary() override;
     MatchSummary(const MatchSummary&) = delete;
     MatchSummary& operator=(const MatchSummary&) = delete;
     // After every frame: follows the scene's scoreboard and prints what came due.
-    void AfterFrame();
+    void AfterFrame() override;
     // At the end of the run: the final standings when no winner has been named.
-    void Finish();
+    void Finish() override;
 
 private:
     void Attach(Scores& board);
@@ -31,10 +35,6 @@ private:
     Ref<Scores> board_;
     double nextLeaderboard_ = kLeaderboardEvery;
     bool winnerNamed_ = false;
-    bool attached_ = false;
 };
 
-// "mm:ss.t" of match time, as the account stamps its lines.
-std::string MatchClock(double seconds);
-
-}  // namespace tiltyard::app
+}  // namespace tiltyard::content

@@ -1,4 +1,4 @@
-#include "hud/DestroingObject.h"
+#include "effects/DestroingObject.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hud/ScoresFly.h"
+#include "effects/ScoresFly.h"
 
 #include "engine/Time.h"
 

@@ -1,4 +1,4 @@
-#include "hud/FloatingText.h"
+#include "effects/FloatingText.h"
 
 #include "engine/Log.h"
 

@@ -1,4 +1,4 @@
-#include "hud/RotateToCamera.h"
+#include "effects/RotateToCamera.h"
 
 #include "engine/graphics/Camera.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "arena/score_fixture.h"
-#include "hud/FloatingText.h"
-#include "hud/RotateToCamera.h"
+#include "effects/FloatingText.h"
+#include "effects/RotateToCamera.h"
 
 using namespace tiltyard;
 using test::ScoreArena;

@@ -1,4 +1,4 @@
-#include "hud/PlayerName.h"
+#include "effects/PlayerName.h"
 
 #include "engine/ui/InputField.h"
 

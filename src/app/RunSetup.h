@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+
+namespace tiltyard {
+class Runtime;
+}
+
+namespace tiltyard::app {
+
+inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
+
+// Everything a run needs before its first frame: data folder, settings, seed, the game's
+// scenes. Shared by the headless runner, the window and the page. False with a reason when
+// the requested scene or the input script is unusable.
+struct RunSetup {
+    int sceneIndex = 0;
+    std::vector<ScriptEvent> inputEvents;  // the --input script, read and checked
+};
+bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
+
+// The frames --seconds (at 1/60 s each) or else --frames asks for; `otherwise` when neither is given.
+long FramesAsked(const Options& options, long otherwise);
+
+}  // namespace tiltyard::app
