@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "BenchDataDir.h"
+#include "allocation_counter.h"
+#include "bench_data_dir.h"
 #include "app/HeadlessRunner.h"
 #include "arena/Scores.h"
 #include "engine/Log.h"

@@ -1,7 +1,7 @@
 // One frame of a scene with 1,000 behaviours and 100 pending routines.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "allocation_counter.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 

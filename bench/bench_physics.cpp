@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../tests/engine/physics_ragdoll.h"
-#include "AllocationCounter.h"
+#include "allocation_counter.h"
 #include "engine/Behaviour.h"
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"

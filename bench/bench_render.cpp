@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
-#include "BenchDataDir.h"
+#include "allocation_counter.h"
+#include "bench_data_dir.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/SceneDrawing.h"
@@ -19,7 +19,7 @@
 #include "render/Meshes.h"
 #include "render/Particles.h"
 #include "render/Renderer.h"
-#include "support/SampleArena.h"
+#include "support/sample_arena.h"
 #include "render/Window.h"
 
 namespace tiltyard::render {

@@ -21,6 +21,10 @@ int Main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(VersionText(), stdout);
+        return 0;
+    }
     if (options.probeWindow) return CanOpenWindow() ? 0 : 1;
     if (options.headless) return RunHeadless(options);
     if (options.summary || options.botsOnly)

@@ -35,8 +35,10 @@ const char* UsageText() {
     return "usage: tiltyard [--headless] [--scene INDEX|NAME] [--seed N] [--frames N | --seconds T]\n"
            "                [--input FILE] [--screen WxH] [--report FILE|-] [--report-objects]\n"
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
-           "                [--clean-names FILE]\n";
+           "                [--clean-names FILE] [--version] [--help]\n";
 }
+
+const char* VersionText() { return "tiltyard " TILTYARD_VERSION "\n"; }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -116,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.cleanNames = v;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else {

@@ -24,10 +24,13 @@ struct Options {
     std::string cleanNames;
     bool probeWindow = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; false with a one-line reason for the first bad option.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* UsageText();
+// "tiltyard VERSION" as --version prints it.
+const char* VersionText();
 
 }  // namespace tiltyard::app

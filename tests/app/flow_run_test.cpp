@@ -14,7 +14,7 @@
 #include "app/Options.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 using nlohmann::json;

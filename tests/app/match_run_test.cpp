@@ -17,7 +17,7 @@
 #include "content/ArenaHud.h"
 #include "engine/Time.h"
 #include "engine/ui/Overlay.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 using namespace tiltyard::app;

@@ -17,7 +17,7 @@
 #include "engine/Settings.h"
 #include "engine/ui/InputField.h"
 #include "effects/PlayerName.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 

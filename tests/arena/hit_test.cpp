@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "support/RiderFixture.h"
+#include "support/rider_fixture.h"
 
 using namespace tiltyard;
 using namespace tiltyard::test;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
-#include "support/LogLines.h"
-#include "support/RiderFixture.h"
+#include "support/log_lines.h"
+#include "support/rider_fixture.h"
 
 using namespace tiltyard;
 using namespace tiltyard::test;

@@ -14,7 +14,7 @@
 #include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
 #include "effects/ScoresFly.h"
-#include "support/RiderFixture.h"
+#include "support/rider_fixture.h"
 
 namespace tiltyard::test {
 

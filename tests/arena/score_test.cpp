@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arena/score_fixture.h"
-#include "support/LogLines.h"
+#include "support/log_lines.h"
 
 using namespace tiltyard;
 using test::ScoreArena;

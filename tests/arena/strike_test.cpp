@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/RiderFixture.h"
+#include "support/rider_fixture.h"
 
 using namespace tiltyard;
 using namespace tiltyard::test;

@@ -9,8 +9,8 @@
 #include "engine/ui/Overlay.h"
 #include "hud/IndicatorPanel.h"
 #include "arena/Tutorial.h"
-#include "support/RiderFixture.h"
-#include "support/TempDataDir.h"
+#include "support/rider_fixture.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 using test::RiderArena;

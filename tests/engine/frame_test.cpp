@@ -6,7 +6,7 @@
 #include "engine/ExecutionOrder.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "support/Recorder.h"
+#include "support/recorder.h"
 
 using namespace tiltyard;
 using test::Recorder;

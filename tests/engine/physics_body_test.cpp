@@ -8,7 +8,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "physics_fixture.h"
 #include "physics_ragdoll.h"
-#include "support/LogLines.h"
+#include "support/log_lines.h"
 
 using namespace tiltyard;
 using namespace tiltyard::test;

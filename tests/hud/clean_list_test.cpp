@@ -10,7 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "hud/CleanList.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 

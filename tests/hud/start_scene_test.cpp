@@ -14,7 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/TextLabel.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "support/HeadlessRun.h"
+#include "support/headless_run.h"
 
 using namespace tiltyard;
 

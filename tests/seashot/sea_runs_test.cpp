@@ -2,7 +2,7 @@
 // back as a player's outcome.
 #include <gtest/gtest.h>
 
-#include "support/HeadlessRun.h"
+#include "support/headless_run.h"
 
 using namespace tiltyard;
 

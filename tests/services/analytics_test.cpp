@@ -13,8 +13,8 @@
 #include "services/AppEventsSdk.h"
 #include "services/AppsFlyerStarter.h"
 #include "services/AttributionSdk.h"
-#include "support/LogLines.h"
-#include "support/TempDataDir.h"
+#include "support/log_lines.h"
+#include "support/temp_data_dir.h"
 
 using namespace tiltyard;
 using test::Logged;

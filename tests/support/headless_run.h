@@ -12,7 +12,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 namespace tiltyard::test {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/Meshes.h"
-#include "support/SampleArena.h"
+#include "support/sample_arena.h"
 
 namespace tiltyard::render {
 namespace {

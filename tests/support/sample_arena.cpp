@@ -1,4 +1,4 @@
-#include "support/SampleArena.h"
+#include "support/sample_arena.h"
 
 #include <cmath>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "render/Projection.h"
 #include "render/Renderer.h"
-#include "support/SampleArena.h"
+#include "support/sample_arena.h"
 #include "render/Window.h"
 
 namespace tiltyard::render {

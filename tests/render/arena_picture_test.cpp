@@ -17,7 +17,7 @@
 #include "engine/Runtime.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
-#include "support/TempDataDir.h"
+#include "support/temp_data_dir.h"
 
 namespace tiltyard {
 namespace {
