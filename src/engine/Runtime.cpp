@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Misuse.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -87,7 +88,7 @@ const std::string& Runtime::SceneName(int buildIndex) const {
 
 bool Runtime::LoadScene(int buildIndex) {
     if (!HasScene(buildIndex)) {
-        LogLine("Scene load: no scene with build index " + std::to_string(buildIndex) + " in this build");
+        ReportMisuse("Scene load: no scene with build index " + std::to_string(buildIndex) + " in this build");
         return false;
     }
     pending_ = buildIndex;
@@ -97,7 +98,7 @@ bool Runtime::LoadScene(int buildIndex) {
 bool Runtime::LoadScene(std::string_view name) {
     const int index = FindScene(name);
     if (index < 0) {
-        LogLine("Scene load: no scene named \"" + std::string(name) + "\" in this build");
+        ReportMisuse("Scene load: no scene named \"" + std::string(name) + "\" in this build");
         return false;
     }
     return LoadScene(index);

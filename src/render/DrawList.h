@@ -3,8 +3,8 @@
 // frame; the renderer never sees a scene object. Everything is in world units (metres) except the
 // overlay, which is in reference pixels (see OverlayScaling.h).
 //
-// World axes: y up, +z forward, +x right (left-handed, as in Unity). A camera with the identity
-// rotation looks along +z with +x on the right of the screen.
+// World axes: y up, +z forward, +x right (a left-handed frame: x cross y = z). A camera with
+// the identity rotation looks along +z with +x on the right of the screen.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -48,7 +48,7 @@ struct DirectionalLight {
     float shadowStrength = 0.65f;
 };
 
-// Unit sizes follow Unity's built-in primitives so content sizes carry over:
+// Unit sizes of the primitives, which every content size is measured against:
 //   Box       1 x 1 x 1, centred.
 //   Sphere    diameter 1, centred.
 //   Capsule   radius 0.5, total height 2 along y, centred.

@@ -8,7 +8,7 @@ AppEventsSdk builtIn;
 AppEventsSdk* installed = nullptr;
 }  // namespace
 
-void AppEventsSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> /*onHideUnity*/,
+void AppEventsSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> /*onHide*/,
                         std::optional<std::string> /*authResponse*/) {
 #ifndef NDEBUG
     LogLine("App events: no SDK on this platform; init completes at once");

@@ -10,7 +10,8 @@ namespace tiltyard {
 class AppEventsSdk {
 public:
     virtual ~AppEventsSdk() = default;
-    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity,
+    // onHide is told true when the SDK's own screen hides the game and false when it is back.
+    virtual void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHide,
                       std::optional<std::string> authResponse);
 
     static AppEventsSdk& Current();

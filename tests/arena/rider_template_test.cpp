@@ -57,4 +57,5 @@ TEST_P(RiderTemplateTest, LayoutMatchesTheRider) {
     EXPECT_TRUE(rider->player->GetComponentInChildren<Joint>());
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerAndBot, RiderTemplateTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PlayerAndBot, RiderTemplateTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Player" : "Bot"); });

@@ -6,6 +6,8 @@
 #include "engine/ExecutionOrder.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/recorder.h"
 
 using namespace tiltyard;
@@ -42,6 +44,30 @@ TEST_F(FrameFixture, OneFrameRunsTheMomentsInOrder) {
     runtime.draw = [this](Scene&) { calls.push_back("draw"); };
     runtime.Frame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:first", "a:fixed", "a:update", "a:late", "draw"}));
+}
+
+// Trigger contacts arrive after the physics step that made them and before the frame's updates.
+TEST_F(FrameFixture, TriggerEnterAndLeaveComeBetweenTheStepAndTheUpdates) {
+    SceneObject* mover = nullptr;
+    Load([&](Scene& s) {
+        mover = &s.CreateObject("mover");
+        mover->transform().localPosition = {5, 0, 0};
+        Collider& trigger = mover->AddComponent<Collider>();
+        trigger.SetTrigger(true);
+        Rigidbody& body = mover->AddComponent<Rigidbody>();
+        body.SetKinematic(true);
+        Add(*mover, "m");
+        s.CreateObject("wall").AddComponent<Collider>();
+    });
+    runtime.Frame(0.02f);
+    calls.clear();
+    mover->transform().localPosition = {0, 0, 0};
+    runtime.Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"m:fixed", "m:enter wall", "m:update", "m:late"}));
+    calls.clear();
+    mover->transform().localPosition = {5, 0, 0};
+    runtime.Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"m:fixed", "m:leave wall", "m:update", "m:late"}));
 }
 
 TEST_F(FrameFixture, EnableAndDisableRunInsideTheActivatingCall) {

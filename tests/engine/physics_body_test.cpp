@@ -23,6 +23,8 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
 
 struct ExplosionCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
     float distance;  // along +x from the centre
     float upwardsModifier;
     ForceMode mode;
@@ -253,6 +255,7 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     }
     EXPECT_GT(Distance(doll.bones[0]->transform().Position(), mount.transform().Position()), 0.5f);
 }
-INSTANTIATE_TEST_SUITE_P(SolverIterations, ThrownRagdoll, ::testing::Values(10, 5, 3));
+INSTANTIATE_TEST_SUITE_P(SolverIterations, ThrownRagdoll, ::testing::Values(10, 5, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Passes"; });
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST(PhysicsCharacter, SlidesAlongAWallItRunsInto) {
 
 struct ObstacleCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
     float height;  // a block's height, or 0 for a ramp
     float rampDegrees;
     bool climbs;

@@ -19,6 +19,8 @@ enum class Mover { KinematicTrigger, MovedBodilessTrigger, FallingBody };
 
 struct LayerCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
     Mover mover;
     bool ignored;
 };

@@ -43,6 +43,8 @@ btTransform Placed(btVector3 at, btVector3 axis = {0, 0, 1}, float degrees = 0) 
 
 struct OverlapCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
     TestShape a;
     btTransform placedA;
     TestShape b;

@@ -16,6 +16,8 @@ enum class Kind { Static, Kinematic, Simulated };
 
 struct PairCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
     Kind mover;
     bool moverTrigger;
     Kind target;
@@ -187,6 +189,8 @@ std::string SilenceName(const ::testing::TestParamInfo<Silence>& info) {
     return "";
 }
 
+void PrintTo(Silence s, std::ostream* os) { *os << SilenceName(::testing::TestParamInfo<Silence>(s, 0)); }
+
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedCollider, ::testing::Values(Silence::Disable, Silence::Deactivate, Silence::Destroy),
                          SilenceName);
 
@@ -267,6 +271,8 @@ TEST(PhysicsTriggers, DeliveriesMayReshapeTheWorld) {
 
 struct Overlay2DCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const Overlay2DCase& c, std::ostream* os) { *os << c.name; }
     Collider2DShape shapeA;
     float turnA;  // degrees about the view axis
     Collider2DShape shapeB;

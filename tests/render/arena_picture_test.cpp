@@ -232,6 +232,8 @@ TEST_F(ArenaPictureTest, UpgradeWheelAndStreakBannerDrawTheirArtwork) {
 // the window.
 struct ShapeCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
     int launchWidth, launchHeight;
     int width, height;
     double seconds;

@@ -35,9 +35,22 @@ TEST_P(MeshesTest, LowPolyClosedShapeWithOutwardFaces) {
     }
 }
 
+std::string PrimitiveName(const testing::TestParamInfo<Primitive>& info) {
+    static const char* const names[] = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Wedge"};
+    return names[static_cast<int>(info.param)];
+}
+
+}  // namespace
+
+// Test values show the primitive by its name.
+void PrintTo(Primitive p, std::ostream* os) { *os << PrimitiveName(testing::TestParamInfo<Primitive>(p, 0)); }
+
+namespace {
+
 INSTANTIATE_TEST_SUITE_P(Primitives, MeshesTest,
                          testing::Values(Primitive::Box, Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder, Primitive::Cone,
-                                         Primitive::Plane, Primitive::Wedge));
+                                         Primitive::Plane, Primitive::Wedge),
+                         PrimitiveName);
 
 TEST(Meshes, UnitSizesMatchTheDocumentedOnes) {
     struct Case {

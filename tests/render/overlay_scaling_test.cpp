@@ -7,6 +7,8 @@ namespace {
 
 struct WindowCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
     float width, height;
 };
 

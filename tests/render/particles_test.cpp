@@ -35,6 +35,13 @@ struct KindCase {
     bool bursts;
 };
 
+std::string KindName(ParticleKind kind) {
+    static const char* const names[] = {"Sparkle", "Splash", "Blood", "Smoke"};
+    return names[static_cast<int>(kind)];
+}
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << KindName(c.kind); }
+
 class ParticleKindTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(ParticleKindTest, PlayingEmitsAndStoppedEmittersDieOut) {
@@ -54,7 +61,8 @@ TEST_P(ParticleKindTest, PlayingEmitsAndStoppedEmittersDieOut) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ParticleKindTest,
                          testing::Values(KindCase{ParticleKind::Sparkle, false}, KindCase{ParticleKind::Splash, true},
-                                         KindCase{ParticleKind::Blood, true}, KindCase{ParticleKind::Smoke, true}));
+                                         KindCase{ParticleKind::Blood, true}, KindCase{ParticleKind::Smoke, true}),
+                         [](const testing::TestParamInfo<KindCase>& info) { return KindName(info.param.kind); });
 
 TEST(Particles, BurstsOnlyWhenPlayingTurnsOn) {
     ParticleSystem system;

@@ -7,6 +7,8 @@ namespace {
 
 struct ProjectionCase {
     const char* name;
+    // Test names and values show the case by its name.
+    friend void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.name; }
     Quat rotation;
 };
 

@@ -25,9 +25,9 @@ constexpr const char* kKey = "k3yOfTwentyTwoLetters9";
 // An app-events SDK without network: it never calls back.
 class SilentAppEvents : public AppEventsSdk {
 public:
-    void Init(std::function<void()>, std::function<void(bool)> onHideUnity, std::optional<std::string> authResponse) override {
+    void Init(std::function<void()>, std::function<void(bool)> onHide, std::optional<std::string> authResponse) override {
         ++inits;
-        hideHandlerGiven = static_cast<bool>(onHideUnity);
+        hideHandlerGiven = static_cast<bool>(onHide);
         authGiven = authResponse.has_value();
     }
     int inits = 0;

@@ -4,6 +4,8 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
 
 namespace tiltyard::test {
 
@@ -20,6 +22,9 @@ public:
     void Update() override { Note("update"); }
     void LateUpdate() override { Note("late"); }
     void FixedUpdate() override { Note("fixed"); }
+    void OnTriggerEnter(Collider& other) override { Note("enter " + other.Object().name); }
+    void OnTriggerExit(Collider& other) override { Note("leave " + other.Object().name); }
+    void OnTriggerEnter2D(Collider2D& other) override { Note("enter2d " + other.Object().name); }
 
     void Note(const std::string& what) {
         if (calls) calls->push_back(label + ":" + what);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/Misuse.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -93,7 +94,7 @@ void CharacterController::Move(Vec3 motion) {
         return;
     }
     if (!motion.IsFinite()) {
-        LogLine("Physics: CharacterController.Move on \"" + Object().name + "\" with a non-finite motion; ignored");
+        ReportMisuse("Physics: CharacterController.Move on \"" + Object().name + "\" with a non-finite motion; ignored");
         return;
     }
     GetScene().Physics().Internal().MoveCharacter(*this, motion);

@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/Misuse.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -22,7 +23,7 @@ Collider& Collider::AddFittedBox(SceneObject& object) {
         box.center = mesh->BoundsCenter();
         box.size = mesh->BoundsSize();
     } else {
-        LogLine("Physics: \"" + object.name + "\" has no mesh to fit a box collider to; using a unit box");
+        ReportMisuse("Physics: \"" + object.name + "\" has no mesh to fit a box collider to; using a unit box");
     }
     return box;
 }

@@ -22,7 +22,8 @@ constexpr float kMinExtent = 1e-4f;
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float MaxOf(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 
-// Unity-style drag (v /= 1 + drag * dt each step) as Bullet's damping over the fixed step.
+// Drag divides the velocity by (1 + drag * dt) each fixed step; as Bullet's damping d that is
+// (1 - d)^dt = 1 / (1 + drag * dt) over the step, so d = 1 - (1 / (1 + drag * dt))^(1 / dt).
 float DampingFor(float drag) {
     if (drag <= 0) return 0;
     return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * TimeState::kFixedStep), 1.0f / TimeState::kFixedStep));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Misuse.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -73,7 +74,7 @@ int MaskOf(int group) {
 void WarnOnce(bool& warned, std::string_view message) {
     if (warned) return;
     warned = true;
-    LogLine(message);
+    ReportMisuse(message);
 }
 
 std::string Where::Text() const { return std::string(" of the ") + std::string(kind) + " on \"" + name + "\""; }
@@ -93,7 +94,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 namespace {
 bool ValidLayer(int layer) {
     if (IsLayer(layer)) return true;
-    LogLine("Physics: layer " + std::to_string(layer) + " is not between 0 and 31; the layer table is unchanged");
+    ReportMisuse("Physics: layer " + std::to_string(layer) + " is not between 0 and 31; the layer table is unchanged");
     return false;
 }
 }  // namespace
@@ -156,7 +157,7 @@ PhysicsWorld::Impl::~Impl() {
 void PhysicsWorld::Impl::Step(float dt) {
     using Clock = std::chrono::steady_clock;
     if (!(dt > 0) || !std::isfinite(dt)) {
-        LogLine("Physics: step length must be a positive number; step skipped");
+        ReportMisuse("Physics: step length must be a positive number; step skipped");
         return;
     }
     StepTimings& t = owner.timings_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Misuse.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -32,7 +33,7 @@ void Change(Rigidbody& rb, bool& setting, bool value) {
 
 bool Checked(Rigidbody& rb, bool finite, const char* what) {
     if (finite) return true;
-    LogLine(std::string("Physics: ") + what + " on \"" + rb.Object().name + "\" is not finite; ignored");
+    ReportMisuse(std::string("Physics: ") + what + " on \"" + rb.Object().name + "\" is not finite; ignored");
     return false;
 }
 
@@ -96,7 +97,7 @@ void Rigidbody::AddExplosionForce(float strength, Vec3 center, float radius, flo
                  "explosion"))
         return;
     if (radius < 0) {
-        LogLine("Physics: explosion radius on \"" + Object().name + "\" is negative; ignored");
+        ReportMisuse("Physics: explosion radius on \"" + Object().name + "\" is negative; ignored");
         return;
     }
     btRigidBody* body = Movable(*this);
