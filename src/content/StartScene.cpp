@@ -5,6 +5,7 @@
 #include "content/RiderAnimations.h"
 #include "content/RiderTemplates.h"
 #include "content/Shapes.h"
+#include "effects/PlayerName.h"
 #include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -18,6 +19,8 @@
 #include "services/AppsFlyerStarter.h"
 
 namespace tiltyard::content {
+
+static_assert(kNameCharacterLimit == static_cast<int>(kPlayerNameCharacters), "the field takes what a label shows");
 namespace {
 constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
 // The player's rider colour in the arena.

@@ -1,5 +1,4 @@
 #pragma once
-#include "effects/PlayerName.h"
 
 namespace tiltyard {
 class Scene;
@@ -11,7 +10,7 @@ namespace tiltyard::content {
 // button, the play button and the three-tab panel about mount, speed and lance.
 void BuildStartScene(Scene& scene);
 
-// Characters a typed name may have.
-inline constexpr int kNameCharacterLimit = static_cast<int>(kPlayerNameCharacters);
+// Characters a typed name may have: the shown name's limit (checked where the scene is built).
+inline constexpr int kNameCharacterLimit = 18;
 
 }  // namespace tiltyard::content
