@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/audio/AudioCues.h"
 #include "effects/DestroingObject.h"
 #include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
@@ -80,6 +81,7 @@ void PlayerController::Winner() {
         return;
     }
     gameState = GameState::Win;
+    Audio().Play2D("fanfare");
 
     EnemysList* roster = EnemysList::Instance();
     if (!roster || roster->enemyMainList.empty()) return;
@@ -113,7 +115,9 @@ void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
 
 Routine PlayerController::WaitBeforeRevive(float timer) {
     co_await WaitForSeconds(timer);
-    if (gameState != GameState::Win) Show(revive, true);
+    if (gameState == GameState::Win) co_return;
+    Show(revive, true);
+    Audio().Play2D("revive");
 }
 
 void PlayerController::ReviveClick() {
@@ -145,6 +149,7 @@ Routine PlayerController::RotateDumping(float time) {
         default: IncreaseWeaponLenght(20); break;
     }
     Show(skillsPopUp, true);
+    Audio().Play2D("wheel");
     co_await WaitForSeconds(time);
     Show(skillsPopUp, false);
     coroutine = {};
@@ -176,6 +181,7 @@ void PlayerController::IncreaseAttackRange(float percent) {
 }
 
 void PlayerController::Announce(const char* message) {
+    Audio().Play2D("levelup");
     if (Tutorial* guide = tutorial.Get()) {
         if (TextLabel* label = guide->upperText.Get()) {
             label->text = message;
@@ -192,6 +198,7 @@ void PlayerController::MegaKill(int k) {
     const int last = static_cast<int>(killsText.size()) - 1;
     const int i = std::clamp(k - 1, 0, last);
     Show(killsText[i], true);
+    Audio().Play2D("streak");
     StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
 }
 

@@ -5,8 +5,10 @@
 #include "content/RiderAnimations.h"
 #include "content/RiderTemplates.h"
 #include "content/Shapes.h"
+#include "content/SoundToggles.h"
 #include "engine/Animator.h"
 #include "engine/Scene.h"
+#include "engine/audio/MusicLoop.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -124,6 +126,9 @@ void BuildStartScene(Scene& scene) {
     controller.SetSceneReferences(&mount, &name, &field, &roll);
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
+
+    AddSoundToggles(scene, {24, 1896, 0});
+    scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";
 
     // The object the attribution service addresses its callbacks to.
     scene.CreateObject(AppsFlyerStarter::kCallbackObject).AddComponent<AppsFlyerStarter>();
