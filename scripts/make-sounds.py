@@ -24,7 +24,7 @@ import tempfile
 import wave
 
 RATE = 22050
-PEAK = 0.85
+PEAK = 0.7
 # Silence between cues: the codec's blocks overlap, so a cue must not bleed into the next.
 GAP = 0.05
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
