@@ -9,8 +9,8 @@
 namespace tiltyard::content {
 namespace {
 constexpr Rgba kToggle{0.2f, 0.3f, 0.55f, 0.9f};
-constexpr WidgetRect kRect{230, 80, 0, 1};
-constexpr float kRowStep = 95;
+constexpr WidgetRect kRect{210, 70, 0, 1};
+constexpr float kRowStep = 80;
 
 void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
     SceneObject& o = scene.CreateObject(name, &holder);

@@ -11,8 +11,8 @@ namespace tiltyard::content {
 inline constexpr const char* kSoundToggle = "SoundToggle";
 inline constexpr const char* kMusicToggle = "MusicToggle";
 
-// Two small buttons, "Sound" over "Music", hanging from the top-left corner of the screen at
-// `at` (reference pixels).
+// Two small buttons, "Sound" over "Music", kept to the top-left corner of the screen; `at` is
+// the centre of the upper one (reference pixels).
 void AddSoundToggles(Scene& scene, Vec3 at);
 
 }  // namespace tiltyard::content

@@ -127,7 +127,7 @@ void BuildStartScene(Scene& scene) {
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
 
-    AddSoundToggles(scene, {24, 1896, 0});
+    AddSoundToggles(scene, {125, 1875, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";
 
     // The object the attribution service addresses its callbacks to.
