@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +27,8 @@ TEST(SoundGenerator, RemakesTheCommittedSheetFromTheParameters) {
         GTEST_SKIP() << "needs python3 and sox (scripts/install-deps.sh)";
     tiltyard::test::TempDataDir dir;
     const std::string source = TILTYARD_SOURCE_DIR;
-    const std::string command = "python3 '" + source + "/scripts/make-sounds.py' --out '" + dir.path.string() + "' >'" +
+    const std::string command = "python3 '" + source + "/scripts/make-sounds.py' --out '" + dir.path.string() + "' --wav-dir '" +
+                                dir.File("cues") + "' >'" +
                                 dir.File("make.log") + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(dir.File("make.log"));
@@ -38,4 +40,6 @@ TEST(SoundGenerator, RemakesTheCommittedSheetFromTheParameters) {
     std::string error;
     EXPECT_TRUE(tiltyard::app::LoadSoundSheet(index, Read(dir.File("sounds.ogg")), made, error)) << error;
     EXPECT_FALSE(made.cues.empty());
+    for (const auto& cue : made.cues)
+        EXPECT_TRUE(std::filesystem::exists(dir.path / "cues" / (cue.name + ".wav"))) << cue.name << " to listen to";
 }

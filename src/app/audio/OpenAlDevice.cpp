@@ -186,7 +186,8 @@ void OpenAlDevice::Start(const SoundSheet::Cue& cue, unsigned buffer, const CueR
 }
 
 void OpenAlDevice::UpdateMusic(const AudioCues& cues) {
-    const std::string& wanted = AudioCues::MusicOn() && !cues.muted ? cues.Music() : std::string();
+    static const std::string none;
+    const std::string& wanted = AudioCues::MusicOn() && !cues.muted ? cues.Music() : none;
     if (wanted == musicPlaying_) return;
     alSourceStop(musicSource_);
     alSourcei(musicSource_, AL_BUFFER, 0);
