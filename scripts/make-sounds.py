@@ -23,10 +23,11 @@ import sys
 import tempfile
 import wave
 
+# Samples per second; cues.json may ask for another rate ("sampleRate").
 RATE = 22050
-PEAK = 0.7
+PEAK = 0.6
 # Silence between cues: the codec's blocks overlap, so a cue must not bleed into the next.
-GAP = 0.05
+GAP = 0.03
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
 
@@ -151,6 +152,8 @@ def main():
         sys.exit("make-sounds: sox is needed to encode the sheet (scripts/install-deps.sh installs it)")
     with open(args.cues) as f:
         params = json.load(f)
+    global RATE
+    RATE = int(params.get("sampleRate", RATE))
 
     sheet = [0.0] * int(GAP * RATE)
     index = []

@@ -20,7 +20,7 @@ public:
     static constexpr float kNearDistance = 25;
     static constexpr float kRolloff = 1.5f;
     static constexpr float kFarDistance = 150;
-    static constexpr float kMasterGain = 0.6f;
+    static constexpr float kMasterGain = 0.7f;
 
     OpenAlDevice() = default;
     ~OpenAlDevice();
