@@ -75,6 +75,7 @@ struct BadSheet {
     std::string index;
     std::string vorbis;  // empty: the packed one
 };
+void PrintTo(const BadSheet& bad, std::ostream* os) { *os << bad.name; }
 
 class SoundSheetRefuses : public testing::TestWithParam<BadSheet> {};
 

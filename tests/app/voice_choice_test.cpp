@@ -16,6 +16,7 @@ struct Case {
     float loudness;
     int expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 VoiceState Busy(int priority, float loudness, std::uint64_t started) { return {true, priority, loudness, started}; }
 

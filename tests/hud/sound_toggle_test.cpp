@@ -23,6 +23,7 @@ struct Switch {
     const char* key;
     const char* other;  // the key it must leave alone
 };
+void PrintTo(const Switch& s, std::ostream* os) { *os << s.key; }
 
 class SoundToggleTest : public testing::TestWithParam<Switch> {
 protected:
