@@ -173,7 +173,7 @@ def main():
         wav = os.path.join(tmp, "sheet.wav")
         write_wav(wav, sheet)
         ogg = os.path.join(tmp, "sounds.ogg")
-        subprocess.run(["sox", wav, "-C", str(params.get("quality", 0)), ogg], check=True)
+        subprocess.run(["sox", "-R", wav, "-C", str(params.get("quality", 0)), ogg], check=True)
         shutil.copyfile(ogg, os.path.join(args.out, "sounds.ogg.tmp"))
         os.replace(os.path.join(args.out, "sounds.ogg.tmp"), os.path.join(args.out, "sounds.ogg"))
     text = json.dumps({"sampleRate": RATE, "cues": index}, indent=1) + "\n"
