@@ -115,9 +115,8 @@ void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
 
 Routine PlayerController::WaitBeforeRevive(float timer) {
     co_await WaitForSeconds(timer);
-    if (gameState == GameState::Win) co_return;
-    Show(revive, true);
-    Audio().Play2D("revive");
+    if (gameState != GameState::Win) Show(revive, true);
+    if (Shown(revive)) Audio().Play2D("revive");
 }
 
 void PlayerController::ReviveClick() {
