@@ -61,7 +61,6 @@ struct WindowInput {
                 break;
             case render::WindowEventKind::KeyDown:
                 if (e.repeat) break;
-                if (e.key == "m" && !Typing(scene)) Audio().muted = !Audio().muted;
                 Input().QueueKey(KeyFromName(e.key), true);
                 keyboard.OnKey(KeyFromName(e.key), true, Typing(scene));
                 break;
@@ -158,6 +157,7 @@ int RunWindowed(const Options& options) {
         lastFrame = frames >= 0 && f == frames - 1;
         script.BeforeFrame(Time().time + dt);
         runtime.Frame(dt);
+        if (Input().KeyPressed(Key::M) && !Typing(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();

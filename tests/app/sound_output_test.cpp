@@ -74,8 +74,9 @@ bool ReadWave(const std::string& path, Recording& out) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-// One windowed run of the arena with the strike script, the mix recorded to out.wav.
-Recording RecordStrike(int sound) {
+// One windowed run of the arena with the strike script, the mix recorded to out.wav; with
+// `muteAt`, key M goes down at that time.
+Recording RecordStrike(int sound, double muteAt = -1) {
     tiltyard::test::TempDataDir dir;
     tiltyard::GameSettings().SetInt("Sound", sound);
     tiltyard::GameSettings().SetInt("Music", 0);  // only the effects are listened to
@@ -90,7 +91,11 @@ Recording RecordStrike(int sound) {
         {"t":1.0,"pointer":"down","x":540,"y":600},
         {"t":1.0,"joystick":[0.91,0.41]},
         {"t":2.0,"joystick":null},
-        {"t":2.0,"pointer":"up","x":540,"y":600}])";
+        {"t":2.0,"pointer":"up","x":540,"y":600})";
+    if (muteAt >= 0)
+        std::ofstream(dir.File("strike.json"), std::ios::app)
+            << ",{\"t\":" << muteAt << ",\"key\":\"m\",\"down\":true},{\"t\":" << muteAt + 0.1 << ",\"key\":\"m\",\"down\":false}";
+    std::ofstream(dir.File("strike.json"), std::ios::app) << "]";
     const std::string command = "ALSOFT_CONF=" + Quoted(dir.File("alsoft.conf")) + " " + Quoted(TILTYARD_PROGRAM) +
                                 " --scene 2 --seed 1 --seconds 3.5 --screen 360x640 --input " + Quoted(dir.File("strike.json")) +
                                 " --data-dir " + Quoted(dir.path.string()) + " >" + Quoted(dir.File("run.log")) + " 2>&1";
@@ -102,7 +107,7 @@ Recording RecordStrike(int sound) {
 }
 }  // namespace
 
-TEST(SoundOutput, TheStrikeIsHeardInTheWindowAndNothingWithSoundOff) {
+TEST(SoundOutput, TheStrikeIsHeardInTheWindowAndNothingWithSoundOffOrMuted) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the test suite runs under xvfb-run";
 
     const Recording on = RecordStrike(1);
@@ -121,4 +126,10 @@ TEST(SoundOutput, TheStrikeIsHeardInTheWindowAndNothingWithSoundOff) {
     ASSERT_GT(off.Seconds(), 3.0);
     // The writer's dither is all that is left: below -60 dB.
     EXPECT_LT(off.Peak(0, off.Seconds()), 0.001f) << "\"Sound\" off and \"Music\" off: nothing to hear";
+
+    // Key M at 0.3 s of game time: from then on nothing, strike included (the recording runs
+    // ahead of the frames, so 1.5 s of it is well past the key).
+    const Recording muted = RecordStrike(1, 0.3);
+    ASSERT_GT(muted.Seconds(), 3.0);
+    EXPECT_LT(muted.Peak(1.5, muted.Seconds()), 0.001f) << "key M mutes";
 }
