@@ -19,10 +19,10 @@ using namespace tiltyard;
 using namespace tiltyard::app;
 
 namespace {
-Options ArenaRun(const test::TempDataDir& dir, double seconds) {
+Options HeadlessRun(const test::TempDataDir& dir, std::string scene, double seconds) {
     Options o;
     o.headless = true;
-    o.scene = "2";
+    o.scene = std::move(scene);
     o.seed = 1;
     o.seconds = seconds;
     o.dataDir = dir.path.string();
@@ -56,7 +56,7 @@ struct CueWatch {
 
 TEST(SoundCues, AScriptedStrikeIsHeardAtTheDashAndTheHitAtTheKnockOut) {
     test::TempDataDir dir;
-    Options o = ArenaRun(dir, 3);
+    Options o = HeadlessRun(dir, "2", 3);
     o.inputFile = StrikeScript(dir);
     HeadlessSession session;
     std::string error;
@@ -106,7 +106,7 @@ TEST(SoundCues, AScriptedStrikeIsHeardAtTheDashAndTheHitAtTheKnockOut) {
 // as the match is won.
 TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
     test::TempDataDir dir;
-    const Options o = ArenaRun(dir, 121);
+    const Options o = HeadlessRun(dir, "2", 121);
     HeadlessSession session;
     std::string error;
     ASSERT_TRUE(session.Start(o, error)) << error;
@@ -142,4 +142,25 @@ TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
     EXPECT_EQ(fanfares, 1);
     EXPECT_GT(smashes, 0);
     EXPECT_GT(knockOutCues, 0);
+}
+
+// Through the real program: a scripted click on the start scene's switch is heard as a button
+// press, and the stored switch is off for the next launch.
+TEST(SoundCues, AScriptedClickOnTheSoundSwitchTurnsItOffInTheReport) {
+    test::TempDataDir dir;
+    Options o = HeadlessRun(dir, "0", 1);
+    o.inputFile = dir.File("click.json");
+    o.reportFile = dir.File("report.json");
+    std::ofstream(o.inputFile) << R"([{"t":0.5,"click":"SoundToggle"}])";
+    ASSERT_EQ(RunHeadless(o), 0);
+    std::ifstream in(o.reportFile);
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    test::TempDataDir::Relaunch();
+    EXPECT_EQ(GameSettings().GetInt("Sound"), 0);
+    EXPECT_FALSE(GameSettings().Has("Music")) << "the other switch is left alone";
+    bool pressed = false;
+    for (const auto& s : report["sounds"])
+        if (s["cue"] == "button") pressed = std::abs(s["time"].get<double>() - 0.5) < 0.05 && !s.contains("position");
+    EXPECT_TRUE(pressed) << report["sounds"].dump();
 }
