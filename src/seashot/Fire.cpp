@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -173,11 +174,11 @@ void Fire::SharkMove() {
 }
 
 void Fire::Win() {
-    Audio().Play2D("seawin");
+    if (!std::exchange(resultHeard_, true)) Audio().Play2D("seawin");
     StartRoutine(WinLose(WinPanel));
 }
 void Fire::Lose() {
-    Audio().Play2D("sealose");
+    if (!std::exchange(resultHeard_, true)) Audio().Play2D("sealose");
     StartRoutine(WinLose(LosePanel));
 }
 

@@ -146,7 +146,7 @@ TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
 
 // Through the real program: a scripted click on the start scene's switch is heard as a button
 // press, and the stored switch is off for the next launch.
-TEST(SoundCues, AScriptedClickOnTheSoundSwitchTurnsItOffInTheReport) {
+TEST(SoundCues, AScriptedClickOnTheSoundSwitchIsHeardAndStoredOff) {
     test::TempDataDir dir;
     Options o = HeadlessRun(dir, "0", 1);
     o.inputFile = dir.File("click.json");
