@@ -150,6 +150,7 @@ Routine PlayerController::RotateDumping(float time) {
     Show(skillsPopUp, true);
     Audio().Play2D("wheel");
     co_await WaitForSeconds(time);
+    Audio().Play2D("levelup");
     Show(skillsPopUp, false);
     coroutine = {};
 }
@@ -180,7 +181,6 @@ void PlayerController::IncreaseAttackRange(float percent) {
 }
 
 void PlayerController::Announce(const char* message) {
-    Audio().Play2D("levelup");
     if (Tutorial* guide = tutorial.Get()) {
         if (TextLabel* label = guide->upperText.Get()) {
             label->text = message;
