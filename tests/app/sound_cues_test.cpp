@@ -163,4 +163,6 @@ TEST(SoundCues, AScriptedClickOnTheSoundSwitchIsHeardAndStoredOff) {
     for (const auto& s : report["sounds"])
         if (s["cue"] == "button") pressed = std::abs(s["time"].get<double>() - 0.5) < 0.05 && !s.contains("position");
     EXPECT_TRUE(pressed) << report["sounds"].dump();
+    for (const auto& line : report["log"])
+        EXPECT_NE(line.get<std::string>().rfind("Audio:", 0), 0u) << "a headless run opens no sound device: " << line;
 }
