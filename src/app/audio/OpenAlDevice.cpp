@@ -12,6 +12,12 @@
 #include "engine/Resources.h"
 #include "engine/audio/AudioCues.h"
 
+#ifdef __EMSCRIPTEN__
+// emscripten's OpenAL pauses and resumes the page's audio context through these.
+extern "C" void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+extern "C" void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+#endif
+
 namespace tiltyard::app {
 namespace {
 ALCdevice* AsDevice(void* d) { return static_cast<ALCdevice*>(d); }
@@ -29,13 +35,6 @@ float FallOff(float distance) {
     return OpenAlDevice::kNearDistance / (OpenAlDevice::kNearDistance + OpenAlDevice::kRolloff * (d - OpenAlDevice::kNearDistance));
 }
 
-#ifdef __EMSCRIPTEN__
-}  // namespace
-extern "C" void emscripten_alcDevicePauseSOFT(ALCdevice* device);
-extern "C" void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
-namespace {
-#endif
-
 #ifndef ALC_CONNECTED
 constexpr ALCenum ALC_CONNECTED = 0x313;
 #endif
@@ -46,7 +45,7 @@ OpenAlDevice::~OpenAlDevice() { Close(); }
 bool OpenAlDevice::Open() {
     if (live_) return true;
 #ifndef __EMSCRIPTEN__
-    // The one line below says what went wrong; the library's own diagnostics only when asked.
+    // Our one log line says what went wrong; the library speaks only when its log level is set.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
 #endif
     const auto index = Resources::Text("sounds_index");
@@ -85,10 +84,9 @@ bool OpenAlDevice::Open() {
     buffers_.resize(sheet_.cues.size());
     for (std::size_t i = 0; i < sheet_.cues.size(); ++i) {
         const SoundSheet::Cue& cue = sheet_.cues[i];
-        alGenBuffers(1, &buffers_[i].buffer);
-        alBufferData(buffers_[i].buffer, AL_FORMAT_MONO16, sheet_.samples.data() + cue.start,
+        alGenBuffers(1, &buffers_[i]);
+        alBufferData(buffers_[i], AL_FORMAT_MONO16, sheet_.samples.data() + cue.start,
                      static_cast<ALsizei>(cue.length * sizeof(std::int16_t)), sheet_.sampleRate);
-        buffers_[i].cue = &cue;
     }
     // The buffers hold their own copies.
     sheet_.samples = {};
@@ -118,8 +116,8 @@ void OpenAlDevice::Close() {
     voices_ = {};
     if (musicSource_) alDeleteSources(1, &musicSource_);
     musicSource_ = 0;
-    for (Buffer& b : buffers_)
-        if (b.buffer) alDeleteBuffers(1, &b.buffer);
+    for (unsigned& b : buffers_)
+        if (b) alDeleteBuffers(1, &b);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(AsContext(context_));
@@ -168,13 +166,13 @@ OpenAlDevice::Voice* OpenAlDevice::PickVoice(int priority, float loudness) {
     return pick < 0 ? nullptr : &voices_[static_cast<std::size_t>(pick)];
 }
 
-void OpenAlDevice::Start(const SoundSheet::Cue& cue, unsigned buffer, const CueRequest& request, const AudioCues& cues) {
+void OpenAlDevice::Start(const SoundSheet::Cue& cue, const CueRequest& request, const AudioCues& cues) {
     const float distance = request.positioned ? Distance(request.position, cues.listener.position) : 0;
     const float loudness = cue.volume * FallOff(distance);
     Voice* voice = PickVoice(cue.priority, loudness);
     if (!voice) return;
     alSourceStop(voice->source);
-    alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(BufferOf(cue)));
     alSourcei(voice->source, AL_LOOPING, cue.loop ? AL_TRUE : AL_FALSE);
     alSourcef(voice->source, AL_GAIN, cue.volume);
     ALfloat position[3] = {0, 0, 0};
@@ -198,8 +196,7 @@ void OpenAlDevice::UpdateMusic(const AudioCues& cues) {
         Unknown(wanted);
         return;
     }
-    const Buffer& b = buffers_[static_cast<std::size_t>(cue - sheet_.cues.data())];
-    alSourcei(musicSource_, AL_BUFFER, static_cast<ALint>(b.buffer));
+    alSourcei(musicSource_, AL_BUFFER, static_cast<ALint>(BufferOf(*cue)));
     alSourcef(musicSource_, AL_GAIN, cue->volume);
     alSourcePlay(musicSource_);
 }
@@ -225,7 +222,7 @@ void OpenAlDevice::Update(const AudioCues& cues) {
                 Unknown(request.name);
                 continue;
             }
-            Start(*cue, buffers_[static_cast<std::size_t>(cue - sheet_.cues.data())].buffer, request, cues);
+            Start(*cue, request, cues);
         }
     }
     UpdateMusic(cues);

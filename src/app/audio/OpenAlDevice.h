@@ -44,11 +44,8 @@ private:
         float loudness = 0;  // volume times distance fall-off when it started
         std::uint64_t started = 0;
     };
-    struct Buffer {
-        unsigned buffer = 0;
-        const SoundSheet::Cue* cue = nullptr;
-    };
-    void Start(const SoundSheet::Cue& cue, unsigned buffer, const CueRequest& request, const AudioCues& cues);
+    void Start(const SoundSheet::Cue& cue, const CueRequest& request, const AudioCues& cues);
+    unsigned BufferOf(const SoundSheet::Cue& cue) const { return buffers_[static_cast<std::size_t>(&cue - sheet_.cues.data())]; }
     Voice* PickVoice(int priority, float loudness);
     void UpdateMusic(const AudioCues& cues);
     bool CheckConnected();
@@ -59,7 +56,7 @@ private:
     bool live_ = false;
     bool canTellLost_ = false;
     SoundSheet sheet_;
-    std::vector<Buffer> buffers_;  // in the sheet's cue order
+    std::vector<unsigned> buffers_;  // one per cue, in the sheet's order
     std::array<Voice, kVoices> voices_{};
     unsigned musicSource_ = 0;
     std::string musicPlaying_;
