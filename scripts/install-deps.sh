@@ -9,9 +9,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config make git
   libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev
-  libglfw3-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
+  libglfw3-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core libopenal-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri sox
 )
 for arg in "$@"; do
   case "$arg" in

@@ -5,6 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioCues.h"
 
 namespace tiltyard::app {
 
@@ -17,6 +18,13 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
     report["log"] = Log().Lines();
     const Settings& settings = GameSettings();
     report["settings"] = {{"PlayerName", settings.GetString("PlayerName")}, {"tutorial", settings.GetInt("tutorial")}};
+    nlohmann::json sounds = nlohmann::json::array();
+    for (const CueRecord& cue : Audio().Records()) {
+        nlohmann::json entry = {{"time", cue.time}, {"cue", cue.name}};
+        if (cue.positioned) entry["position"] = content::Array(cue.position);
+        sounds.push_back(std::move(entry));
+    }
+    report["sounds"] = std::move(sounds);
     const SceneAccount& account = runtime.ActiveAccount();
     if (scene && account.report) account.report(report, *scene);
     if (scene && options.reportObjects) {

@@ -16,6 +16,8 @@
 
 #if TILTYARD_HAS_WINDOW
 #include "app/SceneDrawing.h"
+#include "app/audio/OpenAlDevice.h"
+#include "engine/audio/AudioCues.h"
 #include "engine/Scene.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widget.h"
@@ -134,6 +136,10 @@ int RunWindowed(const Options& options) {
     };
 
     runtime.LoadSceneNow(setup.sceneIndex);
+    // Opened once the scene is built, so what it records runs with the frames.
+    OpenAlDevice sound;
+    sound.Open();
+    sound.Update(Audio());
     long frames = FramesAsked(options, -1);
     if (recording && frames < 0) frames = 1;
 
@@ -151,6 +157,8 @@ int RunWindowed(const Options& options) {
         lastFrame = frames >= 0 && f == frames - 1;
         script.BeforeFrame(Time().time + dt);
         runtime.Frame(dt);
+        if (Input().KeyPressed(Key::M) && !Typing(runtime.ActiveScene())) Audio().muted = !Audio().muted;
+        sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();
     }

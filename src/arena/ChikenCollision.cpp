@@ -5,6 +5,7 @@
 #include "arena/Scores.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/audio/AudioCues.h"
 
 namespace tiltyard {
 
@@ -38,6 +39,7 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
     if (scores) scores->RemoveDestructObject(prop);
 
     const Vec3 at = prop.transform().Position();
+    Audio().Play("smash", at);
     PlayerController* controller = PlayerController::Instance();
     if (controller) {
         go = controller->GetFromPullDestroingObjects(at, rider.nameColor);
@@ -60,6 +62,7 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
     const Rgba chestColor = renderer ? renderer->color : rider.nameColor;
 
     const Vec3 at = chest.transform().Position();
+    Audio().Play("chest", at);
     PlayerController* controller = PlayerController::Instance();
     if (controller) {
         go = controller->GetFromPullDestroingObjects(at, chestColor);

@@ -4,6 +4,7 @@
 
 #include "arena/EnemyMain.h"
 #include "engine/physics/Collider.h"
+#include "engine/audio/AudioCues.h"
 
 namespace tiltyard {
 
@@ -19,7 +20,10 @@ void EnemyCollision::OnTriggerEnter(Collider& other) {
                                  [&other](const Ref<Collider>& c) { return c.Get() == &other; });
     if (own) return;
     if (!other.Object().CompareTag("Weapon")) return;
-    if (EnemyMain* striker = other.Object().GetComponentInParent<EnemyMain>()) rider->HitIn(*striker);
+    if (EnemyMain* striker = other.Object().GetComponentInParent<EnemyMain>()) {
+        Audio().Play("hit", other.Object().transform().Position());
+        rider->HitIn(*striker);
+    }
 }
 
 }  // namespace tiltyard

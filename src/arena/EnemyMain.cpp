@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/physics/Joint.h"
+#include "engine/audio/AudioCues.h"
 #include "arena/Tutorial.h"
 #include "arena/ChikenCollision.h"
 #include "arena/Scores.h"
@@ -350,6 +351,7 @@ Routine EnemyMain::MoveTo(Vec3 _vector3, float _speed) {
 
 void EnemyMain::AnimateHit() {
     if (playerAnimator) playerAnimator->SetTrigger("attack");
+    if (chicken) Audio().Play("strike", chicken->transform().Position());
     StartRoutine(DisableSword());
 }
 
@@ -432,6 +434,7 @@ Routine EnemyMain::WaitForStrike(float time) {
 void EnemyMain::HitIn(EnemyMain& _deliver) {
     // Never knocked out twice before the replacement comes: one knock-out, one replacement.
     if (!aLive) return;
+    if (chicken) Audio().Play("knockout", chicken->transform().Position());
     if (Scores* board = Scores::Instance()) board->DecreaseScores(*this, _deliver);
     if (mainCollider) mainCollider->SetEnabled(false);
     ActiveColliders(false);

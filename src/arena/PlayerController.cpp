@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/audio/AudioCues.h"
 #include "effects/DestroingObject.h"
 #include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
@@ -80,6 +81,7 @@ void PlayerController::Winner() {
         return;
     }
     gameState = GameState::Win;
+    Audio().Play2D("fanfare");
 
     EnemysList* roster = EnemysList::Instance();
     if (!roster || roster->enemyMainList.empty()) return;
@@ -114,6 +116,7 @@ void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
 Routine PlayerController::WaitBeforeRevive(float timer) {
     co_await WaitForSeconds(timer);
     if (gameState != GameState::Win) Show(revive, true);
+    if (Shown(revive)) Audio().Play2D("revive");
 }
 
 void PlayerController::ReviveClick() {
@@ -145,7 +148,9 @@ Routine PlayerController::RotateDumping(float time) {
         default: IncreaseWeaponLenght(20); break;
     }
     Show(skillsPopUp, true);
+    Audio().Play2D("wheel");
     co_await WaitForSeconds(time);
+    Audio().Play2D("levelup");
     Show(skillsPopUp, false);
     coroutine = {};
 }
@@ -192,6 +197,7 @@ void PlayerController::MegaKill(int k) {
     const int last = static_cast<int>(killsText.size()) - 1;
     const int i = std::clamp(k - 1, 0, last);
     Show(killsText[i], true);
+    Audio().Play2D("streak");
     StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioCues.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard {
@@ -133,7 +134,10 @@ void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     }
 }
 
-void Scores::IncreaseSpeed(EnemyMain& _eM, float percent) { _eM.speed += _eM.cashSpeed * percent / 100; }
+void Scores::IncreaseSpeed(EnemyMain& _eM, float percent) {
+    _eM.speed += _eM.cashSpeed * percent / 100;
+    if (_eM.isThisPlayer) Audio().Play2D("speed");
+}
 
 void Scores::EnemySkills(EnemyMain& _em) {
     switch (RandomInt(0, 3)) {
@@ -196,6 +200,7 @@ Routine Scores::Timer() {
     while (timer > 0) {
         co_await WaitForSeconds(1);
         timer -= 1;
+        if (timer >= 1 && timer <= 5) Audio().Play2D("tick");
         if (timer <= 5 && timerText) timerText->color = Rgba::Red();
         ShowCountdown();
         if (timer == 0)

@@ -12,6 +12,7 @@
 #include "content/Shapes.h"
 #include "content/RiderTemplates.h"
 #include "content/TutorialContent.h"
+#include "engine/audio/MusicLoop.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -143,6 +144,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     roster.enemyRespawnTimer = t.enemyRespawnTimer;
 
     BuildCamera(scene, t, playerRider);
+    scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_match";
     const HudParts hud = BuildHud(scene, t);
     BuildTargetMarker(scene, t);
 

@@ -5,9 +5,11 @@
 #include "content/RiderAnimations.h"
 #include "content/RiderTemplates.h"
 #include "content/Shapes.h"
+#include "content/SoundToggles.h"
 #include "effects/PlayerName.h"
 #include "engine/Animator.h"
 #include "engine/Scene.h"
+#include "engine/audio/MusicLoop.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -127,6 +129,9 @@ void BuildStartScene(Scene& scene) {
     controller.SetSceneReferences(&mount, &name, &field, &roll);
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
+
+    AddSoundToggles(scene, {125, 1875, 0});
+    scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";
 
     // The object the attribution service addresses its callbacks to.
     scene.CreateObject(AppsFlyerStarter::kCallbackObject).AddComponent<AppsFlyerStarter>();

@@ -17,6 +17,7 @@ Key KeyFromName(std::string_view n) {
         {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},   {"down", Key::Down},
         {"space", Key::Space}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
         {"f", Key::F},         {"q", Key::Q},     {"e", Key::E},         {"tab", Key::Tab},
+        {"m", Key::M},
     };
     for (auto& k : names)
         if (k.name == n) return k.key;

@@ -7,7 +7,7 @@
 namespace tiltyard {
 
 enum class Key : std::uint8_t {
-    None, W, A, S, D, Left, Right, Up, Down, Space, Escape, Enter, Backspace, F, Q, E, Tab, Count
+    None, W, A, S, D, Left, Right, Up, Down, Space, Escape, Enter, Backspace, F, Q, E, Tab, M, Count
 };
 Key KeyFromName(std::string_view name);
 

@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioCues.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Overlay.h"
 
@@ -32,6 +33,7 @@ Runtime::Runtime() {
     current = this;
     Time().Reset();
     Input().Reset();
+    Audio().Reset();
 }
 
 Runtime::~Runtime() {
@@ -117,6 +119,8 @@ void Runtime::ApplyPendingLoad() {
     // The old scene goes entirely before the new one is built.
     scene_.reset();
     Time().fixedAccumulator = 0;
+    // Only a scene that plays a loop of its own is heard with one.
+    Audio().SetMusic("");
     scene_ = std::make_unique<Scene>(e->name, e->buildIndex);
     e->builder(*scene_);
     scene_->Activate();
@@ -125,6 +129,7 @@ void Runtime::ApplyPendingLoad() {
 
 void Runtime::Frame(float dt) {
     TimeState& t = Time();
+    Audio().BeginFrame();
     // 1. a pending scene load
     ApplyPendingLoad();
     if (!scene_) return;
@@ -161,6 +166,7 @@ void Runtime::Frame(float dt) {
 
     // 6. after every frame's updates
     scene.RunLateUpdate();
+    Audio().FollowMainCamera();
 
     // 7. draw, then end-of-frame routines
     if (draw) draw(scene);

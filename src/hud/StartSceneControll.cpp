@@ -5,6 +5,7 @@
 #include "arena/EnemysList.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "engine/audio/AudioCues.h"
 #include "effects/PlayerName.h"
 
 namespace tiltyard {
@@ -52,6 +53,7 @@ void StartSceneControll::BeforeFirstFrame() {
 
 void StartSceneControll::NewName() {
     const std::string rolled = EnemysList::RollName();
+    Audio().Play2D("nameroll");
     if (TextLabel* name = nameText.Get()) name->color = Rgba::White();
     ShowName(rolled);
     if (InputField* field = inputField.Get()) field->SetText(rolled);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioCues.h"
 #include "seashot/SmoothFollow.h"
 #include "seashot/Upright.h"
 
@@ -102,12 +104,14 @@ void Fire::Update() {
             body->SetUseGravity(true);
         }
         paras = true;
+        Audio().Play2D("parachute");
     }
     if (press && !shot && !paras) {
         shot = true;
         StopAllRoutines();
         circle_fillAmount = false;
         if (ParticleEffect* launch = particleSystem.Get()) launch->Play();
+        Audio().Play2D("cannon");
         Release(body, figureAnimation);
         const float k = progres > kMinimumStrength ? progres : kMinimumStrength;
         if (body) body->AddForce(Vec3::Forward() * firePower * k + Vec3::Up() * firePower * k, ForceMode::Impulse);
@@ -157,16 +161,26 @@ void Fire::CloneEffectAtFigure(const Ref<ParticleEffect>& effect) {
     GetScene().Clone(source, figure->transform().Position(), source.transform().Rotation());
 }
 
-void Fire::WaterFx() { CloneEffectAtFigure(particleSplash); }
+void Fire::WaterFx() {
+    CloneEffectAtFigure(particleSplash);
+    Audio().Play2D("splash");
+}
 void Fire::Blood() { CloneEffectAtFigure(fxBlood); }
 
 void Fire::SharkMove() {
     sharkMove = true;
+    Audio().Play2D("shark");
     StartRoutine(Shark());
 }
 
-void Fire::Win() { StartRoutine(WinLose(WinPanel)); }
-void Fire::Lose() { StartRoutine(WinLose(LosePanel)); }
+void Fire::Win() {
+    if (!std::exchange(resultHeard_, true)) Audio().Play2D("seawin");
+    StartRoutine(WinLose(WinPanel));
+}
+void Fire::Lose() {
+    if (!std::exchange(resultHeard_, true)) Audio().Play2D("sealose");
+    StartRoutine(WinLose(LosePanel));
+}
 
 Routine Fire::Shark() {
     {

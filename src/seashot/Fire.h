@@ -79,6 +79,8 @@ private:
     Routine Circle_fillAmount_minus(Ref<Image> image, float _speed);
     Routine Shark();
     Routine WinLose(ObjectRef panel);
+    // A landing may touch its ship several times; its tune plays once.
+    bool resultHeard_ = false;
 };
 
 }  // namespace tiltyard

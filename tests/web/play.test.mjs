@@ -142,6 +142,29 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
+  test("a tap starts the sound, a hidden tab pauses it and showing it again resumes it", async () => {
+    const { context, page, problems } = await openPhone();
+    const audio = () => page.evaluate(() => window.tiltyardAudioState());
+    assert.notEqual(await audio(), "none", "the page has its audio context");
+    // A tap on the grass beside the mount: nothing there but the game's sound.
+    const { width, height } = PHONE.viewport;
+    await page.touchscreen.tap(width * 0.1, height * 0.55);
+    await page.waitForFunction(() => window.tiltyardAudioState() === "running", null, { timeout: 10000 });
+
+    const showTab = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await showTab(true);
+    await page.waitForFunction(() => window.tiltyardAudioState() === "suspended", null, { timeout: 10000 });
+    await showTab(false);
+    await page.waitForFunction(() => window.tiltyardAudioState() === "running", null, { timeout: 10000 });
+    assert.equal((await report(page)).scene.name, "StartScene", "the tap pressed nothing");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test("on a desktop the mouse presses play and the keys ride the mount", async () => {
     const { context, page, problems } = await openPhone({ viewport: { width: 1280, height: 720 } });
     const tutorial = await tapPlay(page, true);

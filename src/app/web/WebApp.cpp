@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Report.h"
 #include "app/SceneDrawing.h"
+#include "app/audio/OpenAlDevice.h"
 #include "app/web/BrowserStorage.h"
 #include "app/web/NameField.h"
 #include "app/web/WebCanvas.h"
@@ -18,6 +19,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
 
 namespace tiltyard::web {
@@ -32,6 +34,7 @@ struct Game {
     NameField nameField;
     render::Renderer renderer;
     render::DrawList list;
+    app::OpenAlDevice sound;
     std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
     double previousMs = 0;
     bool drewFirstFrame = false;
@@ -60,12 +63,31 @@ EM_JS(void, InstallReportHook, (), {
     };
 });
 
+// Browsers keep audio suspended until the player touches, clicks or types; each of those tries
+// again until the sound runs. `tiltyardAudioState()` tells the page where it stands.
+EM_JS(void, InstallAudioStart, (), {
+    var context = function() { return typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx : null; };
+    var kinds = ["touchend", "pointerup", "mousedown", "keydown", "click"];
+    var start = function() {
+        var c = context();
+        if (!c || c.state === "running" || document.hidden) return;
+        c.resume();
+    };
+    kinds.forEach(function(kind) { document.addEventListener(kind, start, true); });
+    window.tiltyardAudioState = function() {
+        var c = context();
+        return c ? c.state : "none";
+    };
+});
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
     if (e->hidden) {
         game->input.ReleaseAll();
+        game->sound.Pause();
     } else {
         game->previousMs = emscripten_get_now();
+        game->sound.Resume();
     }
     return EM_FALSE;
 }
@@ -80,6 +102,7 @@ void Frame() {
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
     dt = std::min(dt, kMaxFrameDelta);
     g.runtime->Frame(dt);
+    g.sound.Update(Audio());
     g.input.AfterFrame();
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
     if (!g.drewFirstFrame) {
@@ -125,6 +148,9 @@ int RunInPage(const app::Options& requested) {
     g.runtime->screen = {g.canvas.Size().cssWidth, g.canvas.Size().cssHeight};
     g.runtime->draw = Draw;
     g.runtime->LoadSceneNow(setup.sceneIndex);
+    g.sound.Open();
+    g.sound.Update(Audio());
+    InstallAudioStart();
     g.previousMs = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, EM_TRUE);
     return 0;

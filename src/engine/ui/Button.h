@@ -4,6 +4,7 @@
 
 #include "core/Rgba.h"
 #include "engine/Component.h"
+#include "engine/audio/AudioCues.h"
 #include "engine/ui/Widget.h"
 
 namespace tiltyard {
@@ -21,9 +22,12 @@ public:
     Rgba labelColor = Rgba::White();
     WidgetRect rect{400, 140};
     bool pressed = false;  // held down by the pointer right now
+    std::string pressCue = "button";  // heard on every click; empty for a silent button
 
     void Click() {
-        if (onClick && IsActiveAndEnabled()) onClick();
+        if (!onClick || !IsActiveAndEnabled()) return;
+        if (!pressCue.empty()) Audio().Play2D(pressCue);
+        onClick();
     }
 };
 

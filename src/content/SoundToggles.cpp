@@ -1,0 +1,33 @@
+#include "content/SoundToggles.h"
+
+#include "content/Palette.h"
+#include "content/Shapes.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "hud/SoundToggle.h"
+
+namespace tiltyard::content {
+namespace {
+constexpr Rgba kToggle{0.2f, 0.3f, 0.55f, 0.9f};
+constexpr WidgetRect kRect{210, 70, 0, 1};
+constexpr float kRowStep = 80;
+
+void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
+    SceneObject& o = scene.CreateObject(name, &holder);
+    o.transform().localPosition = at;
+    Button& button = AddButton(o, key, kToggle, kRect);
+    SoundToggle& toggle = o.AddComponent<SoundToggle>();
+    toggle.key = key;
+    toggle.caption = key;
+    toggle.button = &button;
+    button.onClick = CallOn(toggle, &SoundToggle::Toggle);
+}
+}  // namespace
+
+void AddSoundToggles(Scene& scene, Vec3 at) {
+    SceneObject& holder = scene.CreateObject("SoundToggles");
+    AddToggle(scene, holder, kSoundToggle, "Sound", at);
+    AddToggle(scene, holder, kMusicToggle, "Music", at - Vec3{0, kRowStep, 0});
+}
+
+}  // namespace tiltyard::content

@@ -1,0 +1,68 @@
+#include "engine/audio/AudioCues.h"
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/graphics/Camera.h"
+
+namespace tiltyard {
+
+AudioCues& Audio() {
+    static AudioCues cues;
+    return cues;
+}
+
+void AudioCues::Play(std::string_view cue, Vec3 at) { Add(cue, at, true); }
+void AudioCues::Play2D(std::string_view cue) { Add(cue, {}, false); }
+
+void AudioCues::Add(std::string_view cue, Vec3 at, bool positioned) {
+    if (log_.size() < kLogCapacity) {
+        log_.push_back({GameTime(), std::string(cue), at, positioned});
+    } else if (!logFull_) {
+        logFull_ = true;
+        LogLine("Audio: the cue log is full at " + std::to_string(kLogCapacity) + " cues; later cues are played but not listed");
+    }
+    if (pending_.size() >= kRequestsPerFrame) {
+        if (!requestsDropped_) {
+            requestsDropped_ = true;
+            LogLine("Audio: more than " + std::to_string(kRequestsPerFrame) + " cues in one frame; the rest are not played");
+        }
+        return;
+    }
+    if (pending_.capacity() < kRequestsPerFrame) pending_.reserve(kRequestsPerFrame);
+    pending_.push_back({std::string(cue), at, positioned});
+}
+
+void AudioCues::SetMusic(std::string_view loop) {
+    music_ = loop;
+}
+
+void AudioCues::FollowMainCamera() {
+    const Camera* camera = Camera::Main();
+    if (!camera) return;
+    const Transform& t = camera->Object().transform();
+    const Quat rotation = t.Rotation();
+    listener = {t.Position(), rotation * Vec3::Forward(), rotation * Vec3::Up()};
+}
+
+namespace {
+bool SettingOn(std::string_view key) {
+    const Settings& settings = GameSettings();
+    return !settings.Has(key) || settings.GetInt(key) != 0;
+}
+}  // namespace
+
+bool AudioCues::SoundOn() { return SettingOn("Sound"); }
+bool AudioCues::MusicOn() { return SettingOn("Music"); }
+
+void AudioCues::Reset() {
+    pending_.clear();
+    log_.clear();
+    music_.clear();
+    listener = {};
+    requestsDropped_ = false;
+    logFull_ = false;
+}
+
+}  // namespace tiltyard

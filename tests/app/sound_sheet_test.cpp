@@ -1,0 +1,131 @@
+// The packed sounds: every cue the game asks for is there, short, not clipping, the loops
+// quieter than the effects; a sheet or index that cannot be read is refused with a reason, and
+// the device then says so in one line and stays silent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/audio/OpenAlDevice.h"
+#include "app/audio/SoundSheet.h"
+#include "content/GameContent.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/audio/AudioCues.h"
+
+using namespace tiltyard;
+using namespace tiltyard::app;
+
+namespace {
+// Every cue a behaviour, a button or a scene's loop asks for.
+const char* const kGameCues[] = {
+    "strike", "hit", "knockout", "smash", "chest", "speed", "tick", "fanfare", "revive", "wheel", "levelup",
+    "streak", "button", "nameroll", "cannon", "parachute", "splash", "shark", "seawin", "sealose",
+    "music_start", "music_match",
+};
+
+SoundSheet PackedSheet() {
+    Runtime runtime;
+    content::InstallGame(runtime);
+    SoundSheet sheet;
+    std::string error;
+    const auto index = Resources::Text("sounds_index");
+    const auto vorbis = Resources::Text("sounds");
+    EXPECT_TRUE(index && vorbis);
+    if (index && vorbis) {
+        EXPECT_TRUE(LoadSoundSheet(*index, *vorbis, sheet, error)) << error;
+    }
+    return sheet;
+}
+
+float Peak(const SoundSheet& sheet, const SoundSheet::Cue& cue) {
+    int peak = 0;
+    for (std::size_t i = cue.start; i < cue.start + cue.length; ++i) peak = std::max(peak, std::abs(int{sheet.samples[i]}));
+    return static_cast<float>(peak) / 32768.0f;
+}
+}  // namespace
+
+TEST(SoundSheet, HoldsEveryCueTheGameAsksFor) {
+    const SoundSheet sheet = PackedSheet();
+    ASSERT_GT(sheet.sampleRate, 0);
+    float quietestEffect = 1, loudestLoop = 0;
+    for (const char* name : kGameCues) {
+        const SoundSheet::Cue* cue = sheet.Find(name);
+        ASSERT_NE(cue, nullptr) << name;
+        const float seconds = static_cast<float>(cue->length) / static_cast<float>(sheet.sampleRate);
+        const float peak = Peak(sheet, *cue);
+        EXPECT_GT(peak, 0.3f) << name << " is heard";
+        EXPECT_LT(peak, 0.99f) << name << " does not clip";
+        if (cue->loop) {
+            loudestLoop = std::max(loudestLoop, cue->volume);
+            EXPECT_LE(seconds, 8) << name;
+        } else {
+            quietestEffect = std::min(quietestEffect, cue->volume);
+            EXPECT_LE(seconds, 1.6f) << name << " is short";
+        }
+    }
+    EXPECT_TRUE(sheet.Find("music_start")->loop && sheet.Find("music_match")->loop);
+    EXPECT_LT(loudestLoop, quietestEffect) << "the music stays under the effects";
+}
+
+struct BadSheet {
+    const char* name;
+    std::string index;
+    std::string vorbis;  // empty: the packed one
+};
+void PrintTo(const BadSheet& bad, std::ostream* os) { *os << bad.name; }
+
+class SoundSheetRefuses : public testing::TestWithParam<BadSheet> {};
+
+TEST_P(SoundSheetRefuses, WithAReason) {
+    Runtime runtime;
+    content::InstallGame(runtime);
+    const BadSheet& bad = GetParam();
+    const std::string vorbis = bad.vorbis.empty() ? std::string(*Resources::Text("sounds")) : bad.vorbis;
+    SoundSheet sheet;
+    std::string error;
+    EXPECT_FALSE(LoadSoundSheet(bad.index, vorbis, sheet, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(sheet.cues.empty() && sheet.samples.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundSheetRefuses,
+    testing::Values(BadSheet{"NotJson", "{cues", ""},
+                    BadSheet{"NoCueList", R"({"sampleRate": 22050})", ""},
+                    BadSheet{"CueBeyondTheSheet", R"({"cues": [{"name": "strike", "start": 0, "length": 999999999}]})", ""},
+                    BadSheet{"CueOfTheWrongShape", R"({"cues": ["strike"]})", ""},
+                    BadSheet{"NotVorbis", R"({"cues": []})", "RIFF....WAVEfmt "}),
+    [](const testing::TestParamInfo<BadSheet>& info) { return std::string(info.param.name); });
+
+TEST(SoundDevice, WithoutPackedSoundsItSaysSoOnceAndStaysSilent) {
+    Runtime runtime;  // no game installed: nothing packed
+    Resources::Install({});
+    Log().Clear();
+    Log().quiet = true;
+    OpenAlDevice device;
+    EXPECT_FALSE(device.Open());
+    Audio().Play2D("strike");
+    device.Update(Audio());
+    Log().quiet = false;
+    EXPECT_FALSE(device.IsOpen());
+    ASSERT_EQ(Log().Lines().size(), 1u);
+    EXPECT_NE(Log().Lines()[0].find("silently"), std::string::npos) << Log().Lines()[0];
+}
+
+TEST(SoundDevice, AnUnreadableSheetIsOneLineAndSilence) {
+    Runtime runtime;
+    content::InstallGame(runtime);
+    Resources::Override("sounds", "not a sound at all");
+    Log().Clear();
+    Log().quiet = true;
+    OpenAlDevice device;
+    EXPECT_FALSE(device.Open());
+    device.Update(Audio());
+    Log().quiet = false;
+    Resources::ClearOverrides();
+    ASSERT_EQ(Log().Lines().size(), 1u);
+    EXPECT_NE(Log().Lines()[0].find("Ogg Vorbis"), std::string::npos) << Log().Lines()[0];
+}
