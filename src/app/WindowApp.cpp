@@ -16,6 +16,7 @@
 
 #if TILTYARD_HAS_WINDOW
 #include "app/SceneDrawing.h"
+#include "app/WindowControls.h"
 #include "engine/Scene.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widget.h"
@@ -70,6 +71,8 @@ struct WindowInput {
                 PlaceKeyboardFinger();
                 break;
             case render::WindowEventKind::Close: closing = true; break;
+            case render::WindowEventKind::Focus:
+            case render::WindowEventKind::Minimise: break;
         }
     }
 };
@@ -117,7 +120,10 @@ int RunWindowed(const Options& options) {
     const int& width = input.width;
     const int& height = input.height;
     const bool& closing = input.closing;
-    window.SetEventHandler([&](const render::WindowEvent& e) { input.Forward(e, runtime.ActiveScene()); });
+    AwayWatch away;
+    window.SetEventHandler([&](const render::WindowEvent& e) {
+        if (!HandleWindowControl(e, window, runtime)) input.Forward(e, runtime.ActiveScene());
+    });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
 
@@ -149,7 +155,8 @@ int RunWindowed(const Options& options) {
         if (dt <= 0) dt = kHeadlessFrameDelta;
         window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
         lastFrame = frames >= 0 && f == frames - 1;
-        script.BeforeFrame(Time().time + dt);
+        BeforeWindowFrame(window, away, input.keyboard, runtime);
+        script.BeforeFrame(Time().runTime + dt);
         runtime.Frame(dt);
         input.keyboard.AfterFrame();
         window.Present();

@@ -17,9 +17,14 @@ bool Under(const W& widget, float x, float y, int w, int h) {
     ScreenToReference(x, y, widget.rect, w, h, rx, ry);
     return std::fabs(rx - p.x) <= widget.rect.width * 0.5f && std::fabs(ry - p.y) <= widget.rect.height * 0.5f;
 }
+bool Inside(const SceneObject& object, const SceneObject& root) {
+    for (const SceneObject* o = &object; o; o = o->transform().Parent())
+        if (o == &root) return true;
+    return false;
+}
 }  // namespace
 
-void ProcessOverlayInput(Scene& scene, int w, int h) {
+void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
     const InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
@@ -28,6 +33,7 @@ void ProcessOverlayInput(Scene& scene, int w, int h) {
         Component* c = widgets[i];
         {
             if (!c->IsActiveAndEnabled()) continue;
+            if (only && !Inside(c->Object(), *only)) continue;
             if (auto* j = dynamic_cast<Joystick*>(c)) {
                 j->Follow(w, h);
             } else if (auto* b = dynamic_cast<Button*>(c)) {

@@ -6,9 +6,12 @@ class Scene;
 class Button;
 class InputField;
 
+class SceneObject;
+
 // The overlay's part of the input step: the joystick follows the finger, buttons take presses
-// and clicks, the focused text field takes typed characters.
-void ProcessOverlayInput(Scene& scene, int screenWidth, int screenHeight);
+// and clicks, the focused text field takes typed characters. With `only`, the widgets outside
+// that object's hierarchy take nothing (the pause panel over a frozen scene).
+void ProcessOverlayInput(Scene& scene, int screenWidth, int screenHeight, const SceneObject* only = nullptr);
 
 // Scripted presses by object name; false when no active object of that name has one.
 bool ClickButton(Scene& scene, const char* objectName);
