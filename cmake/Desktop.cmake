@@ -45,7 +45,7 @@ set(CPACK_PACKAGE_NAME tiltyard)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Riders on chunky mounts carry lances; your rider and a crowd of bots fight in a walled arena,\n smash props for points and speed, and knock each other out. A countdown ends the match and\n the highest score wins. Mouse, keyboard and gamepad play.")
+  "Riders on chunky mounts carry lances; your rider and a crowd of bots fight in a walled arena,\nsmash props for points and speed, and knock each other out. A countdown ends the match and\nthe highest score wins. Mouse, keyboard and gamepad play.")
 set(CPACK_PACKAGE_CONTACT "Tiltyard developers <developers@tiltyard.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
