@@ -1,9 +1,11 @@
 // The desktop window's own controls under a real X server: full screen and back, the icon,
-// no pad plugged in.
+// no pad plugged in; the window's icon.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 
+#include "render/Image.h"
 #include "render/Window.h"
 
 using namespace tiltyard::render;
@@ -47,4 +49,21 @@ TEST(WindowControlsOnScreen, FullScreenFillsTheMonitorAndGivesTheWindowItsSizeBa
     EXPECT_EQ(window.Width(), 300);
     EXPECT_EQ(window.Height(), 500);
     EXPECT_FALSE(window.Gamepad().connected) << "no pad here";
+}
+
+namespace tiltyard::render {
+std::span<const unsigned char> PackedWindowIcon();
+}
+
+TEST(WindowIcon, IsTheDesktopIconRenderedAt64PixelsWithTheShieldInItsMiddle) {
+    const Image icon = DecodePng(PackedWindowIcon());
+    if (icon.Empty()) GTEST_SKIP() << "built without rsvg-convert: no window icon";
+    EXPECT_EQ(icon.width, 64);
+    EXPECT_EQ(icon.height, 64);
+    const Image::Pixel corner = icon.At(0, 0), middle = icon.At(20, 32);
+    EXPECT_EQ(corner.a, 0) << "the rounded corner is clear";
+    EXPECT_EQ(middle.a, 255);
+    EXPECT_GT(middle.r, 150) << "the shield is red";
+    EXPECT_LT(middle.g, 100);
+    EXPECT_TRUE(DecodePng(std::span<const unsigned char>()).Empty()) << "no bytes, no picture";
 }
