@@ -67,3 +67,15 @@ TEST(PauseRun, EveryScenePausesWithItsPanel) {
         EXPECT_TRUE(resumeShown) << "scene " << scene << " shows the pause panel";
     }
 }
+
+TEST(PauseRun, WhilePausedAScriptedClickReachesOnlyThePanel) {
+    test::TempDataDir dir;
+    const auto report = test::RunScene("0", Script(dir, R"([
+        {"t":0.5,"key":"escape","down":true},
+        {"t":1.0,"click":"PlayButton"}])"), 2, dir);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["scene"]["name"], "StartScene") << "play was not pressed under the panel";
+    bool said = false;
+    for (const auto& line : report["log"]) said = said || line == R"(Input script: no active button named "PlayButton" on the pause panel)";
+    EXPECT_TRUE(said) << report["log"].dump();
+}

@@ -55,16 +55,18 @@ void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
     }
 }
 
-bool ClickButton(Scene& scene, const char* name) {
+bool ClickButton(Scene& scene, const char* name, const SceneObject* only) {
     SceneObject* o = scene.Find(name);
+    if (o && only && !Inside(*o, *only)) return false;
     Button* b = o ? o->GetComponent<Button>() : nullptr;
     if (!b || !b->IsActiveAndEnabled()) return false;
     b->Click();
     return true;
 }
 
-bool TypeIntoField(Scene& scene, const char* name, const char* text) {
+bool TypeIntoField(Scene& scene, const char* name, const char* text, const SceneObject* only) {
     SceneObject* o = scene.Find(name);
+    if (o && only && !Inside(*o, *only)) return false;
     InputField* f = o ? o->GetComponent<InputField>() : nullptr;
     if (!f || !f->IsActiveAndEnabled()) return false;
     f->SetText(text);
