@@ -73,8 +73,8 @@ public:
     void SetFrameCap(double hz);
     void SetTitle(const std::string& title);
 
-    // Full screen on the monitor the window is on (its current video mode), and back to the
-    // window's last place and size.
+    // Full screen on the primary monitor (in its current video mode), and back to the window's
+    // last place and size.
     void SetFullscreen(bool on);
     bool Fullscreen() const;
     bool Focused() const;
