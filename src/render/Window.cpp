@@ -174,6 +174,9 @@ std::optional<std::string> Window::Open(const WindowOptions& options) {
         glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+        // The desktop entry's StartupWMClass: the desktop groups the window under its icon.
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, "Tiltyard");
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "tiltyard");
         window = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
         if (window) break;
     }
