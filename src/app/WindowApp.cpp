@@ -120,7 +120,7 @@ int RunWindowed(const Options& options) {
     const int& width = input.width;
     const int& height = input.height;
     const bool& closing = input.closing;
-    AwayWatch away;
+    AwayWatch away(!recording && !options.frames && !options.seconds);
     window.SetEventHandler([&](const render::WindowEvent& e) {
         if (!HandleWindowControl(e, window, runtime)) input.Forward(e, runtime.ActiveScene());
     });

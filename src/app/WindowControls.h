@@ -23,15 +23,18 @@ WindowAction ActionFor(const render::WindowEvent& e);
 // round of events (some do as a window opens) is no reason to pause.
 class AwayWatch {
 public:
+    // Not `watching`: timed and recorded runs play on whatever the desktop does.
+    explicit AwayWatch(bool watching = true) : watching_(watching) {}
     // True when the player has just gone away.
     bool WentAway(bool focused, bool minimised) {
         const bool away = !focused || minimised;
         const bool went = away && !away_;
         away_ = away;
-        return went;
+        return went && watching_;
     }
 
 private:
+    bool watching_;
     bool away_ = false;
 };
 

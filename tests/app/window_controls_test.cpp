@@ -44,6 +44,10 @@ TEST(WindowControls, GoingAwayPausesOnceAndAFocusBlinkWithinOneFrameDoesNot) {
     EXPECT_FALSE(away.WentAway(true, false)) << "back: the pause stays until the player resumes";
     EXPECT_TRUE(away.WentAway(true, true)) << "minimised";
     EXPECT_FALSE(away.WentAway(false, true));
+
+    AwayWatch timedRun(false);
+    EXPECT_FALSE(timedRun.WentAway(true, false));
+    EXPECT_FALSE(timedRun.WentAway(false, false)) << "a timed or recorded run plays on";
 }
 
 TEST(WindowControls, ThePadsLayoutBecomesTheInputLayersWithTheStickUpAwayFromThePlayer) {
