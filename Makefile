@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 BIN := build/$(PRESET)/src/app/tiltyard
 
-.PHONY: play test deps build asan bench clean web serve test-web
+.PHONY: play test deps build asan bench clean web serve test-web deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +22,11 @@ asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@bash scripts/run-tests.sh asan $(JOBS)
+
+# The Debian package of the release build: build/deb/tiltyard_<version>_<arch>.deb.
+deb: build
+	@cd build/$(PRESET) && cpack -G DEB -B $(CURDIR)/build/deb >/dev/null
+	@ls build/deb/*.deb
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -12,12 +12,14 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core libopenal-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri sox
+  # desktop install and package: icons from the SVG, entry and metainfo checks, the .deb
+  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot
 )
 for arg in "$@"; do
   case "$arg" in
     --window) ;;  # window packages are part of the base set: the tests render under Xvfb
     --browser)
-      packages+=(chromium nodejs emscripten node-acorn binaryen dpkg-dev fonttools)
+      packages+=(chromium nodejs emscripten node-acorn binaryen dpkg-dev fonttools brotli)
       # A nodejs that bundles its own npm conflicts with the separate npm package.
       command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
     *) echo "install-deps: unknown option '$arg'" >&2; exit 2 ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web: index.html, tiltyard.js, tiltyard.wasm, the web
-# manifest and the icons. The compile happens in build/web-cmake (libraries fetched there by
+# Builds the browser version into build/web: index.html, the script and the .wasm (their names
+# carry their content hash), the service worker sw.js, the web manifest and the icons, each with
+# a .gz (and, with Debian's brotli tool, a .br) copy beside it. The compile happens in build/web-cmake (libraries fetched there by
 # scripts/web-deps.sh); build/web is replaced whole only once everything is ready.
 # Usage: scripts/web-build.sh        (JOBS=N sets the parallel compile jobs, 8 at most)
 set -euo pipefail
@@ -38,18 +39,35 @@ emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release \
   -DTILTYARD_WEB_DEPS="$work/deps" -DTILTYARD_WEB_FONT="$font" >/dev/null
 cmake --build "$work" --target tiltyard_web -j "$jobs"
 
+# The page's inputs as compiled; scripts/web-package.mjs makes a build of the site out of them
+# (tests/web packages them once more to play a new build over an old one).
+input="$work/package-input"
+rm -rf "$input"
+mkdir -p "$input"
+cp "$work/src/app/web/tiltyard.js" "$work/src/app/web/tiltyard.wasm" "$page/index.html" "$page/sw.js" \
+  "$page/manifest.webmanifest" "$input/"
+node "$root/scripts/web-icons.mjs" "$input"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/CMakeCache.txt")"
+[ -n "$version" ] || { echo "web-build: no project version in $work/CMakeCache.txt" >&2; exit 1; }
+
 stage="$out.tmp"
 rm -rf "$stage"
-mkdir -p "$stage"
-cp "$work/src/app/web/tiltyard.js" "$work/src/app/web/tiltyard.wasm" "$stage/"
-wasm_size="$(stat -c %s "$stage/tiltyard.wasm")"
-sed "s/@WASM_SIZE@/$wasm_size/" "$page/index.html" > "$stage/index.html"
-cp "$page/manifest.webmanifest" "$stage/"
-node "$root/scripts/web-icons.mjs" "$stage"
+build="$(node "$root/scripts/web-package.mjs" "$input" "$stage" "$version")"
+
+# Compressed copies beside each file, for static hosts that send them as they are.
+brotli_tool="$(command -v brotli || true)"
+for f in "$stage"/*; do
+  gzip -9 -n -k "$f"
+  if [ -n "$brotli_tool" ]; then "$brotli_tool" -q 11 -k "$f"; fi
+done
 rm -rf "$out"
 mv "$stage" "$out"
 
-echo "web-build: $out"
+echo "web-build: $out (build $build)"
 for f in "$out"/*; do
-  printf '  %-22s %9d bytes, gzip -9 %9d\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  case "$f" in *.gz|*.br) continue ;; esac
+  printf '  %-28s %9d bytes, gzip -9 %9d' "$(basename "$f")" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")"
+  if [ -f "$f.br" ]; then printf ', brotli %9d' "$(stat -c %s "$f.br")"; fi
+  echo
 done
+[ -n "$brotli_tool" ] || echo "web-build: no brotli tool, so no .br copies (scripts/install-deps.sh --browser installs it)"

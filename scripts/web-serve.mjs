@@ -1,6 +1,7 @@
 // Serves the browser build on the loopback address: `make serve` and the browser test use it.
 // Static files only, from one folder; paths that leave it are refused. Text and the .wasm go
-// out gzip-compressed to clients that accept it, as a real host would send them.
+// out compressed to clients that accept it, as a real host would send them: the build's own
+// .br or .gz copy beside the file when there is one, else gzip made here.
 // Usage: node scripts/web-serve.mjs [DIR] [--port N]     (default build/web, port 8080)
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
@@ -23,7 +24,12 @@ const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".j
 
 export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}) {
   const base = resolve(root);
-  const cache = new Map();  // path -> {mtime, raw, gzip}
+  const cache = new Map();  // path -> {mtime, raw, gzip, br}
+
+  async function copyBeside(path, info) {
+    const copy = await stat(path).catch(() => null);
+    return copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs ? readFile(path) : null;
+  }
 
   async function load(path) {
     const info = await stat(path);
@@ -31,7 +37,9 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
     const hit = cache.get(path);
     if (hit && hit.mtime === info.mtimeMs) return hit;
     const raw = await readFile(path);
-    const entry = { mtime: info.mtimeMs, raw, gzip: COMPRESSED.has(extname(path)) ? gzipSync(raw, { level: 9 }) : null };
+    const compressible = COMPRESSED.has(extname(path));
+    const gzip = (await copyBeside(path + ".gz", info)) || (compressible ? gzipSync(raw, { level: 9 }) : null);
+    const entry = { mtime: info.mtimeMs, raw, gzip: compressible ? gzip : null, br: compressible ? await copyBeside(path + ".br", info) : null };
     cache.set(path, entry);
     return entry;
   }
@@ -54,15 +62,16 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
         response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
       }
-      const gzip = file.gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "");
-      const body = gzip ? file.gzip : file.raw;
+      const accepted = request.headers["accept-encoding"] || "";
+      const encoding = file.br && /\bbr\b/.test(accepted) ? "br" : file.gzip && /\bgzip\b/.test(accepted) ? "gzip" : "";
+      const body = encoding === "br" ? file.br : encoding === "gzip" ? file.gzip : file.raw;
       const headers = {
         "Content-Type": TYPES[extname(path)] || "application/octet-stream",
         "Content-Length": body.length,
         "Cache-Control": "no-cache",
         "X-Content-Type-Options": "nosniff",
       };
-      if (gzip) headers["Content-Encoding"] = "gzip";
+      if (encoding) headers["Content-Encoding"] = encoding;
       if (file.gzip) headers["Vary"] = "Accept-Encoding";
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);

@@ -47,7 +47,7 @@ void HeadlessSession::SceneLoaded(Scene& scene) {
 }
 
 void HeadlessSession::Frame() {
-    script_->BeforeFrame(Time().time + kHeadlessFrameDelta);
+    script_->BeforeFrame(Time().runTime + kHeadlessFrameDelta);
     runtime.Frame(kHeadlessFrameDelta);
     if (narrator_) narrator_->AfterFrame();
 }

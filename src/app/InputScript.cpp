@@ -7,6 +7,8 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/ui/Overlay.h"
 
 namespace tiltyard::app {
@@ -134,10 +136,13 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
 }
 
 void ScriptPlayer::AfterInput(Scene& scene) {
+    // While paused only the pause panel takes clicks and text, as from the pointer.
+    const SceneObject* only = Runtime::Exists() && Runtime::Current().Paused() ? scene.PausePanel() : nullptr;
     for (const ScriptEvent& e : actions_) {
         if (e.kind == ScriptEvent::Click) {
-            if (!ClickButton(scene, e.name.c_str())) LogLine("Input script: no active button named \"" + e.name + "\"");
-        } else if (!TypeIntoField(scene, e.name.c_str(), e.text.c_str())) {
+            if (!ClickButton(scene, e.name.c_str(), only))
+                LogLine("Input script: no active button named \"" + e.name + "\"" + (only ? " on the pause panel" : ""));
+        } else if (!TypeIntoField(scene, e.name.c_str(), e.text.c_str(), only)) {
             LogLine("Input script: no active text field named \"" + e.name + "\"");
         }
     }

@@ -23,19 +23,39 @@ bool KeyboardFinger::Steers(Key key) {
 
 void KeyboardFinger::OnKey(Key key, bool down, bool typing) {
     if (!down || typing || mouseHeld_) return;
-    if (Steers(key) && !down_) {
+    if (Steers(key))
+        Steer();
+    else if (key == Key::Space)
+        Strike();
+}
+
+void KeyboardFinger::OnPad(const GamepadState& pad) {
+    const Vec2 stick = pad.connected ? StickPastDeadZone(pad.stickX, pad.stickY) : Vec2{};
+    const bool steering = stick.x != 0 || stick.y != 0;
+    const bool strike = pad.connected && pad.buttons[static_cast<int>(PadButton::South)];
+    if (!mouseHeld_) {
+        if (steering && !padSteering_) Steer();
+        if (strike && !padStrikeHeld_) Strike();
+    }
+    padSteering_ = steering;
+    padStrikeHeld_ = strike;
+}
+
+void KeyboardFinger::Steer() {
+    if (down_) return;
+    Input().QueuePointer(0, homeX_, homeY_);
+    down_ = true;
+    liftAfterFrame_ = false;
+}
+
+void KeyboardFinger::Strike() {
+    if (down_ && !liftAfterFrame_) {
+        Input().QueuePointer(2, homeX_, homeY_);
+        down_ = false;
+    } else if (!down_) {
         Input().QueuePointer(0, homeX_, homeY_);
         down_ = true;
-        liftAfterFrame_ = false;
-    } else if (key == Key::Space) {
-        if (down_ && !liftAfterFrame_) {
-            Input().QueuePointer(2, homeX_, homeY_);
-            down_ = false;
-        } else if (!down_) {
-            Input().QueuePointer(0, homeX_, homeY_);
-            down_ = true;
-            liftAfterFrame_ = true;
-        }
+        liftAfterFrame_ = true;
     }
 }
 

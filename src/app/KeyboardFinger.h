@@ -9,6 +9,8 @@ namespace tiltyard::app {
 // aiming. Space lifts the finger, which is the strike; with no finger down it taps: down now,
 // up after the next frame, so the rider searches for a target once before it lets go.
 // The mouse stays the primary pointer: while its button is held, keys only deflect the stick.
+// A gamepad is a keyboard of its own here: pushing the left stick out of its dead zone is the
+// steering key, the bottom face button (A) is space.
 class KeyboardFinger {
 public:
     // Where the keyboard's finger touches, in screen pixels (origin bottom left).
@@ -21,6 +23,8 @@ public:
     // A key went down or up; `typing` when a text field takes the keys, which then steer nothing.
     void OnKey(Key key, bool down, bool typing);
     void OnMouseButton(bool down, float x, float y);
+    // The pad as read before the next frame.
+    void OnPad(const GamepadState& pad);
     // Call once after every frame: lifts a tapped finger.
     void AfterFrame();
     bool FingerDown() const { return down_; }
@@ -28,7 +32,10 @@ public:
     static bool Steers(Key key);
 
 private:
+    void Steer();
+    void Strike();
     float homeX_ = 0, homeY_ = 0;
+    bool padSteering_ = false, padStrikeHeld_ = false;
     bool down_ = false;         // the keyboard's own finger is on the screen
     bool mouseHeld_ = false;
     bool liftAfterFrame_ = false;

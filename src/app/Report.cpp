@@ -15,6 +15,7 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
     report["scene"] = {{"index", scene ? scene->BuildIndex() : -1}, {"name", scene ? scene->Name() : ""}};
     report["frame"] = Time().frameCount;
     report["time"] = Time().time;
+    report["paused"] = runtime.Paused();
     report["log"] = Log().Lines();
     const Settings& settings = GameSettings();
     report["settings"] = {{"PlayerName", settings.GetString("PlayerName")}, {"tutorial", settings.GetInt("tutorial")}};

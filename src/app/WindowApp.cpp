@@ -16,6 +16,7 @@
 
 #if TILTYARD_HAS_WINDOW
 #include "app/SceneDrawing.h"
+#include "app/WindowControls.h"
 #include "app/audio/OpenAlDevice.h"
 #include "engine/audio/AudioCues.h"
 #include "engine/Scene.h"
@@ -72,6 +73,8 @@ struct WindowInput {
                 PlaceKeyboardFinger();
                 break;
             case render::WindowEventKind::Close: closing = true; break;
+            case render::WindowEventKind::Focus:
+            case render::WindowEventKind::Minimise: break;
         }
     }
 };
@@ -119,7 +122,10 @@ int RunWindowed(const Options& options) {
     const int& width = input.width;
     const int& height = input.height;
     const bool& closing = input.closing;
-    window.SetEventHandler([&](const render::WindowEvent& e) { input.Forward(e, runtime.ActiveScene()); });
+    AwayWatch away(!recording && !options.frames && !options.seconds);
+    window.SetEventHandler([&](const render::WindowEvent& e) {
+        if (!HandleWindowControl(e, window, runtime)) input.Forward(e, runtime.ActiveScene());
+    });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
 
@@ -155,7 +161,8 @@ int RunWindowed(const Options& options) {
         if (dt <= 0) dt = kHeadlessFrameDelta;
         window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
         lastFrame = frames >= 0 && f == frames - 1;
-        script.BeforeFrame(Time().time + dt);
+        BeforeWindowFrame(window, away, input.keyboard, runtime);
+        script.BeforeFrame(Time().runTime + dt);
         runtime.Frame(dt);
         if (Input().KeyPressed(Key::M) && !Typing(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());

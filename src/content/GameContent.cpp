@@ -7,6 +7,7 @@
 #include "hud/CleanList.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
+#include "content/PauseMenu.h"
 #include "content/PlaygroundScene.h"
 #include "content/SceneAccounts.h"
 #include "content/SeaShotScene.h"
@@ -23,11 +24,11 @@ namespace tiltyard::content {
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
     InstallExecutionOrder();
-    runtime.RegisterScene(kStartScene, "StartScene", BuildStartScene);
-    runtime.RegisterScene(kTutorialScene, "Tutorial", BuildTutorialScene, TutorialAccount());
-    runtime.RegisterScene(kArenaScene, "Arena", BuildArenaScene, ArenaAccount());
-    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, BuildSeaShotScene, SeaShotAccount());
-    runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, BuildPlaygroundScene, PlaygroundAccount());
+    runtime.RegisterScene(kStartScene, "StartScene", WithPausePanel(BuildStartScene));
+    runtime.RegisterScene(kTutorialScene, "Tutorial", WithPausePanel(BuildTutorialScene), TutorialAccount());
+    runtime.RegisterScene(kArenaScene, "Arena", WithPausePanel(BuildArenaScene), ArenaAccount());
+    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene), SeaShotAccount());
+    runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }
 
 void StartServices() { AppAnalytics::Initialize(); }

@@ -1,5 +1,8 @@
 #include "engine/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tiltyard {
 
 InputState& Input() {
@@ -34,7 +37,20 @@ void InputState::SetJoystickOverride(bool on, float h, float v) {
     joystick_[1] = on ? v : 0;
 }
 
+Vec2 StickPastDeadZone(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {};
+    const float length = std::sqrt(x * x + y * y);
+    if (length <= kStickDeadZone) return {};
+    const float scaled = std::min(1.0f, (length - kStickDeadZone) / (1 - kStickDeadZone));
+    return {x / length * scaled, y / length * scaled};
+}
+
+Vec2 InputState::PadStick() const { return pad_.connected ? StickPastDeadZone(pad_.stickX, pad_.stickY) : Vec2{}; }
+
 void InputState::BeginFrame() {
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+        padPressed_[b] = pendingPad_.connected && pendingPad_.buttons[b] && !(pad_.connected && pad_.buttons[b]);
+    pad_ = pendingPad_;
     pointerDown_ = pointerUp_ = false;
     pressed_.fill(false);
     typed_.swap(pendingText_);

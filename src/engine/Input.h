@@ -15,6 +15,22 @@ struct Vec2 {
     float x = 0, y = 0;
 };
 
+// A gamepad's parts the game reads, named by place: South is the bottom face button (A).
+enum class PadButton : std::uint8_t { South, East, West, North, Start, Back, Count };
+
+// A gamepad as the backend last read it. The left stick is -1..1 on each axis, +x to the
+// right and +y away from the player (up the screen), as the floating stick's values run.
+struct GamepadState {
+    bool connected = false;
+    float stickX = 0, stickY = 0;
+    std::array<bool, static_cast<int>(PadButton::Count)> buttons{};
+};
+
+// Sticks rest a little off centre: within this radius they read 0, beyond it the deflection is
+// rescaled to start from 0, and it never exceeds length 1.
+inline constexpr float kStickDeadZone = 0.2f;
+Vec2 StickPastDeadZone(float x, float y);
+
 // What the frame loop sees of the player's hands. Backends (script, window, browser) queue
 // events; BeginFrame applies them, so "pressed this frame" means since the previous frame.
 class InputState {
@@ -24,6 +40,9 @@ public:
     void QueueKey(Key key, bool down);
     void QueueText(std::string_view utf8);
     void SetJoystickOverride(bool on, float h = 0, float v = 0);
+    // The pad as read just before this frame; a pad plugged in or out between frames is simply
+    // the next state. Applied by BeginFrame, so "pressed" means since the previous frame.
+    void SetGamepad(const GamepadState& pad) { pendingPad_ = pad; }
     void BeginFrame();
     void Reset();
 
@@ -37,6 +56,12 @@ public:
     float Axis(std::string_view name) const;  // "Horizontal", "Vertical": -1..1 from keys
     const std::vector<char>& TypedText() const { return typed_; }
     bool multiTouchEnabled = true;
+
+    bool PadConnected() const { return pad_.connected; }
+    bool PadHeld(PadButton b) const { return pad_.connected && pad_.buttons[static_cast<int>(b)]; }
+    bool PadPressed(PadButton b) const { return padPressed_[static_cast<int>(b)]; }
+    // The left stick past its dead zone; (0, 0) without a pad.
+    Vec2 PadStick() const;
 
     bool JoystickOverridden() const { return joystickOverride_; }
     float JoystickHorizontal() const { return joystick_[0]; }
@@ -56,6 +81,8 @@ private:
     Vec2 pointer_;
     std::array<bool, static_cast<int>(Key::Count)> held_{};
     std::array<bool, static_cast<int>(Key::Count)> pressed_{};
+    GamepadState pendingPad_, pad_;
+    std::array<bool, static_cast<int>(PadButton::Count)> padPressed_{};
     bool joystickOverride_ = false;
     float joystick_[2] = {0, 0};
 };

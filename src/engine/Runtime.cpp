@@ -118,6 +118,8 @@ void Runtime::ApplyPendingLoad() {
     pending_.reset();
     // The old scene goes entirely before the new one is built.
     scene_.reset();
+    paused_ = false;
+    pausePending_.reset();
     Time().fixedAccumulator = 0;
     // Only a scene that plays a loop of its own is heard with one.
     Audio().SetMusic("");
@@ -127,21 +129,54 @@ void Runtime::ApplyPendingLoad() {
     if (sceneLoaded) sceneLoaded(*scene_);
 }
 
+void Runtime::ApplyPendingPause() {
+    if (!pausePending_) return;
+    const bool paused = *pausePending_;
+    pausePending_.reset();
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (SceneObject* panel = scene_->PausePanel()) panel->SetActive(paused);
+}
+
+namespace {
+bool PauseAsked() { return Input().KeyPressed(Key::Escape) || Input().PadPressed(PadButton::Start); }
+}  // namespace
+
+void Runtime::PausedFrame(Scene& scene, float dt) {
+    TimeState& t = Time();
+    t.unscaledDelta = dt;
+    t.runTime += dt;
+    t.frameDelta = 0;
+    Input().BeginFrame();
+    if (PauseAsked()) TogglePause();
+    ProcessOverlayInput(scene, screen.width, screen.height, scene.PausePanel());
+    if (afterInput) afterInput(scene);
+    if (draw) draw(scene);
+    scene.FlushDestroyed();
+}
+
 void Runtime::Frame(float dt) {
     TimeState& t = Time();
     Audio().BeginFrame();
-    // 1. a pending scene load
+    // 1. a pending scene load, a pending pause
     ApplyPendingLoad();
     if (!scene_) return;
     Scene& scene = *scene_;
+    ApplyPendingPause();
+    if (paused_) {
+        PausedFrame(scene, dt);
+        return;
+    }
 
     t.unscaledDelta = dt;
+    t.runTime += dt;
     t.frameDelta = dt * t.timeScale;
     t.time += t.frameDelta;
     ++t.frameCount;
 
     // 2. input
     Input().BeginFrame();
+    if (PauseAsked()) TogglePause();
     ProcessOverlayInput(scene, screen.width, screen.height);
     if (afterInput) afterInput(scene);
 

@@ -49,6 +49,14 @@ public:
     // One frame of dt seconds, in the order written down in Frame().
     void Frame(float dt);
 
+    // The pause. A paused frame reads input, lets the scene's pause panel take it, and draws;
+    // game time stands still and no behaviour, physics step, routine or animation runs, so
+    // nothing jumps when play goes on. A change takes effect at the start of the next frame;
+    // Escape or a pad's Start asks for one each time it is pressed. A scene load ends a pause.
+    void SetPaused(bool paused) { pausePending_ = paused; }
+    void TogglePause() { pausePending_ = !(pausePending_ ? *pausePending_ : paused_); }
+    bool Paused() const { return paused_; }
+
     ScreenSize screen;
     // Drawing (step 7); empty when headless.
     std::function<void(Scene&)> draw;
@@ -66,10 +74,14 @@ private:
     };
     const Entry* Lookup(int buildIndex) const;
     void ApplyPendingLoad();
+    void ApplyPendingPause();
+    void PausedFrame(Scene& scene, float dt);
 
     std::vector<Entry> scenes_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pending_;
+    bool paused_ = false;
+    std::optional<bool> pausePending_;
 };
 
 }  // namespace tiltyard

@@ -291,3 +291,10 @@ void Scene::RunTickers(float dt) {
 }
 
 }  // namespace tiltyard
+
+namespace tiltyard {
+SceneObject* Scene::PausePanel() const {
+    SceneObject* panel = SceneObject::Resolve(pausePanel_);
+    return panel && !panel->IsDestroyed() ? panel : nullptr;
+}
+}  // namespace tiltyard

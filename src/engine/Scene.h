@@ -91,6 +91,10 @@ public:
     void AddInputWidget(Component* c);
     void RemoveInputWidget(Component* c);
     const std::vector<Component*>& InputWidgets() const { return inputWidgets_; }
+    // The object shown while the game is paused (hidden otherwise); its widgets are then the only
+    // ones that take input. None when the scene has no pause panel.
+    void SetPausePanel(SceneObject& panel) { pausePanel_ = panel.Id(); }
+    SceneObject* PausePanel() const;
 
 private:
     friend class SceneObject;
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<Component*> tickers_;
     std::vector<Component*> inputWidgets_;
+    ObjectId pausePanel_;
 };
 
 }  // namespace tiltyard

@@ -9,6 +9,7 @@ struct TimeState {
     static constexpr float kFixedStep = 0.02f;
 
     double time = 0;             // game seconds at the start of this frame
+    double runTime = 0;          // seconds of frames run, paused ones too (the input script's clock)
     float frameDelta = 1.0f / 60;  // scaled seconds since the previous frame; never 0 before a frame
     float unscaledDelta = 0;     // real seconds since the previous frame
     float timeScale = 1;

@@ -11,6 +11,13 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
 #pragma GCC diagnostic pop
 
 namespace tiltyard::render {
@@ -43,6 +50,19 @@ std::optional<std::string> WritePng(const Image& image, const std::string& path)
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
         return "could not write the PNG file '" + path + "'";
     return std::nullopt;
+}
+
+Image DecodePng(std::span<const unsigned char> bytes) {
+    Image image;
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return image;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) return image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return image;
 }
 
 }  // namespace tiltyard::render

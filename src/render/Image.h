@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,7 @@ struct Image {
 // Reads the current GL read framebuffer (call before swapping buffers), flipped to top row first.
 Image ReadFramebuffer(int width, int height);
 [[nodiscard]] std::optional<std::string> WritePng(const Image& image, const std::string& path);
+// A PNG file's bytes to RGBA pixels; empty when they are not a PNG it can read.
+Image DecodePng(std::span<const unsigned char> bytes);
 
 }  // namespace tiltyard::render

@@ -10,9 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <thread>
 
+#include "render/Image.h"
+
 namespace tiltyard::render {
+std::span<const unsigned char> PackedWindowIcon();
+
 namespace {
 
 std::string& LastGlfwError() {
@@ -112,6 +117,7 @@ std::string KeyName(int key) {
 
 struct Window::State {
     GLFWwindow* window = nullptr;
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     std::function<void(const WindowEvent&)> handler;
     double frameCapHz = 0;
     std::chrono::steady_clock::time_point lastPresent = std::chrono::steady_clock::now();
@@ -168,6 +174,9 @@ std::optional<std::string> Window::Open(const WindowOptions& options) {
         glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+        // The desktop entry's StartupWMClass: the desktop groups the window under its icon.
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, "Tiltyard");
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "tiltyard");
         window = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
         if (window) break;
     }
@@ -183,6 +192,11 @@ std::optional<std::string> Window::Open(const WindowOptions& options) {
     glfwSetWindowUserPointer(window, state_.get());
     glfwMakeContextCurrent(window);
     glfwSwapInterval(options.swapInterval);
+    const Image icon = DecodePng(PackedWindowIcon());
+    if (!icon.Empty()) {
+        GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
+        glfwSetWindowIcon(window, 1, &image);
+    }
 
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
         State& s = State::From(w);
@@ -201,12 +215,13 @@ std::optional<std::string> Window::Open(const WindowOptions& options) {
         e.position = s.CursorBottomLeft(x, y);
         s.Send(e);
     });
-    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int mods) {
         std::string name = KeyName(key);
         if (name.empty()) return;
         WindowEvent e;
         e.kind = action == GLFW_RELEASE ? WindowEventKind::KeyUp : WindowEventKind::KeyDown;
         e.repeat = action == GLFW_REPEAT;
+        e.alt = (mods & GLFW_MOD_ALT) != 0;
         e.key = std::move(name);
         State::From(w).Send(e);
     });
@@ -221,6 +236,18 @@ std::optional<std::string> Window::Open(const WindowOptions& options) {
         e.kind = WindowEventKind::Resize;
         e.width = width;
         e.height = height;
+        State::From(w).Send(e);
+    });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+        WindowEvent e;
+        e.kind = WindowEventKind::Focus;
+        e.on = focused == GLFW_TRUE;
+        State::From(w).Send(e);
+    });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int iconified) {
+        WindowEvent e;
+        e.kind = WindowEventKind::Minimise;
+        e.on = iconified == GLFW_TRUE;
         State::From(w).Send(e);
     });
     glfwSetWindowCloseCallback(window, [](GLFWwindow* w) {
@@ -280,6 +307,39 @@ void Window::SetFrameCap(double hz) {
 
 void Window::SetTitle(const std::string& title) {
     if (state_) glfwSetWindowTitle(state_->window, title.c_str());
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!state_ || on == Fullscreen()) return;
+    GLFWwindow* w = state_->window;
+    if (on) {
+        glfwGetWindowPos(w, &state_->windowedX, &state_->windowedY);
+        glfwGetWindowSize(w, &state_->windowedWidth, &state_->windowedHeight);
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) return;
+        glfwSetWindowMonitor(w, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+        glfwSetWindowMonitor(w, nullptr, state_->windowedX, state_->windowedY, state_->windowedWidth, state_->windowedHeight, 0);
+    }
+}
+
+bool Window::Fullscreen() const { return state_ && glfwGetWindowMonitor(state_->window) != nullptr; }
+bool Window::Focused() const { return state_ && glfwGetWindowAttrib(state_->window, GLFW_FOCUSED) == GLFW_TRUE; }
+bool Window::Minimised() const { return state_ && glfwGetWindowAttrib(state_->window, GLFW_ICONIFIED) == GLFW_TRUE; }
+
+PadState Window::Gamepad() const {
+    PadState pad;
+    if (!state_) return pad;
+    for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST; ++id) {
+        GLFWgamepadstate raw;
+        if (!glfwJoystickIsGamepad(id) || !glfwGetGamepadState(id, &raw)) continue;
+        pad.connected = true;
+        for (int b = 0; b < PadState::ButtonCount; ++b) pad.buttons[b] = raw.buttons[b] == GLFW_PRESS;
+        for (int a = 0; a < PadState::AxisCount; ++a) pad.axes[a] = raw.axes[a];
+        break;
+    }
+    return pad;
 }
 
 int Window::Width() const {

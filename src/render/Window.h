@@ -22,7 +22,7 @@ struct WindowOptions {
     double frameCapHz = 0;      // > 0: Present() sleeps so frames come no faster than this
 };
 
-enum class WindowEventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Resize, Close };
+enum class WindowEventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Resize, Close, Focus, Minimise };
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::PointerMove;
@@ -30,8 +30,20 @@ struct WindowEvent {
     int button = 0;        // pointer events: 0 left, 1 right, 2 middle
     std::string key;       // key events: "w", "left", "space", "escape", "enter", "backspace", ...
     bool repeat = false;   // KeyDown sent again while the key is held
+    bool alt = false;      // key events: an Alt key is held
     std::string text;      // Text: the typed character, UTF-8
     int width = 0, height = 0;  // Resize: new window size
+    bool on = false;       // Focus: the window has the keyboard; Minimise: it is minimised
+};
+
+// The first gamepad plugged in, as the pad's standard layout names its parts (GLFW's gamepad
+// mapping): sticks -1..1 with y growing downwards, triggers -1 (released) .. 1.
+struct PadState {
+    enum Button { A, B, X, Y, LeftBumper, RightBumper, Back, Start, Guide, LeftThumb, RightThumb, Up, Right, Down, Left, ButtonCount };
+    enum Axis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, AxisCount };
+    bool connected = false;
+    bool buttons[ButtonCount] = {};
+    float axes[AxisCount] = {};
 };
 
 // GLFW's name for a key ("a".."z", "0".."9", "left", "space", ...); empty for keys we do not name.
@@ -60,6 +72,15 @@ public:
     void SetSwapInterval(int interval);
     void SetFrameCap(double hz);
     void SetTitle(const std::string& title);
+
+    // Full screen on the primary monitor (in its current video mode), and back to the window's
+    // last place and size.
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+    bool Focused() const;
+    bool Minimised() const;
+    // Read after PollEvents; a pad plugged in or out in the meantime is seen here.
+    PadState Gamepad() const;
 
     int Width() const;
     int Height() const;

@@ -87,3 +87,48 @@ TEST(KeyboardFinger, TouchesAtItsHome) {
     EXPECT_FLOAT_EQ(Input().PointerPosition().y, 140);
     Input().Reset();
 }
+
+namespace {
+// One frame of a pad: its stick and whether A is held; then what the game sees.
+struct PadStep {
+    float x, y;
+    bool a;
+    bool down, up, held;
+    bool connected = true;
+};
+
+void PlayPad(const char* name, const std::vector<PadStep>& steps) {
+    Input().Reset();
+    KeyboardFinger finger;
+    finger.SetHome(360, 140);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const PadStep& s = steps[i];
+        GamepadState pad;
+        pad.connected = s.connected;
+        pad.stickX = s.x;
+        pad.stickY = s.y;
+        pad.buttons[static_cast<int>(PadButton::South)] = s.a;
+        finger.OnPad(pad);
+        Input().BeginFrame();
+        const std::string at = std::string(name) + ", frame " + std::to_string(i);
+        EXPECT_EQ(Input().PointerDown(), s.down) << at;
+        EXPECT_EQ(Input().PointerUp(), s.up) << at;
+        EXPECT_EQ(Input().PointerHeld(), s.held) << at;
+        finger.AfterFrame();
+    }
+    Input().Reset();
+}
+}  // namespace
+
+TEST(KeyboardFinger, APadsStickAndAActLikeTheSteeringKeysAndSpace) {
+    PlayPad("pushing the stick out presses; centring it keeps the finger down",
+            {{0.9f, 0, false, true, false, true}, {0.5f, 0.5f, false, false, false, true}, {0, 0, false, false, false, true}});
+    PlayPad("A lifts the finger the stick put down, once per press",
+            {{0, 0.9f, false, true, false, true}, {0, 0.9f, true, false, true, false}, {0, 0.9f, true, false, false, false}});
+    PlayPad("A with no finger down taps: down for one frame, then up",
+            {{0, 0, true, true, false, true}, {0, 0, true, false, true, false}, {0, 0, false, false, false, false}});
+    PlayPad("a stick resting inside its dead zone puts no finger down",
+            {{0.1f, -0.1f, false, false, false, false}, {0.15f, 0, false, false, false, false}});
+    PlayPad("a pad unplugged while steering leaves the finger down, as letting go of the keys does",
+            {{0.9f, 0, false, true, false, true}, {0, 0, false, false, false, true, false}, {0.9f, 0, false, false, false, true}});
+}

@@ -13,14 +13,15 @@ const kb = (n) => (n / 1024).toFixed(1) + " KB";
 
 console.log("Downloads (raw, gzip -9):");
 let raw = 0, packed = 0;
-for (const name of readdirSync(WEB_ROOT).sort()) {
+// The compressed copies beside each file are what a host may send instead, not more to download.
+for (const name of readdirSync(WEB_ROOT).filter((n) => !/\.(gz|br)$/.test(n)).sort()) {
   const bytes = readFileSync(join(WEB_ROOT, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
   packed += gz;
-  console.log(`  ${name.padEnd(24)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+  console.log(`  ${name.padEnd(30)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
 }
-console.log(`  ${"all".padEnd(24)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+console.log(`  ${"all".padEnd(30)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
 
 const served = await serveBuild();
 

@@ -175,4 +175,34 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  test("a gamepad's left stick rides the mount in the arena, and leaving the page pauses it", async () => {
+    const context = await browser.newContext(PHONE);
+    // A pad in the standard layout, as the browser's Gamepad API reports it; plugged in later.
+    await context.addInitScript(() => {
+      window.tiltyardPad = null;
+      navigator.getGamepads = () => [window.tiltyardPad];
+    });
+    const page = await context.newPage();
+    const problems = [];
+    page.on("pageerror", (e) => problems.push(e.message));
+    await page.goto(served.url + "?scene=2");
+    await waitForFirstFrame(page);
+    const start = playerOf(await report(page)).position;
+    await page.evaluate(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.tiltyardPad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: performance.now(),
+                             axes: [0, -1, 0, 0], buttons };
+    });
+    await riddenForward(page, start[2], 2);
+    assert.equal((await report(page)).paused, false);
+
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await page.waitForFunction(() => window.tiltyardReport().paused === true, null, { timeout: 10000 });
+    const time = (await report(page)).time;
+    await page.waitForTimeout(500);
+    assert.equal((await report(page)).time, time, "game time stands still while paused");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

@@ -85,10 +85,19 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) {
         game->input.ReleaseAll();
         game->sound.Pause();
+        game->runtime->SetPaused(true);
     } else {
         game->previousMs = emscripten_get_now();
         game->sound.Resume();
     }
+    return EM_FALSE;
+}
+
+// A player who turned to another window finds the game paused on coming back.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    if (!game) return EM_FALSE;
+    game->input.ReleaseAll();
+    game->runtime->SetPaused(true);
     return EM_FALSE;
 }
 
@@ -101,6 +110,7 @@ void Frame() {
     g.previousMs = now;
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
     dt = std::min(dt, kMaxFrameDelta);
+    g.input.ReadGamepad();
     g.runtime->Frame(dt);
     g.sound.Update(Audio());
     g.input.AfterFrame();
@@ -143,6 +153,7 @@ int RunInPage(const app::Options& requested) {
     g.input.Install();
     g.nameField.Install();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
     InstallReportHook();
 
     g.runtime->screen = {g.canvas.Size().cssWidth, g.canvas.Size().cssHeight};

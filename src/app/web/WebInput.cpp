@@ -136,6 +136,31 @@ void WebInput::AfterFrame() {
     keyboard_.PlaceForScreen(size.cssWidth, size.cssHeight);
 }
 
+void WebInput::ReadGamepad() {
+    GamepadState pad;
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+        const int count = emscripten_get_num_gamepads();
+        for (int i = 0; i < count && !pad.connected; ++i) {
+            EmscriptenGamepadEvent state;
+            if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected) continue;
+            // Only the standard layout says which button is where.
+            if (std::string_view(state.mapping) != "standard" || state.numAxes < 2 || state.numButtons < 10) continue;
+            pad.connected = true;
+            pad.stickX = static_cast<float>(state.axis[0]);
+            pad.stickY = static_cast<float>(-state.axis[1]);  // the page's y grows downwards
+            auto set = [&](PadButton b, int index) { pad.buttons[static_cast<int>(b)] = state.digitalButton[index]; };
+            set(PadButton::South, 0);
+            set(PadButton::East, 1);
+            set(PadButton::West, 2);
+            set(PadButton::North, 3);
+            set(PadButton::Back, 8);
+            set(PadButton::Start, 9);
+        }
+    }
+    keyboard_.OnPad(pad);
+    Input().SetGamepad(pad);
+}
+
 void WebInput::ReleaseAll() {
     if (touchId < 0 && !mouseDown) return;
     touchId = -1;

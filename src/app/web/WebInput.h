@@ -25,6 +25,9 @@ public:
     void AfterFrame();
     // A finger or button held when the tab was hidden is let go: its release never comes.
     void ReleaseAll();
+    // Before every frame: the first pad of the browser's Gamepad API (standard layout) goes to
+    // the input layer and to the keyboard's finger; a pad plugged in meanwhile is simply there.
+    void ReadGamepad();
 
     // From the handlers: the finger or mouse button that is the pointer, in CSS pixels.
     void Press(long cssX, long cssY);

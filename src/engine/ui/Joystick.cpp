@@ -37,6 +37,13 @@ void Joystick::Follow(int w, int h) {
         const float len = std::sqrt(kh * kh + kv * kv);
         value_[0] = kh / len;
         value_[1] = kv / len;
+        return;
+    }
+    // A pad's left stick, as far as it is pushed.
+    const Vec2 pad = in.PadStick();
+    if (pad.x != 0 || pad.y != 0) {
+        value_[0] = pad.x;
+        value_[1] = pad.y;
     }
 }
 

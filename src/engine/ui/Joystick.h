@@ -5,7 +5,8 @@
 namespace tiltyard {
 
 // The floating joystick: appears under the finger where it goes down, follows it, and yields
-// two values in -1..1. A scripted or keyboard override replaces the finger's values.
+// two values in -1..1. A scripted override, the steering keys or a pad's left stick replace the
+// finger's values.
 class Joystick : public Cloneable<Joystick> {
 protected:
     void OnLiveChanged(bool live) override;

@@ -17,9 +17,14 @@ bool Under(const W& widget, float x, float y, int w, int h) {
     ScreenToReference(x, y, widget.rect, w, h, rx, ry);
     return std::fabs(rx - p.x) <= widget.rect.width * 0.5f && std::fabs(ry - p.y) <= widget.rect.height * 0.5f;
 }
+bool Inside(const SceneObject& object, const SceneObject& root) {
+    for (const SceneObject* o = &object; o; o = o->transform().Parent())
+        if (o == &root) return true;
+    return false;
+}
 }  // namespace
 
-void ProcessOverlayInput(Scene& scene, int w, int h) {
+void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
     const InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
@@ -28,6 +33,7 @@ void ProcessOverlayInput(Scene& scene, int w, int h) {
         Component* c = widgets[i];
         {
             if (!c->IsActiveAndEnabled()) continue;
+            if (only && !Inside(c->Object(), *only)) continue;
             if (auto* j = dynamic_cast<Joystick*>(c)) {
                 j->Follow(w, h);
             } else if (auto* b = dynamic_cast<Button*>(c)) {
@@ -49,16 +55,18 @@ void ProcessOverlayInput(Scene& scene, int w, int h) {
     }
 }
 
-bool ClickButton(Scene& scene, const char* name) {
+bool ClickButton(Scene& scene, const char* name, const SceneObject* only) {
     SceneObject* o = scene.Find(name);
+    if (o && only && !Inside(*o, *only)) return false;
     Button* b = o ? o->GetComponent<Button>() : nullptr;
     if (!b || !b->IsActiveAndEnabled()) return false;
     b->Click();
     return true;
 }
 
-bool TypeIntoField(Scene& scene, const char* name, const char* text) {
+bool TypeIntoField(Scene& scene, const char* name, const char* text, const SceneObject* only) {
     SceneObject* o = scene.Find(name);
+    if (o && only && !Inside(*o, *only)) return false;
     InputField* f = o ? o->GetComponent<InputField>() : nullptr;
     if (!f || !f->IsActiveAndEnabled()) return false;
     f->SetText(text);

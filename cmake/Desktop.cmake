@@ -1,0 +1,55 @@
+# The desktop install: the program, its desktop entry, hicolor icons rendered from one SVG and the
+# AppStream metainfo, each in its standard place under the prefix; `make deb` packs the same.
+include(GNUInstallDirs)
+set(TILTYARD_APP_ID org.tiltyard.Tiltyard)
+set(TILTYARD_DESKTOP_SOURCE "${CMAKE_SOURCE_DIR}/resources/desktop")
+set(TILTYARD_DESKTOP_BUILD "${CMAKE_BINARY_DIR}/desktop")
+set(icon_svg "${TILTYARD_DESKTOP_SOURCE}/tiltyard.svg")
+
+configure_file("${TILTYARD_DESKTOP_SOURCE}/${TILTYARD_APP_ID}.metainfo.xml.in"
+  "${TILTYARD_DESKTOP_BUILD}/${TILTYARD_APP_ID}.metainfo.xml" @ONLY)
+
+# The PNGs are rendered when the build is configured (again whenever the SVG changes), so the
+# window's icon can be packed into the program from them.
+find_program(TILTYARD_RSVG_CONVERT rsvg-convert)
+set(TILTYARD_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(TILTYARD_WINDOW_ICON "")
+if(TILTYARD_RSVG_CONVERT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${icon_svg}")
+  foreach(size IN LISTS TILTYARD_ICON_SIZES)
+    set(png "${TILTYARD_DESKTOP_BUILD}/icons/${size}x${size}/${TILTYARD_APP_ID}.png")
+    file(MAKE_DIRECTORY "${TILTYARD_DESKTOP_BUILD}/icons/${size}x${size}")
+    if(NOT EXISTS "${png}" OR "${icon_svg}" IS_NEWER_THAN "${png}")
+      execute_process(COMMAND "${TILTYARD_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}.tmp" "${icon_svg}"
+        RESULT_VARIABLE rendered)
+      if(NOT rendered EQUAL 0)
+        message(FATAL_ERROR "rsvg-convert could not render ${icon_svg} at ${size} px")
+      endif()
+      file(RENAME "${png}.tmp" "${png}")
+    endif()
+    install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+  endforeach()
+  set(TILTYARD_WINDOW_ICON "${TILTYARD_DESKTOP_BUILD}/icons/64x64/${TILTYARD_APP_ID}.png")
+else()
+  message(WARNING "rsvg-convert (Debian package librsvg2-bin) is missing: no PNG icons are installed and the window has no icon")
+endif()
+
+install(FILES "${icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+  RENAME "${TILTYARD_APP_ID}.svg")
+install(FILES "${TILTYARD_DESKTOP_SOURCE}/${TILTYARD_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${TILTYARD_DESKTOP_BUILD}/${TILTYARD_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# The Debian package: the same files, its dependencies read off the libraries the program links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tiltyard)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Riders on chunky mounts carry lances; your rider and a crowd of bots fight in a walled arena,\nsmash props for points and speed, and knock each other out. A countdown ends the match and\nthe highest score wins. Mouse, keyboard and gamepad play.")
+set(CPACK_PACKAGE_CONTACT "Tiltyard developers <developers@tiltyard.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The desktop install as a user gets it, checked: the desktop entry and the AppStream metainfo
+# pass their validators, `cmake --install` puts every file in its place, and the program of the
+# Debian package (unpacked, not installed) says its version and plays a short headless match.
+# Usage: scripts/check-desktop.sh [PRESET]     (after `make deb`; default preset release)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+preset="${1:-release}"
+build="$root/build/$preset"
+id=org.tiltyard.Tiltyard
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "check-desktop: $*" >&2; exit 1; }
+
+desktop-file-validate "$root/resources/desktop/$id.desktop"
+appstreamcli validate --no-net --pedantic "$build/desktop/$id.metainfo.xml" >/dev/null
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for file in bin/tiltyard share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+            share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+            share/icons/hicolor/256x256/apps/$id.png; do
+  [ -s "$scratch/prefix/$file" ] || fail "cmake --install left out $file"
+done
+
+deb="$root/build/deb/tiltyard_${version}_$(dpkg --print-architecture).deb"
+[ -s "$deb" ] || fail "no package $deb (make deb builds it)"
+dpkg-deb -x "$deb" "$scratch/deb"
+program="$scratch/deb/usr/bin/tiltyard"
+said="$("$program" --version)"
+[ "$said" = "tiltyard $version" ] || fail "the packaged program says '$said', not 'tiltyard $version'"
+"$program" --headless --scene 2 --seconds 5 --bots-only --data-dir "$scratch/data" --report "$scratch/report.json" >/dev/null
+grep -q '"name": "Arena"' "$scratch/report.json" && grep -q '"frame": 300,' "$scratch/report.json" \
+  || fail "the packaged program did not play five seconds of the arena"
+echo "check-desktop: entry, metainfo, install and package $(basename "$deb") are fine"
