@@ -12,6 +12,7 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  python3 python3-matplotlib
 )
 for arg in "$@"; do
   case "$arg" in

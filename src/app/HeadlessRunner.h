@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/RunSetup.h"
@@ -27,6 +28,12 @@ public:
     long FramesToRun() const { return frames_; }
     // Ends the account of the match (with --summary) and closes the settings.
     void Finish();
+    // With --replay: the run being played again (null otherwise).
+    const Replay* Replaying() const { return replay_.get(); }
+    // With --record: ends the recording with the run's report and writes it.
+    bool WriteRecording(const std::string& path, const nlohmann::json& report, std::string& error) {
+        return recorder_.Write(path, report, error);
+    }
 
     Runtime runtime;
 
@@ -41,6 +48,10 @@ private:
     bool narrated_ = false;
     long frames_ = 600;
     bool started_ = false;
+    std::shared_ptr<const Replay> replay_;
+    InputRecorder recorder_;
+    long frame_ = 0;
+    std::size_t nextResize_ = 0;
 };
 
 // Runs the frame loop at a fixed 1/60 s and writes the report. Returns the exit code.
