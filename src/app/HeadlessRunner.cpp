@@ -24,16 +24,16 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
     botsOnly_ = options.botsOnly;
-    replay_ = setup.replay;
-    if (replay_) botsOnly_ = replay_->botsOnly;
-    if (!options.recordFile.empty()) recorder_.Start(options, runtime, setup.sceneIndex, *script_);
+    if (setup.replay) botsOnly_ = setup.replay->botsOnly;
+    tape_ = std::make_unique<ReplayDriver>(options, setup, runtime, *script_);
+    tape_->Start();
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
     runtime.sceneLoaded = [this](Scene& scene) { SceneLoaded(scene); };
 
     runtime.LoadSceneNow(setup.sceneIndex);
     if (narrator_) narrator_->AfterFrame();
-    frames_ = replay_ ? static_cast<long>(replay_->frameDeltas.size()) : FramesAsked(options, frames_);
+    frames_ = tape_->Frames(FramesAsked(options, frames_));
     return true;
 }
 
@@ -50,21 +50,7 @@ void HeadlessSession::SceneLoaded(Scene& scene) {
 }
 
 void HeadlessSession::Frame() {
-    float dt = kHeadlessFrameDelta;
-    if (replay_) {
-        // Played back frame by frame: the recorded lengths, screens and input of each frame.
-        if (frame_ < static_cast<long>(replay_->frameDeltas.size())) dt = replay_->frameDeltas[static_cast<std::size_t>(frame_)];
-        while (nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frame_) {
-            runtime.screen = {replay_->resizes[nextResize_].width, replay_->resizes[nextResize_].height};
-            ++nextResize_;
-        }
-        script_->BeforeFrame(static_cast<double>(frame_));
-    } else {
-        script_->BeforeFrame(Time().time + dt);
-    }
-    ++frame_;
-    recorder_.BeforeFrame(runtime, dt);
-    runtime.Frame(dt);
+    runtime.Frame(tape_->BeforeFrame(kHeadlessFrameDelta));
     if (narrator_) narrator_->AfterFrame();
 }
 
@@ -93,21 +79,10 @@ int RunHeadless(const Options& options) {
     }
     for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
 
-    int code = 0;
-    const nlohmann::json report = BuildReport(session.runtime, options);
-    if (!options.recordFile.empty() && !session.WriteRecording(options.recordFile, report, error)) {
-        std::fprintf(stderr, "tiltyard: cannot write the replay: %s\n", error.c_str());
-        code = 1;
-    }
-    if (const Replay* replay = session.Replaying(); replay && !replay->outcome.is_null()) {
-        const std::string differs = FirstDifference(replay->outcome, ReplayOutcome(report));
-        if (!differs.empty()) {
-            std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in '%s')\n", differs.c_str());
-            code = 1;
-        }
-    }
+    int code = session.FinishReplay(options);
     if (!options.reportFile.empty()) {
-        const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        const std::string text =
+            BuildReport(session.runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (options.reportFile == "-") {
             std::fwrite(text.data(), 1, text.size(), stdout);
         } else if (!WriteTextFileAtomic(options.reportFile, text, &error)) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputRecorder.h"
+#include "app/ReplayDriver.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/RunSetup.h"
@@ -28,12 +28,8 @@ public:
     long FramesToRun() const { return frames_; }
     // Ends the account of the match (with --summary) and closes the settings.
     void Finish();
-    // With --replay: the run being played again (null otherwise).
-    const Replay* Replaying() const { return replay_.get(); }
-    // With --record: ends the recording with the run's report and writes it.
-    bool WriteRecording(const std::string& path, const nlohmann::json& report, std::string& error) {
-        return recorder_.Write(path, report, error);
-    }
+    // Writes the --record file, or checks that a --replay ended as recorded; the exit code.
+    int FinishReplay(const Options& options) { return tape_ ? tape_->Finish(options) : 0; }
 
     Runtime runtime;
 
@@ -48,10 +44,7 @@ private:
     bool narrated_ = false;
     long frames_ = 600;
     bool started_ = false;
-    std::shared_ptr<const Replay> replay_;
-    InputRecorder recorder_;
-    long frame_ = 0;
-    std::size_t nextResize_ = 0;
+    std::unique_ptr<ReplayDriver> tape_;
 };
 
 // Runs the frame loop at a fixed 1/60 s and writes the report. Returns the exit code.

@@ -7,6 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "app/KeyboardFinger.h"
+#include "app/ReplayDriver.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -90,6 +91,7 @@ int RunWindowed(const Options& options) {
         wo.width = options.screenWidth;
         wo.height = options.screenHeight;
     }
+    if (!options.replayFile.empty()) ReplayScreen(options.replayFile, wo.width, wo.height);
     if (auto error = window.Open(wo)) {
         std::fprintf(stderr, "tiltyard: cannot open a window (%s); try xvfb-run, or --headless\n", error->c_str());
         return 1;
@@ -109,6 +111,7 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     ScriptPlayer script(std::move(setup.inputEvents));
+    ReplayDriver tape(options, setup, runtime, script);
 
     WindowInput input;
     input.width = window.Width();
@@ -117,7 +120,10 @@ int RunWindowed(const Options& options) {
     const int& width = input.width;
     const int& height = input.height;
     const bool& closing = input.closing;
-    window.SetEventHandler([&](const render::WindowEvent& e) { input.Forward(e, runtime.ActiveScene()); });
+    window.SetEventHandler([&](const render::WindowEvent& e) {
+        if (tape.TakesLiveInput() || e.kind == render::WindowEventKind::Close || e.kind == render::WindowEventKind::Resize)
+            input.Forward(e, runtime.ActiveScene());
+    });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
 
@@ -133,8 +139,9 @@ int RunWindowed(const Options& options) {
         }
     };
 
+    tape.Start();
     runtime.LoadSceneNow(setup.sceneIndex);
-    long frames = FramesAsked(options, -1);
+    long frames = tape.Frames(FramesAsked(options, -1));
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
@@ -149,15 +156,16 @@ int RunWindowed(const Options& options) {
         if (dt <= 0) dt = kHeadlessFrameDelta;
         window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
         lastFrame = frames >= 0 && f == frames - 1;
-        script.BeforeFrame(Time().time + dt);
+        dt = tape.BeforeFrame(dt);
         runtime.Frame(dt);
         input.keyboard.AfterFrame();
         window.Present();
     }
+    const int code = tape.Finish(options);
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
-    return 0;
+    return code;
 }
 #else
 bool CanOpenWindow() { return false; }
