@@ -42,7 +42,7 @@ def load(path):
 def share_bars(ax, labels, wins, n, colours, fair, title):
     shares = [w / n for w in wins]
     lows, highs = zip(*(wilson(w, n) for w in wins)) if wins else ((), ())
-    errors = [[s - lo for s, lo in zip(shares, lows)], [hi - s for s, hi in zip(shares, highs)]]
+    errors = [[max(0.0, s - lo) for s, lo in zip(shares, lows)], [max(0.0, hi - s) for s, hi in zip(shares, highs)]]
     x = range(len(labels))
     ax.bar(x, [100 * s for s in shares], color=colours, edgecolor="#333333", linewidth=0.8)
     ax.errorbar(x, [100 * s for s in shares], yerr=[[100 * e for e in errors[0]], [100 * e for e in errors[1]]],
