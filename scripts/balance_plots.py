@@ -54,9 +54,11 @@ def share_bars(ax, labels, wins, n, colours, fair, title):
     ax.set_xticklabels(labels)
     ax.set_ylabel("share of wins (%)")
     ax.set_title(title)
-    ax.set_ylim(bottom=0)
+    # Head room above the tallest interval keeps the legend off the bars.
+    top = max([100 * h for h in highs] + [100 * f for f in fair] + [1.0])
+    ax.set_ylim(0, top * 1.3)
     ax.grid(axis="y", alpha=0.3)
-    ax.legend(loc="upper right", fontsize=9)
+    ax.legend(loc="upper right", fontsize=9, ncol=2)
 
 
 def win_share(matches, out):
@@ -99,8 +101,10 @@ def win_share(matches, out):
 def winner_scores(matches, out):
     scores = sorted(m["winner"]["score"] for m in matches)
     fig, ax = plt.subplots(figsize=(8, 4.8))
-    bins = min(40, max(5, int(math.sqrt(len(scores))) + 1))
-    ax.hist(scores, bins=bins, color="#3f7fd0", edgecolor="#1c3d66")
+    # Whole-point scores: bin edges on half points, so no bin catches two scores by chance.
+    step = max(1, int(math.ceil((scores[-1] - scores[0] + 1) / 40)))
+    edges = [scores[0] - 0.5 + i * step for i in range(int((scores[-1] - scores[0]) // step) + 2)]
+    ax.hist(scores, bins=edges, color="#3f7fd0", edgecolor="#1c3d66")
     mean = sum(scores) / len(scores)
     median = scores[len(scores) // 2] if len(scores) % 2 else (scores[len(scores) // 2 - 1] + scores[len(scores) // 2]) / 2
     ax.axvline(mean, color="#cc2222", linestyle="dashed", linewidth=1.5, label=f"mean {mean:.1f}")
@@ -116,13 +120,15 @@ def winner_scores(matches, out):
 
 
 def knockouts_per_minute(matches, out, width=10.0):
-    length = max(m["seconds"] for m in matches)
-    bins = max(1, int(math.ceil(length / width)))
+    # Whole bins only: a match ends a frame after its countdown, which would leave a sliver.
+    length = min(m["seconds"] for m in matches)
+    bins = max(1, int(length // width))
     per_match = []
     for m in matches:
         counts = [0] * bins
         for t, _striker, _struck, _points in m["knockOutLog"]:
-            counts[min(bins - 1, int(t // width))] += 1
+            if t < bins * width:
+                counts[int(t // width)] += 1
         per_match.append(counts)
     n = len(per_match)
     scale = 60.0 / width
