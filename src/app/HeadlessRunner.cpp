@@ -24,12 +24,11 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
     botsOnly_ = options.botsOnly;
-    if (setup.replay) botsOnly_ = setup.replay->botsOnly;
-    tape_ = std::make_unique<ReplayDriver>(options, setup, runtime, *script_);
-    tape_->Start();
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
     runtime.sceneLoaded = [this](Scene& scene) { SceneLoaded(scene); };
+    tape_ = std::make_unique<ReplayDriver>(options, setup, runtime, *script_);
+    tape_->Start();
 
     runtime.LoadSceneNow(setup.sceneIndex);
     if (narrator_) narrator_->AfterFrame();

@@ -13,6 +13,14 @@ ReplayDriver::ReplayDriver(const Options& options, const RunSetup& setup, Runtim
 
 void ReplayDriver::Start() {
     if (replay_) runtime_.screen = {replay_->screenWidth, replay_->screenHeight};
+    if (replay_ && replay_->botsOnly) {
+        // A bots-only run hands the player's rider over in every scene it loads, in any front end.
+        runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
+            if (before) before(scene);
+            const SceneAccount& account = runtime_.ActiveAccount();
+            if (account.handPlayerToBot) account.handPlayerToBot(scene);
+        };
+    }
     if (!options_.recordFile.empty()) recorder_.Start(options_, runtime_, sceneIndex_, script_);
 }
 

@@ -21,8 +21,9 @@ class ReplayDriver {
 public:
     // Call after PrepareRun.
     ReplayDriver(const Options& options, const RunSetup& setup, Runtime& runtime, ScriptPlayer& script);
-    // Right before the first scene loads, with the run's screen set: starts the recording, or
-    // puts the recorded screen in place.
+    // Right before the first scene loads, with the run's screen and scene-load handler set:
+    // starts the recording, or puts the recorded screen in place (and, for a bots-only
+    // recording, hands the player's rider to a bot after each load).
     void Start();
 
     bool Replaying() const { return replay_ != nullptr; }

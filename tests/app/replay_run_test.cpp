@@ -134,3 +134,17 @@ TEST(ReplayRun, AReplayThatEndsDifferentlyFromItsRecordingSaysWhere) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(test::LastLine(run.err).find("'leaderboard'"), std::string::npos) << run.err;
 }
+
+TEST(ReplayRun, AHeadlessRecordingReplaysInTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    test::TempDataDir dir;
+    const std::string replay = dir.File("headless.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--screen", "270x480", "--seconds", "2", "--bots-only", "--record",
+                                 replay, "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    // The window checks the outcome itself: exit 1 and a line if the match ended otherwise.
+    run = test::RunProgram({"--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find("ended differently"), std::string::npos) << run.err;
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -169,4 +170,27 @@ TEST(Simulate, TheWindowPlaysTheTunedArena) {
     const json replay = json::parse(test::ReadWhole(dir.path / "tuned.json"));
     EXPECT_EQ(replay["tuning"], json({{"enemysCount", 3}}));
     EXPECT_EQ(replay["outcome"]["riders"].size(), 4u);
+}
+
+// A study split by seed ranges, as machines would share it: the parts' files put together are
+// the whole study's, and the plotting script draws them.
+TEST(Simulate, SeedRangesSplitAStudyAndTheirResultsMergeByConcatenation) {
+    test::TempDataDir dir;
+    const std::string tuning = Write(dir, "short.json", R"({"timer": 6, "enemysCount": 5})");
+    for (const auto& [seed, matches, out] : {std::tuple{"1", "6", "whole"}, {"1", "3", "first"}, {"4", "3", "second"}}) {
+        const auto run = test::RunProgram({"simulate", "--matches", matches, "--seed", seed, "--tuning", tuning, "--out", dir.File(out)}, dir.path);
+        ASSERT_EQ(run.code, 0) << run.err;
+    }
+    const auto part = [&](const char* out, const char* file) { return test::ReadWhole(dir.path / out / file); };
+    EXPECT_EQ(part("first", "matches.jsonl") + part("second", "matches.jsonl"), part("whole", "matches.jsonl"));
+    const std::string second = part("second", "matches.csv");
+    EXPECT_EQ(part("first", "matches.csv") + second.substr(second.find('\n') + 1), part("whole", "matches.csv"))
+        << "the CSV parts join once the second header is dropped";
+
+    std::filesystem::create_directories(dir.path / "merged");
+    std::ofstream(dir.path / "merged" / "matches.jsonl") << part("first", "matches.jsonl") << part("second", "matches.jsonl");
+    const std::string script = (std::filesystem::path(__FILE__).parent_path() / "../../scripts/balance_plots.py").string();
+    const auto plotted = test::RunCommand("/usr/bin/python3", {script, dir.File("merged")}, dir.path);
+    ASSERT_EQ(plotted.code, 0) << plotted.err;
+    for (const char* plot : kPlots) EXPECT_TRUE(std::filesystem::exists(dir.path / "merged" / plot)) << plot;
 }

@@ -26,8 +26,8 @@ inline std::string ReadWhole(const std::filesystem::path& file) {
     return text.str();
 }
 
-// `folder` holds the captured output; it must exist.
-inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+// Runs `program` (a path) with `args`; `folder` holds the captured output and must exist.
+inline ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& folder) {
     const std::string out = (folder / "program.out").string(), err = (folder / "program.err").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -35,10 +35,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::fi
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        std::vector<char*> argv{const_cast<char*>(TILTYARD_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(TILTYARD_PROGRAM, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ProgramRun run;
@@ -48,6 +48,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::fi
     run.out = ReadWhole(out);
     run.err = ReadWhole(err);
     return run;
+}
+
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+    return RunCommand(TILTYARD_PROGRAM, args, folder);
 }
 
 // One line on stderr (after the program's log lines, which start with no "tiltyard").
