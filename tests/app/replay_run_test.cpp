@@ -111,9 +111,9 @@ TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) 
     ASSERT_EQ(run.code, 0) << run.err;
     GameSettings().SetString("PlayerName", "Bob");
 
-    run = test::RunProgram({"--headless", "--replay", replay, "--report", dir.File("report.json"), "--data-dir", dir.path.string()}, dir.path);
+    run = test::RunProgram({"--headless", "--replay", replay, "--report", "-", "--data-dir", dir.path.string()}, dir.path);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(ReadJson(dir.File("report.json"))["riders"][0]["name"], "Ada");
+    EXPECT_EQ(json::parse(run.out, nullptr, false)["riders"][0]["name"], "Ada");
     test::TempDataDir::Relaunch();
     EXPECT_EQ(GameSettings().GetString("PlayerName"), "Bob");
 }
