@@ -79,6 +79,12 @@ void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
     replay_.frameDeltas.push_back(dt);
 }
 
+std::string InputRecorder::Snapshot(const nlohmann::json& report) const {
+    Replay replay = replay_;
+    replay.outcome = ReplayOutcome(report);
+    return ReplayText(replay);
+}
+
 bool InputRecorder::Write(const std::string& path, const nlohmann::json& report, std::string& error) {
     Stop();
     replay_.outcome = ReplayOutcome(report);

@@ -30,6 +30,12 @@ public:
     // Ends the recording with the run's report and writes the file atomically.
     bool Write(const std::string& path, const nlohmann::json& report, std::string& error);
     bool Recording() const { return recording_; }
+    // The replay so far, ending with this report; the recording goes on.
+    std::string Snapshot(const nlohmann::json& report) const;
+    // An input that reached the game past the input queue (the page's own name field).
+    void Note(ScriptEvent event) {
+        if (recording_) pending_.push_back(std::move(event));
+    }
 
 private:
     void Stop();

@@ -52,6 +52,10 @@ float ReplayDriver::BeforeFrame(float dt) {
     return dt;
 }
 
+std::string ReplayDriver::RecordingSoFar(const Options& options) const {
+    return recorder_.Recording() ? recorder_.Snapshot(BuildReport(runtime_, options)) : std::string();
+}
+
 int ReplayDriver::Finish(const Options& options) {
     int code = 0;
     std::string error;

@@ -37,6 +37,10 @@ public:
     // At the end of the run: writes the recording, or checks that the replay ended as recorded.
     // Returns the exit code (0, or 1 with a line on stderr).
     int Finish(const Options& options);
+    // The recording so far, for a front end that never ends (the page); empty when not recording.
+    std::string RecordingSoFar(const Options& options) const;
+    InputRecorder& Recorder() { return recorder_; }
+    bool PlayedThrough() const { return replay_ && frame_ >= static_cast<long>(replay_->frameDeltas.size()); }
 
 private:
     std::shared_ptr<const Replay> replay_;

@@ -199,8 +199,8 @@ void OpenScratchSettings(const nlohmann::json& values) {
 
 nlohmann::json SettingsValues() {
     nlohmann::json values = nlohmann::json::object();
-    for (const auto& [key, value] : GameSettings().Values())
-        std::visit([&](const auto& v) { values[key] = v; }, value);
+    for (const auto& entry : GameSettings().Values())
+        std::visit([&](const auto& v) { values[entry.first] = v; }, entry.second);
     return values;
 }
 

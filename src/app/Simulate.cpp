@@ -16,11 +16,11 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
+#include <unistd.h>
 #if !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #define TILTYARD_HAS_PROCESSES 1
 #endif
 
