@@ -13,6 +13,8 @@
 namespace tiltyard::app {
 namespace {
 constexpr const char* kFormatName = "tiltyard-replay";
+// Two days of frames at 60 a second: more is a damaged (or hostile) file, not a match.
+constexpr std::size_t kMostFrames = 10'000'000;
 
 class MemorySettings final : public SettingsBackend {
 public:
@@ -99,7 +101,7 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
         for (const auto& run : j.at("frameDeltas")) {
             const auto count = run.at(0).get<std::size_t>();
             const float dt = run.at(1).get<float>();
-            if (!std::isfinite(dt) || dt <= 0 || dt > 1 || count > 100'000'000 - r.frameDeltas.size())
+            if (!std::isfinite(dt) || dt <= 0 || dt > 1 || count > kMostFrames - r.frameDeltas.size())
                 return Fail(error, "has damaged frame lengths");
             r.frameDeltas.insert(r.frameDeltas.end(), count, dt);
         }

@@ -390,6 +390,7 @@ public:
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
         if (terminal_) {
+            if (done == 0 && total_ == 0) return;
             constexpr int kWidth = 30;
             const int filled = static_cast<int>(kWidth * done / total_);
             const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
@@ -487,6 +488,7 @@ int Simulate(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     Progress progress(options.matches);
+    progress.Update(0);
     std::vector<nlohmann::json> results;
     const bool played = RunStudy(options, results, error, [&](long done, long) { progress.Update(done); });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

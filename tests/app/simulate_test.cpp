@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Simulate.h"
+#include "engine/Log.h"
 #include "support/run_program.h"
 #include "support/temp_data_dir.h"
 
@@ -193,4 +194,43 @@ TEST(Simulate, SeedRangesSplitAStudyAndTheirResultsMergeByConcatenation) {
     const auto plotted = test::RunCommand("/usr/bin/python3", {script, dir.File("merged")}, dir.path);
     ASSERT_EQ(plotted.code, 0) << plotted.err;
     for (const char* plot : kPlots) EXPECT_TRUE(std::filesystem::exists(dir.path / "merged" / plot)) << plot;
+}
+
+// The per-rider figures agree with the match's own list of knock-outs: a streak is the run of
+// knock-outs a rider makes between being knocked out, and a knocked-out rider is down until its
+// replacement rides in (the respawn timer, 2 s).
+TEST(Simulate, EachRidersFiguresAgreeWithTheMatchsKnockOuts) {
+    test::TempDataDir dir;
+    const std::string tuning = Write(dir, "short.json", R"({"timer": 20})");
+    const json match = PlayMatch(7, tuning, dir.path.string());
+    Log().quiet = false;
+    ASSERT_TRUE(match.is_object());
+    EXPECT_EQ(match["seed"], 7);
+    const std::size_t riders = match["riders"].size();
+    std::vector<int> made(riders), suffered(riders), streak(riders), longest(riders);
+    int points = 0;
+    for (const json& k : match["knockOutLog"]) {
+        const auto striker = k[1].get<std::size_t>(), struck = k[2].get<std::size_t>();
+        ++made[striker];
+        longest[striker] = std::max(longest[striker], ++streak[striker]);
+        ++suffered[struck];
+        streak[struck] = 0;
+        points += k[3].get<int>();
+    }
+    ASSERT_GT(match["knockOutLog"].size(), 0u);
+    EXPECT_EQ(match["pointsMoved"], points);
+    const double seconds = match["seconds"].get<double>();
+    for (std::size_t i = 0; i < riders; ++i) {
+        const json& r = match["riders"][i];
+        EXPECT_EQ(r["knockOuts"], made[i]) << "slot " << i;
+        EXPECT_EQ(r["knockedOut"], suffered[i]) << "slot " << i;
+        EXPECT_EQ(r["longestStreak"], longest[i]) << "slot " << i;
+        const double down = seconds - r["timeAlive"].get<double>();
+        EXPECT_LE(down, 2.1 * suffered[i] + 1e-6) << "slot " << i;
+        EXPECT_GE(down, suffered[i] > 0 ? 2.0 * (suffered[i] - 1) : 0.0) << "slot " << i;
+    }
+    const auto& props = match["propsStanding"];
+    EXPECT_EQ(props.size(), 5u) << "a count every 5 s of a 20 s match: 0, 5, 10, 15, 20";
+    for (std::size_t i = 1; i < props.size(); ++i) EXPECT_LE(props[i], props[i - 1]) << "smashed props stay down";
+    EXPECT_GE(props.back().get<int>(), match["propsLeft"].get<int>());
 }
