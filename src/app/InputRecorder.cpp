@@ -79,6 +79,12 @@ void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
     replay_.frameDeltas.push_back(dt);
 }
 
+void InputRecorder::SceneLoaded(const Runtime& runtime) {
+    // Inside the frame that loads it, whose length is already kept.
+    if (recording_ && runtime.ActiveAccount().results)
+        replay_.lastMatchFrame = replay_.frameDeltas.empty() ? 0 : static_cast<long>(replay_.frameDeltas.size()) - 1;
+}
+
 std::string InputRecorder::Snapshot(const nlohmann::json& report) const {
     Replay replay = replay_;
     replay.outcome = ReplayOutcome(report);

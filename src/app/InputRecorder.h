@@ -27,6 +27,8 @@ public:
     void Start(const Options& options, const Runtime& runtime, int sceneIndex, ScriptPlayer& script);
     // Call right before runtime.Frame(dt), after this frame's input has been queued.
     void BeforeFrame(const Runtime& runtime, float dt);
+    // After every scene load: marks the frame that loaded the last scene with a match.
+    void SceneLoaded(const Runtime& runtime);
     // Ends the recording with the run's report and writes the file atomically.
     bool Write(const std::string& path, const nlohmann::json& report, std::string& error);
     bool Recording() const { return recording_; }

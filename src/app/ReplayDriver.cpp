@@ -21,7 +21,13 @@ void ReplayDriver::Start() {
             if (account.handPlayerToBot) account.handPlayerToBot(scene);
         };
     }
-    if (!options_.recordFile.empty()) recorder_.Start(options_, runtime_, sceneIndex_, script_);
+    if (!options_.recordFile.empty()) {
+        recorder_.Start(options_, runtime_, sceneIndex_, script_);
+        runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
+            if (before) before(scene);
+            recorder_.SceneLoaded(runtime_);
+        };
+    }
 }
 
 bool ReplayScreen(const std::string& path, int& width, int& height) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "app/InputRecorder.h"
@@ -40,6 +41,8 @@ public:
     // The recording so far, for a front end that never ends (the page); empty when not recording.
     std::string RecordingSoFar(const Options& options) const;
     InputRecorder& Recorder() { return recorder_; }
+    // While replaying: the frames still to play before the last match's scene loads.
+    long FramesBeforeLastMatch() const { return replay_ ? std::max(0L, replay_->lastMatchFrame - frame_) : 0; }
     bool PlayedThrough() const { return replay_ && frame_ >= static_cast<long>(replay_->frameDeltas.size()); }
 
 private:

@@ -69,6 +69,7 @@ std::string ReplayText(const Replay& r) {
                         {"frameDeltas", std::move(deltas)},
                         {"resizes", std::move(resizes)},
                         {"events", std::move(events)},
+                        {"lastMatchFrame", r.lastMatchFrame},
                         {"outcome", r.outcome}};
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -126,6 +127,9 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
             lastTime = t;
             r.eventFrames.push_back(frame);
         }
+        r.lastMatchFrame = j.value("lastMatchFrame", 0L);
+        if (r.lastMatchFrame < 0 || r.lastMatchFrame > static_cast<long>(r.frameDeltas.size()))
+            return Fail(error, "has a damaged match start");
         r.outcome = j.value("outcome", nlohmann::json());
     } catch (const nlohmann::json::exception&) {
         return Fail(error, "is damaged: a field is missing or has the wrong type");

@@ -41,6 +41,9 @@ struct Replay {
     // The 0-based frame that applied each event: playback goes by frames, so a frame that
     // stops game time (a pause) cannot shift an event.
     std::vector<long> eventFrames;
+    // The frame that loaded the last scene with a match (0 when the run began in it): what
+    // comes before it a viewer may skip through undrawn.
+    long lastMatchFrame = 0;
     nlohmann::json outcome;
 };
 

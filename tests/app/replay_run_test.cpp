@@ -148,3 +148,21 @@ TEST(ReplayRun, AHeadlessRecordingReplaysInTheWindow) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err.find("ended differently"), std::string::npos) << run.err;
 }
+
+// A recording from the start scene marks where the match began, so a viewer can skip to it.
+TEST(ReplayRun, ARecordingMarksTheFrameThatLoadedTheLastMatch) {
+    test::TempDataDir dir;
+    const std::string script = dir.File("play.json");
+    std::ofstream(script) << R"([{"t":0.5,"click":"PlayButton"}])";
+    const std::string replay = dir.File("visit.json");
+    auto run = test::RunProgram({"--headless", "--scene", "0", "--seconds", "2", "--input", script, "--record", replay, "--data-dir",
+                                 dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json file = ReadJson(replay);
+    ASSERT_EQ(file["outcome"]["scene"]["name"], "Tutorial") << "PLAY on a first launch leads to the tutorial arena";
+    // The click comes due in frame 29 (t = 0.5); the load it asks for opens frame 30.
+    EXPECT_EQ(file["lastMatchFrame"], 30);
+    run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.code, 0) << run.err;
+}

@@ -153,15 +153,20 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
   test("the win pop-up offers the match's replay, and ?replay= plays it back to the same end", async () => {
-    // A three-second countdown (?tuning=) brings the win pop-up soon.
+    // A returning player (tutorial done) presses PLAY into an arena whose countdown is three
+    // seconds (?tuning=), so the win pop-up comes soon.
     const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
     const page = await context.newPage();
     const problems = [];
     page.on("pageerror", (e) => problems.push(e.message));
     await page.route("**/short.json", (route) => route.fulfill({ contentType: "application/json", body: '{"timer": 3}' }));
-    await page.goto(served.url + "?scene=2&seed=4&tuning=short.json");
+    await page.goto(served.url);
+    await page.evaluate(() => localStorage.setItem("tiltyard.settings", JSON.stringify({ PlayerName: "Ada", tutorial: 3 })));
+    await page.goto(served.url + "?seed=4&tuning=short.json");
     await waitForFirstFrame(page);
+    assert.equal((await tapPlay(page)).scene.name, "Arena");
     const offer = page.locator("#replay-download");
     await offer.waitFor({ state: "visible", timeout: 30000 });
     assert.equal((await report(page)).gameState, "Win");
@@ -172,6 +177,8 @@ describe("the game in a phone's browser", () => {
     assert.equal(recorded.format, "tiltyard-replay");
     assert.deepEqual(recorded.tuning, { timer: 3 });
     assert.equal(recorded.outcome.gameState, "Win");
+    assert.equal(recorded.scene.name, "StartScene");
+    assert.ok(recorded.lastMatchFrame > 0, "the match began after the start scene");
     await context.close();
 
     const again = await browser.newContext(PHONE);
@@ -181,6 +188,7 @@ describe("the game in a phone's browser", () => {
     await replayPage.route("**/match.json", (route) => route.fulfill({ contentType: "application/json", body: text }));
     await replayPage.goto(served.url + "?replay=match.json");
     await waitForFirstFrame(replayPage);
+    assert.equal((await report(replayPage)).scene.name, "Arena", "the start scene ran undrawn; the first frame shown is the match");
     await replayPage.waitForFunction((frames) => window.tiltyardReport().frame >= frames, recorded.frames, { timeout: 60000 });
     const replayed = await report(replayPage);
     for (const field of ["frame", "riders", "leaderboard", "knockOuts", "gameState", "popups"])

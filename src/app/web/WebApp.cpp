@@ -84,6 +84,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
+void Draw(Scene& scene);
+
 void Frame() {
     Game& g = *game;
     const CanvasSize& size = g.canvas.Update();
@@ -97,6 +99,14 @@ void Frame() {
         // The replay is over: its last frame stays on the canvas.
         g.tape->Finish(g.options);
         emscripten_cancel_main_loop();
+        return;
+    }
+    if (long skip = g.tape->FramesBeforeLastMatch(); skip > 0) {
+        // A replay from the page holds the whole visit: what came before the last match runs
+        // undrawn, a few seconds of it per frame of the page.
+        g.runtime->draw = nullptr;
+        for (long i = 0; i < std::min(skip, 600L); ++i) g.runtime->Frame(g.tape->BeforeFrame(dt));
+        g.runtime->draw = Draw;
         return;
     }
     g.runtime->Frame(g.tape->BeforeFrame(dt));
