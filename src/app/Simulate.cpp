@@ -168,6 +168,17 @@ bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results,
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path(ec) / ("tiltyard-simulate-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch, ec);
+    // Every match reads the tuning as the study found it, even if the file changes meanwhile.
+    std::string tuningFile;
+    if (!options.tuningFile.empty()) {
+        tuningFile = (scratch / "tuning.json").string();
+        const auto text = ReadTextFile(options.tuningFile);
+        if (!text || !WriteTextFileAtomic(tuningFile, *text, &error)) {
+            if (!text) error = "cannot read the tuning file '" + options.tuningFile + "'";
+            std::filesystem::remove_all(scratch, ec);
+            return false;
+        }
+    }
 
     results.clear();
     std::vector<Child> running;
@@ -194,7 +205,7 @@ bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results,
             if (pid == 0) {
                 ::close(fds[0]);
                 for (const Child& c : running) ::close(c.fd);
-                const nlohmann::json r = PlayMatch(seed, options.tuningFile, scratch.string());
+                const nlohmann::json r = PlayMatch(seed, tuningFile, scratch.string());
                 const std::string line = r.is_null() ? std::string() : r.dump() + "\n";
                 std::size_t sent = 0;
                 while (sent < line.size()) {
