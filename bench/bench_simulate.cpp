@@ -1,7 +1,7 @@
 // The balance lab's throughput: whole bots-only arena matches per second on J worker processes.
 // J workers should give at least 80 % of J times one worker's rate (the `per_worker` counter
 // against the J = 1 row); each worker plays kMatchesPerWorker matches, so every row does the same
-// work per worker.
+// work per worker, and enough of them that the last match's tail is a small part of a row.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 using namespace tiltyard;
 
 namespace {
-constexpr long kMatchesPerWorker = 4;
+constexpr long kMatchesPerWorker = 10;
 
 void BM_Study(benchmark::State& state) {
     app::StudyOptions options;
