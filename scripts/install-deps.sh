@@ -14,6 +14,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri sox
   # desktop install and package: icons from the SVG, entry and metainfo checks, the .deb
   librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot
+  python3 python3-matplotlib
 )
 for arg in "$@"; do
   case "$arg" in

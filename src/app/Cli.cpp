@@ -6,11 +6,13 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Simulate.h"
 #include "app/WindowApp.h"
 
 namespace tiltyard::app {
 
 int Main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "simulate") return Simulate(argc - 1, argv + 1);
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {

@@ -27,10 +27,12 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
     runtime.sceneLoaded = [this](Scene& scene) { SceneLoaded(scene); };
+    tape_ = std::make_unique<ReplayDriver>(options, setup, runtime, *script_);
+    tape_->Start();
 
     runtime.LoadSceneNow(setup.sceneIndex);
     if (narrator_) narrator_->AfterFrame();
-    frames_ = FramesAsked(options, frames_);
+    frames_ = tape_->Frames(FramesAsked(options, frames_));
     return true;
 }
 
@@ -47,8 +49,7 @@ void HeadlessSession::SceneLoaded(Scene& scene) {
 }
 
 void HeadlessSession::Frame() {
-    script_->BeforeFrame(Time().runTime + kHeadlessFrameDelta);
-    runtime.Frame(kHeadlessFrameDelta);
+    runtime.Frame(tape_->BeforeFrame(kHeadlessFrameDelta));
     if (narrator_) narrator_->AfterFrame();
 }
 
@@ -77,7 +78,7 @@ int RunHeadless(const Options& options) {
     }
     for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
 
-    int code = 0;
+    int code = session.FinishReplay(options);
     if (!options.reportFile.empty()) {
         const std::string text =
             BuildReport(session.runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

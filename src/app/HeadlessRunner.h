@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayDriver.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/RunSetup.h"
@@ -27,6 +28,8 @@ public:
     long FramesToRun() const { return frames_; }
     // Ends the account of the match (with --summary) and closes the settings.
     void Finish();
+    // Writes the --record file, or checks that a --replay ended as recorded; the exit code.
+    int FinishReplay(const Options& options) { return tape_ ? tape_->Finish(options) : 0; }
 
     Runtime runtime;
 
@@ -41,6 +44,7 @@ private:
     bool narrated_ = false;
     long frames_ = 600;
     bool started_ = false;
+    std::unique_ptr<ReplayDriver> tape_;
 };
 
 // Runs the frame loop at a fixed 1/60 s and writes the report. Returns the exit code.

@@ -28,6 +28,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
         error = "input script is not valid JSON";
         return false;
     }
+    return ParseInputScriptJson(json, out, error);
+}
+
+bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& out, std::string& error) {
+    out.clear();
     if (!json.is_array()) {
         error = "input script must be a JSON array of events";
         return false;
@@ -108,8 +113,15 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
             ev.kind = ScriptEvent::Field;
             ev.name = f->get<std::string>();
             ev.text = t->get<std::string>();
+        } else if (auto typed = e.find("typed"); typed != e.end()) {
+            if (!typed->is_string()) {
+                error = where + ": \"typed\" needs a string";
+                return false;
+            }
+            ev.kind = ScriptEvent::Typed;
+            ev.text = typed->get<std::string>();
         } else {
-            error = where + " has no pointer, joystick, key, click or field";
+            error = where + " has no pointer, joystick, key, click, field or typed";
             return false;
         }
         out.push_back(std::move(ev));
@@ -118,17 +130,43 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
     return true;
 }
 
+nlohmann::json ScriptEventJson(const ScriptEvent& e) {
+    nlohmann::json j = {{"t", e.t}};
+    switch (e.kind) {
+        case ScriptEvent::Pointer:
+            j["pointer"] = e.pointerAction == 0 ? "down" : e.pointerAction == 1 ? "move" : "up";
+            j["x"] = e.x;
+            j["y"] = e.y;
+            break;
+        case ScriptEvent::Joystick: j["joystick"] = {e.x, e.y}; break;
+        case ScriptEvent::JoystickRelease: j["joystick"] = nullptr; break;
+        case ScriptEvent::KeyEvent:
+            j["key"] = e.name;
+            j["down"] = e.down;
+            break;
+        case ScriptEvent::Click: j["click"] = e.name; break;
+        case ScriptEvent::Field:
+            j["field"] = e.name;
+            j["text"] = e.text;
+            break;
+        case ScriptEvent::Typed: j["typed"] = e.text; break;
+    }
+    return j;
+}
+
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
 void ScriptPlayer::BeforeFrame(double frameTime) {
     constexpr double kTolerance = 1e-6;
     while (next_ < events_.size() && events_[next_].t <= frameTime + kTolerance) {
         const ScriptEvent& e = events_[next_++];
+        if (due) due(e);
         switch (e.kind) {
             case ScriptEvent::Pointer: Input().QueuePointer(e.pointerAction, e.x, e.y); break;
             case ScriptEvent::Joystick: Input().SetJoystickOverride(true, e.x, e.y); break;
             case ScriptEvent::JoystickRelease: Input().SetJoystickOverride(false); break;
             case ScriptEvent::KeyEvent: Input().QueueKey(KeyFromName(e.name), e.down); break;
+            case ScriptEvent::Typed: Input().QueueText(e.text); break;
             case ScriptEvent::Click:
             case ScriptEvent::Field: actions_.push_back(e); break;
         }

@@ -1,6 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace tiltyard {
 class Scene;
@@ -10,9 +13,10 @@ namespace tiltyard::app {
 
 // A timed input event of a script: {"t":1.5,"pointer":"down","x":540,"y":960}, "move"/"up";
 // {"t":2,"joystick":[h,v]} or {"t":3,"joystick":null}; {"t":2,"key":"space","down":true};
-// {"t":4,"click":"NAME"}; {"t":4,"field":"NAME","text":"..."}.
+// {"t":4,"click":"NAME"}; {"t":4,"field":"NAME","text":"..."}; {"t":5,"typed":"..."} (text as
+// the keyboard types it into the focused field).
 struct ScriptEvent {
-    enum Kind { Pointer, Joystick, JoystickRelease, KeyEvent, Click, Field };
+    enum Kind { Pointer, Joystick, JoystickRelease, KeyEvent, Click, Field, Typed };
     double t = 0;
     Kind kind = Pointer;
     int pointerAction = 0;  // 0 down, 1 move, 2 up
@@ -24,6 +28,10 @@ struct ScriptEvent {
 
 // Parses a whole script; false with a one-line reason on anything malformed.
 bool ParseInputScript(const std::string& json, std::vector<ScriptEvent>& out, std::string& error);
+// The same checks on an already parsed array.
+bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& out, std::string& error);
+// One event in the script's own form, as ParseInputScript reads it back.
+nlohmann::json ScriptEventJson(const ScriptEvent& event);
 
 // Feeds a script into the frame loop: input events before each frame, clicks and field edits
 // right after the frame's input step.
@@ -35,6 +43,8 @@ public:
     // Clicks and field edits that came due; warnings go to the log.
     void AfterInput(Scene& scene);
     bool Finished() const { return next_ >= events_.size() && actions_.empty(); }
+    // Told of every event as it comes due (a recording of the run).
+    std::function<void(const ScriptEvent&)> due;
 
 private:
     std::vector<ScriptEvent> events_;

@@ -35,7 +35,9 @@ const char* UsageText() {
     return "usage: tiltyard [--headless] [--scene INDEX|NAME] [--seed N] [--frames N | --seconds T]\n"
            "                [--input FILE] [--screen WxH] [--report FILE|-] [--report-objects]\n"
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
-           "                [--clean-names FILE] [--version] [--help]\n";
+           "                [--clean-names FILE] [--version] [--help]\n"
+           "                [--record FILE] [--replay FILE] [--tuning FILE]\n"
+           "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
 }
 
 const char* VersionText() { return "tiltyard " TILTYARD_VERSION "\n"; }
@@ -116,6 +118,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--clean-names") {
             if (!value(v)) return false;
             o.cleanNames = v;
+        } else if (arg == "--record" || arg == "--replay" || arg == "--tuning") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(arg) + " needs a file";
+                return false;
+            }
+            (arg == "--record" ? o.recordFile : arg == "--replay" ? o.replayFile : o.tuningFile) = v;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
         } else if (arg == "--version") {
@@ -130,6 +139,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (o.frames && o.seconds) {
         error = "give either --frames or --seconds, not both";
         return false;
+    }
+    // A replay brings its own scene, seed, length, input and tuning.
+    if (!o.replayFile.empty()) {
+        for (int i = 1; i < argc; ++i)
+            for (const char* fixed : {"--scene", "--seed", "--frames", "--seconds", "--input", "--bots-only", "--tuning", "--screen"})
+                if (std::string_view(argv[i]) == fixed) {
+                    error = std::string("--replay plays the recorded run as it was; it takes no ") + fixed;
+                    return false;
+                }
     }
     return true;
 }

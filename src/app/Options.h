@@ -22,6 +22,10 @@ struct Options {
     bool botsOnly = false;
     std::string screenshot;
     std::string cleanNames;
+    // Replays and the arena's tuning.
+    std::string recordFile;
+    std::string replayFile;
+    std::string tuningFile;
     bool probeWindow = false;
     bool help = false;
     bool version = false;

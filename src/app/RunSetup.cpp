@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
 #include "core/Random.h"
 #include "engine/Files.h"
@@ -20,7 +21,10 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         AppPaths::UseDataDir(options.dataDir);
     }
     content::InstallGame(runtime);
+    content::ClearArenaTuning();
+    if (!options.tuningFile.empty() && !content::UseArenaTuningFile(options.tuningFile, error)) return false;
     setup.sceneIndex = content::kStartScene;
+    if (!options.replayFile.empty() && !LoadReplay(options.replayFile, runtime, setup, error)) return false;
     if (!options.scene.empty()) {
         int index = -1;
         auto [ptr, ec] = std::from_chars(options.scene.data(), options.scene.data() + options.scene.size(), index);
@@ -43,6 +47,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(options.seed);
     GameSettings().OpenDefault();
     content::StartServices();
+    if (setup.replay) StartReplay(*setup.replay, runtime);
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/ReplayFile.h"
 
 namespace tiltyard {
 class Runtime;
@@ -19,6 +21,7 @@ inline constexpr float kHeadlessFrameDelta = 1.0f / 60.0f;
 struct RunSetup {
     int sceneIndex = 0;
     std::vector<ScriptEvent> inputEvents;  // the --input script, read and checked
+    std::shared_ptr<const Replay> replay;  // --replay: the run to play again
 };
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
 

@@ -7,6 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "app/KeyboardFinger.h"
+#include "app/ReplayDriver.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -95,6 +96,7 @@ int RunWindowed(const Options& options) {
         wo.width = options.screenWidth;
         wo.height = options.screenHeight;
     }
+    if (!options.replayFile.empty()) ReplayScreen(options.replayFile, wo.width, wo.height);
     if (auto error = window.Open(wo)) {
         std::fprintf(stderr, "tiltyard: cannot open a window (%s); try xvfb-run, or --headless\n", error->c_str());
         return 1;
@@ -114,6 +116,7 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     ScriptPlayer script(std::move(setup.inputEvents));
+    ReplayDriver tape(options, setup, runtime, script);
 
     WindowInput input;
     input.width = window.Width();
@@ -122,9 +125,13 @@ int RunWindowed(const Options& options) {
     const int& width = input.width;
     const int& height = input.height;
     const bool& closing = input.closing;
-    AwayWatch away(!recording && !options.frames && !options.seconds);
+    // A replay is played by the tape alone: only the window's own controls, closing and resizing
+    // reach the run, and leaving the window does not pause it.
+    AwayWatch away(!recording && !options.frames && !options.seconds && tape.TakesLiveInput());
     window.SetEventHandler([&](const render::WindowEvent& e) {
-        if (!HandleWindowControl(e, window, runtime)) input.Forward(e, runtime.ActiveScene());
+        if (HandleWindowControl(e, window, runtime)) return;
+        if (tape.TakesLiveInput() || e.kind == render::WindowEventKind::Close || e.kind == render::WindowEventKind::Resize)
+            input.Forward(e, runtime.ActiveScene());
     });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
@@ -141,12 +148,13 @@ int RunWindowed(const Options& options) {
         }
     };
 
+    tape.Start();
     runtime.LoadSceneNow(setup.sceneIndex);
     // Opened once the scene is built, so what it records runs with the frames.
     OpenAlDevice sound;
     sound.Open();
     sound.Update(Audio());
-    long frames = FramesAsked(options, -1);
+    long frames = tape.Frames(FramesAsked(options, -1));
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
@@ -161,18 +169,19 @@ int RunWindowed(const Options& options) {
         if (dt <= 0) dt = kHeadlessFrameDelta;
         window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
         lastFrame = frames >= 0 && f == frames - 1;
-        BeforeWindowFrame(window, away, input.keyboard, runtime);
-        script.BeforeFrame(Time().runTime + dt);
+        if (tape.TakesLiveInput()) BeforeWindowFrame(window, away, input.keyboard, runtime);
+        dt = tape.BeforeFrame(dt);
         runtime.Frame(dt);
         if (Input().KeyPressed(Key::M) && !Typing(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();
     }
+    const int code = tape.Finish(options);
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
-    return 0;
+    return code;
 }
 #else
 bool CanOpenWindow() { return false; }

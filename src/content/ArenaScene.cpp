@@ -8,6 +8,7 @@
 #include "cameras/CameraFollow.h"
 #include "content/ArenaHud.h"
 #include "content/ArenaProps.h"
+#include "content/ArenaTuningFile.h"
 #include "content/ContentChecks.h"
 #include "content/Shapes.h"
 #include "content/RiderTemplates.h"
@@ -176,7 +177,17 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     return parts;
 }
 
-void BuildArenaScene(Scene& scene) { BuildArena(scene, ArenaDefaults()); }
+void BuildArenaScene(Scene& scene) {
+    ArenaTuning tuning = ArenaDefaults();
+    ApplyArenaTuning(tuning);
+    BuiltArena() = tuning;
+    BuildArena(scene, tuning);
+}
+
+ArenaTuning& BuiltArena() {
+    static ArenaTuning tuning = ArenaDefaults();
+    return tuning;
+}
 
 void BuildTutorialScene(Scene& scene) {
     const ArenaParts parts = BuildArena(scene, TutorialDefaults());

@@ -74,6 +74,9 @@ void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
 ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
 
 void BuildArenaScene(Scene& scene);
+// The tuning the arena was last built with (the --tuning values applied): what a match's
+// results name its riders' breeds and colours by.
+ArenaTuning& BuiltArena();
 void BuildTutorialScene(Scene& scene);
 
 }  // namespace tiltyard::content

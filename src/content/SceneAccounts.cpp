@@ -8,6 +8,7 @@
 #include "arena/Tutorial.h"
 #include "cameras/CameraFollow.h"
 #include "cameras/CameraSwitch.h"
+#include "content/MatchResults.h"
 #include "content/MatchSummary.h"
 #include "content/ReportFields.h"
 #include "engine/Scene.h"
@@ -147,6 +148,7 @@ SceneAccount ArenaAccount() {
         EnemysList* roster = EnemysList::Instance();
         return roster && roster->HandPlayerToBot();
     };
+    account.results = []() -> std::unique_ptr<SceneResults> { return std::make_unique<MatchResults>(); };
     return account;
 }
 

@@ -4,6 +4,7 @@ namespace tiltyard {
 namespace {
 // splitmix64 seeded xoshiro256**: fast, good quality, identical on every platform.
 std::uint64_t state[4];
+std::uint64_t lastSeed = 1;
 
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -19,8 +20,11 @@ struct Seeder {
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
+    lastSeed = seed;
     for (auto& s : state) s = SplitMix(seed);
 }
+
+std::uint64_t Random::LastSeed() { return lastSeed; }
 
 std::uint64_t Random::Next() {
     const std::uint64_t result = Rotl(state[1] * 5, 7) * 9;

@@ -7,6 +7,8 @@ namespace tiltyard {
 class Random {
 public:
     static void Seed(std::uint64_t seed);
+    // The seed given last: what a recording must store to play the run again.
+    static std::uint64_t LastSeed();
     static std::uint64_t Next();
 };
 

@@ -10,26 +10,44 @@ InputState& Input() {
     return state;
 }
 
-Key KeyFromName(std::string_view n) {
-    struct Named {
-        std::string_view name;
-        Key key;
-    };
-    static constexpr Named names[] = {
+namespace {
+struct Named {
+    std::string_view name;
+    Key key;
+};
+constexpr Named names[] = {
         {"w", Key::W},         {"a", Key::A},     {"s", Key::S},         {"d", Key::D},
         {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},   {"down", Key::Down},
         {"space", Key::Space}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
         {"f", Key::F},         {"q", Key::Q},     {"e", Key::E},         {"tab", Key::Tab},
         {"m", Key::M},
-    };
+};
+}  // namespace
+
+Key KeyFromName(std::string_view n) {
     for (auto& k : names)
         if (k.name == n) return k.key;
     return Key::None;
 }
 
-void InputState::QueuePointer(int action, float x, float y) { queue_.push_back({Event::Pointer, action, x, y, Key::None}); }
-void InputState::QueueKey(Key key, bool down) { queue_.push_back({Event::KeyEvent, down ? 0 : 2, 0, 0, key}); }
-void InputState::QueueText(std::string_view utf8) { pendingText_.insert(pendingText_.end(), utf8.begin(), utf8.end()); }
+std::string_view KeyName(Key key) {
+    for (auto& k : names)
+        if (k.key == key) return k.name;
+    return {};
+}
+
+void InputState::QueuePointer(int action, float x, float y) {
+    queue_.push_back({Event::Pointer, action, x, y, Key::None});
+    if (queued) queued({QueuedInput::Pointer, action, x, y, Key::None, action != 2, {}});
+}
+void InputState::QueueKey(Key key, bool down) {
+    queue_.push_back({Event::KeyEvent, down ? 0 : 2, 0, 0, key});
+    if (queued) queued({QueuedInput::KeyEvent, down ? 0 : 2, 0, 0, key, down, {}});
+}
+void InputState::QueueText(std::string_view utf8) {
+    pendingText_.insert(pendingText_.end(), utf8.begin(), utf8.end());
+    if (queued) queued({QueuedInput::Text, 0, 0, 0, Key::None, false, utf8});
+}
 
 void InputState::SetJoystickOverride(bool on, float h, float v) {
     joystickOverride_ = on;

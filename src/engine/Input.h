@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,18 @@ enum class Key : std::uint8_t {
     None, W, A, S, D, Left, Right, Up, Down, Space, Escape, Enter, Backspace, F, Q, E, Tab, M, Count
 };
 Key KeyFromName(std::string_view name);
+// The name KeyFromName reads; empty for Key::None.
+std::string_view KeyName(Key key);
+
+// One event as a backend queued it, for whoever records a run's input.
+struct QueuedInput {
+    enum Kind : std::uint8_t { Pointer, KeyEvent, Text } kind = Pointer;
+    int action = 0;  // pointer: 0 down, 1 move, 2 up
+    float x = 0, y = 0;
+    Key key = Key::None;
+    bool down = false;
+    std::string_view text;
+};
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -45,6 +58,8 @@ public:
     void SetGamepad(const GamepadState& pad) { pendingPad_ = pad; }
     void BeginFrame();
     void Reset();
+    // Told of every pointer, key and text event as it is queued; empty: nobody listens.
+    std::function<void(const QueuedInput&)> queued;
 
     // Game side.
     bool PointerDown() const { return pointerDown_; }   // a press began this frame

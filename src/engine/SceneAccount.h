@@ -17,6 +17,16 @@ public:
     virtual void Finish() = 0;
 };
 
+// A match's results as plain data, for a study of many matches: follows the scene after every
+// frame and says when the match is decided.
+class SceneResults {
+public:
+    virtual ~SceneResults() = default;
+    virtual void AfterFrame() = 0;
+    virtual bool Finished() const = 0;
+    virtual nlohmann::json Results() const = 0;
+};
+
 // What a scene tells the front ends about itself, registered next to the scene: its fields in
 // the run's report, its part of the readable account, and the operations a run may ask of it.
 // Every part is optional; a front end calls only what is there.
@@ -27,6 +37,8 @@ struct SceneAccount {
     std::function<std::unique_ptr<SceneNarrator>(std::FILE* out)> narrator;
     // Turns the player's rider over to a bot (`--bots-only`); false when the scene has none.
     std::function<bool(Scene& scene)> handPlayerToBot;
+    // Starts collecting this scene's match results (`tiltyard simulate`).
+    std::function<std::unique_ptr<SceneResults>()> results;
 };
 
 }  // namespace tiltyard

@@ -68,3 +68,30 @@ TEST(InputScript, MalformedScriptsAreOneLineErrors) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
+
+TEST(InputScript, EveryEventWrittenOutReadsBackTheSame) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(R"([
+        {"t":0.25,"pointer":"down","x":540.5,"y":960},
+        {"t":0.5,"pointer":"move","x":541,"y":961},
+        {"t":0.75,"pointer":"up","x":542,"y":962},
+        {"t":1,"joystick":[0.5,-0.25]},
+        {"t":1.5,"joystick":null},
+        {"t":2,"key":"space","down":false},
+        {"t":3,"click":"PlayButton"},
+        {"t":4,"field":"NameField","text":"Ann"},
+        {"t":5,"typed":"Bo"}])",
+                                 events, error))
+        << error;
+    nlohmann::json written = nlohmann::json::array();
+    for (const ScriptEvent& e : events) written.push_back(ScriptEventJson(e));
+    std::vector<ScriptEvent> back;
+    ASSERT_TRUE(ParseInputScriptJson(written, back, error)) << error;
+    ASSERT_EQ(back.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(ScriptEventJson(back[i]), written[i]) << i;
+        EXPECT_EQ(back[i].kind, events[i].kind) << i;
+    }
+    EXPECT_EQ(back.back().text, "Bo");
+}

@@ -2,6 +2,7 @@
 // game read back through the page's report hook (the headless runner's JSON report).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { PHONE, launchBrowser, report, serveBuild, waitForFirstFrame } from "./browser.mjs";
 
 let served;
@@ -204,5 +205,49 @@ describe("the game in a phone's browser", () => {
     assert.equal((await report(page)).time, time, "game time stands still while paused");
     assert.deepEqual(problems, []);
     await context.close();
+  });
+
+  test("the win pop-up offers the match's replay, and ?replay= plays it back to the same end", async () => {
+    // A returning player (tutorial done) presses PLAY into an arena whose countdown is three
+    // seconds (?tuning=), so the win pop-up comes soon.
+    const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+    const page = await context.newPage();
+    const problems = [];
+    page.on("pageerror", (e) => problems.push(e.message));
+    await page.route("**/short.json", (route) => route.fulfill({ contentType: "application/json", body: '{"timer": 3}' }));
+    await page.goto(served.url);
+    await page.evaluate(() => localStorage.setItem("tiltyard.settings", JSON.stringify({ PlayerName: "Ada", tutorial: 3 })));
+    await page.goto(served.url + "?seed=4&tuning=short.json");
+    await waitForFirstFrame(page);
+    assert.equal((await tapPlay(page)).scene.name, "Arena");
+    const offer = page.locator("#replay-download");
+    await offer.waitFor({ state: "visible", timeout: 30000 });
+    assert.equal((await report(page)).gameState, "Win");
+    const [download] = await Promise.all([page.waitForEvent("download"), offer.tap()]);
+    assert.equal(download.suggestedFilename(), "tiltyard-replay.json");
+    const text = readFileSync(await download.path(), "utf8");
+    const recorded = JSON.parse(text);
+    assert.equal(recorded.format, "tiltyard-replay");
+    assert.deepEqual(recorded.tuning, { timer: 3 });
+    assert.equal(recorded.outcome.gameState, "Win");
+    assert.equal(recorded.scene.name, "StartScene");
+    assert.ok(recorded.lastMatchFrame > 0, "the match began after the start scene");
+    await context.close();
+
+    const again = await browser.newContext(PHONE);
+    const replayPage = await again.newPage();
+    const warnings = [];
+    replayPage.on("console", (m) => { if (/ended differently/.test(m.text())) warnings.push(m.text()); });
+    await replayPage.route("**/match.json", (route) => route.fulfill({ contentType: "application/json", body: text }));
+    await replayPage.goto(served.url + "?replay=match.json");
+    await waitForFirstFrame(replayPage);
+    assert.equal((await report(replayPage)).scene.name, "Arena", "the start scene ran undrawn; the first frame shown is the match");
+    await replayPage.waitForFunction((frames) => window.tiltyardReport().frame >= frames, recorded.frames, { timeout: 60000 });
+    const replayed = await report(replayPage);
+    for (const field of ["frame", "riders", "leaderboard", "knockOuts", "gameState", "popups"])
+      assert.deepEqual(replayed[field], recorded.outcome[field], field);
+    assert.deepEqual(warnings, []);
+    assert.deepEqual(problems, []);
+    await again.close();
   });
 });

@@ -112,6 +112,7 @@ void NameField::Typed(const char* utf8) {
     field->focused = true;
     field->SetText(utf8 ? utf8 : "");
     shownText_ = field->Text();
+    if (edited) edited(field->Object().name, shownText_);
     // The field may have cut the text (its limit counts characters, the page's counts UTF-16 units).
     if (shownText_ != (utf8 ? utf8 : "")) NameInputShow(shownText_.c_str(), field->characterLimit);
 }

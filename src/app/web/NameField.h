@@ -3,6 +3,7 @@
 // (a canvas cannot). It sits exactly where the field takes touches, shows only while typed
 // into, and hands every change to the field; the field's own rules (character limit, the
 // value-changed event that stores the name) decide what is kept.
+#include <functional>
 #include <string>
 
 #include "engine/Ref.h"
@@ -25,6 +26,8 @@ public:
     // From the page's input events.
     void Typed(const char* utf8);
     void Focused(bool focused);
+    // Told of every edit with the field's object name and its new text (a recording).
+    std::function<void(const std::string& field, const std::string& text)> edited;
 
 private:
     bool installed_ = false;

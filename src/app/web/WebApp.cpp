@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
+#include "app/ReplayDriver.h"
 #include "app/Report.h"
 #include "app/SceneDrawing.h"
 #include "app/audio/OpenAlDevice.h"
@@ -17,6 +18,8 @@
 #include "app/web/WebInput.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
@@ -39,6 +42,12 @@ struct Game {
     double previousMs = 0;
     bool drewFirstFrame = false;
     std::string reportText;
+    // Every run in the page is recorded, so the last match can be downloaded from the win
+    // pop-up; `?replay=` plays one instead.
+    std::unique_ptr<app::ScriptPlayer> script;
+    std::unique_ptr<app::ReplayDriver> tape;
+    std::string replayText;
+    bool offeringReplay = false;
 };
 Game* game = nullptr;
 
@@ -56,6 +65,11 @@ int Fail(const std::string& text, int code) {
     AnnounceProblem(text.c_str());
     return code;
 }
+
+// The page shows its replay download while the win pop-up is up.
+EM_JS(void, OfferReplay, (int shown), {
+    if (typeof Module.onReplayOffer === "function") Module.onReplayOffer(shown !== 0);
+});
 
 EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
@@ -101,6 +115,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
+void Draw(Scene& scene);
+
 void Frame() {
     Game& g = *game;
     const CanvasSize& size = g.canvas.Update();
@@ -110,10 +126,32 @@ void Frame() {
     g.previousMs = now;
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
     dt = std::min(dt, kMaxFrameDelta);
-    g.input.ReadGamepad();
-    g.runtime->Frame(dt);
+    if (g.tape->PlayedThrough()) {
+        // The replay is over: its last frame stays on the canvas.
+        g.tape->Finish(g.options);
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (long skip = g.tape->FramesBeforeLastMatch(); skip > 0) {
+        // A replay from the page holds the whole visit: what came before the last match runs
+        // undrawn, a few seconds of it per frame of the page.
+        g.runtime->draw = nullptr;
+        for (long i = 0; i < std::min(skip, 600L); ++i) g.runtime->Frame(g.tape->BeforeFrame(dt));
+        g.runtime->draw = Draw;
+        return;
+    }
+    if (g.tape->TakesLiveInput()) g.input.ReadGamepad();
+    g.runtime->Frame(g.tape->BeforeFrame(dt));
     g.sound.Update(Audio());
     g.input.AfterFrame();
+    if (Scene* scene = g.runtime->ActiveScene(); scene && !g.tape->Replaying()) {
+        const SceneObject* next = scene->Find("NextLevelButton");
+        const bool winShown = next && next->activeInHierarchy();
+        if (winShown != g.offeringReplay) {
+            g.offeringReplay = winShown;
+            OfferReplay(winShown ? 1 : 0);
+        }
+    }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
@@ -148,16 +186,31 @@ int RunInPage(const app::Options& requested) {
         g.runtime = std::make_unique<Runtime>();
         if (!app::PrepareRun(g.options, *g.runtime, setup, error)) return Fail(error, 2);
     }
-    GameSettings().Open(std::make_unique<BrowserStorageBackend>());
+    // A replay plays with its recorded settings; the player's stored ones stay as they are.
+    if (!setup.replay) GameSettings().Open(std::make_unique<BrowserStorageBackend>());
+    if (!setup.replay) g.options.recordFile = "page";
+    g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
+    g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };
+    g.tape = std::make_unique<app::ReplayDriver>(g.options, setup, *g.runtime, *g.script);
 
-    g.input.Install();
-    g.nameField.Install();
+    if (!setup.replay) {
+        g.input.Install();
+        g.nameField.Install();
+        g.nameField.edited = [](const std::string& field, const std::string& text) {
+            app::ScriptEvent e;
+            e.kind = app::ScriptEvent::Field;
+            e.name = field;
+            e.text = text;
+            game->tape->Recorder().Note(std::move(e));
+        };
+    }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
     InstallReportHook();
 
     g.runtime->screen = {g.canvas.Size().cssWidth, g.canvas.Size().cssHeight};
     g.runtime->draw = Draw;
+    g.tape->Start();
     g.runtime->LoadSceneNow(setup.sceneIndex);
     g.sound.Open();
     g.sound.Update(Audio());
@@ -168,6 +221,14 @@ int RunInPage(const app::Options& requested) {
 }
 
 }  // namespace tiltyard::web
+
+// The run so far as a replay file's text (the page's download).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_replay() {
+    using tiltyard::web::game;
+    if (!game || !game->tape) return "";
+    game->replayText = game->tape->RecordingSoFar(game->options);
+    return game->replayText.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_report(int objects) {
     using tiltyard::web::game;

@@ -1,0 +1,100 @@
+#include "app/InputRecorder.h"
+
+#include "content/ArenaTuningFile.h"
+#include "core/Random.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+
+namespace tiltyard::app {
+
+InputRecorder::~InputRecorder() { Stop(); }
+
+void InputRecorder::Stop() {
+    if (!recording_) return;
+    recording_ = false;
+    Input().queued = nullptr;
+}
+
+void InputRecorder::Start(const Options& options, const Runtime& runtime, int sceneIndex, ScriptPlayer& script) {
+    replay_ = Replay{};
+    replay_.gameVersion = TILTYARD_VERSION;
+    replay_.sceneIndex = sceneIndex;
+    replay_.sceneName = runtime.SceneName(sceneIndex);
+    replay_.seed = Random::LastSeed();
+    replay_.screenWidth = lastWidth_ = runtime.screen.width;
+    replay_.screenHeight = lastHeight_ = runtime.screen.height;
+    replay_.botsOnly = options.botsOnly && options.headless;
+    replay_.settings = SettingsValues();
+    replay_.tuning = content::ArenaTuningValues();
+    recording_ = true;
+
+    Input().queued = [this](const QueuedInput& in) {
+        ScriptEvent e;
+        switch (in.kind) {
+            case QueuedInput::Pointer:
+                e.kind = ScriptEvent::Pointer;
+                e.pointerAction = in.action;
+                e.x = in.x;
+                e.y = in.y;
+                break;
+            case QueuedInput::KeyEvent:
+                // A key the script form cannot name changes nothing in the game either.
+                if (KeyName(in.key).empty()) return;
+                e.kind = ScriptEvent::KeyEvent;
+                e.name = std::string(KeyName(in.key));
+                e.down = in.down;
+                break;
+            case QueuedInput::Text:
+                e.kind = ScriptEvent::Typed;
+                e.text = std::string(in.text);
+                break;
+        }
+        pending_.push_back(std::move(e));
+    };
+    // Pointer, key and text events of a script reach the input queue and are heard there.
+    script.due = [this](const ScriptEvent& e) {
+        if (e.kind == ScriptEvent::Joystick || e.kind == ScriptEvent::JoystickRelease || e.kind == ScriptEvent::Click ||
+            e.kind == ScriptEvent::Field)
+            pending_.push_back(e);
+    };
+}
+
+void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
+    if (!recording_) return;
+    if (runtime.screen.width != lastWidth_ || runtime.screen.height != lastHeight_) {
+        lastWidth_ = runtime.screen.width;
+        lastHeight_ = runtime.screen.height;
+        replay_.resizes.push_back({static_cast<long>(replay_.frameDeltas.size()), lastWidth_, lastHeight_});
+    }
+    // The game time this frame will have, computed as the frame loop does.
+    const double frameTime = Time().time + static_cast<double>(dt * Time().timeScale);
+    for (ScriptEvent& e : pending_) {
+        e.t = frameTime;
+        replay_.events.push_back(std::move(e));
+        replay_.eventFrames.push_back(static_cast<long>(replay_.frameDeltas.size()));
+    }
+    pending_.clear();
+    replay_.frameDeltas.push_back(dt);
+}
+
+void InputRecorder::SceneLoaded(const Runtime& runtime) {
+    // Inside the frame that loads it, whose length is already kept.
+    if (recording_ && runtime.ActiveAccount().results)
+        replay_.lastMatchFrame = replay_.frameDeltas.empty() ? 0 : static_cast<long>(replay_.frameDeltas.size()) - 1;
+}
+
+std::string InputRecorder::Snapshot(const nlohmann::json& report) const {
+    Replay replay = replay_;
+    replay.outcome = ReplayOutcome(report);
+    return ReplayText(replay);
+}
+
+bool InputRecorder::Write(const std::string& path, const nlohmann::json& report, std::string& error) {
+    Stop();
+    replay_.outcome = ReplayOutcome(report);
+    return WriteTextFileAtomic(path, ReplayText(replay_), &error);
+}
+
+}  // namespace tiltyard::app

@@ -1,0 +1,84 @@
+#include "app/ReplayDriver.h"
+
+#include <cstdio>
+
+#include "app/Report.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+
+namespace tiltyard::app {
+
+ReplayDriver::ReplayDriver(const Options& options, const RunSetup& setup, Runtime& runtime, ScriptPlayer& script)
+    : replay_(setup.replay), options_(options), sceneIndex_(setup.sceneIndex), runtime_(runtime), script_(script) {}
+
+void ReplayDriver::Start() {
+    if (replay_) runtime_.screen = {replay_->screenWidth, replay_->screenHeight};
+    if (replay_ && replay_->botsOnly) {
+        // A bots-only run hands the player's rider over in every scene it loads, in any front end.
+        runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
+            if (before) before(scene);
+            const SceneAccount& account = runtime_.ActiveAccount();
+            if (account.handPlayerToBot) account.handPlayerToBot(scene);
+        };
+    }
+    if (!options_.recordFile.empty()) {
+        recorder_.Start(options_, runtime_, sceneIndex_, script_);
+        runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
+            if (before) before(scene);
+            recorder_.SceneLoaded(runtime_);
+        };
+    }
+}
+
+bool ReplayScreen(const std::string& path, int& width, int& height) {
+    Replay replay;
+    std::string error;
+    if (!ReadReplayFile(path, replay, error)) return false;
+    width = replay.screenWidth;
+    height = replay.screenHeight;
+    return true;
+}
+
+long ReplayDriver::Frames(long otherwise) const {
+    return replay_ ? static_cast<long>(replay_->frameDeltas.size()) : otherwise;
+}
+
+float ReplayDriver::BeforeFrame(float dt) {
+    if (replay_) {
+        if (frame_ < static_cast<long>(replay_->frameDeltas.size())) dt = replay_->frameDeltas[static_cast<std::size_t>(frame_)];
+        while (nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frame_) ++nextResize_;
+        runtime_.screen = nextResize_ == 0 ? ScreenSize{replay_->screenWidth, replay_->screenHeight}
+                                           : ScreenSize{replay_->resizes[nextResize_ - 1].width, replay_->resizes[nextResize_ - 1].height};
+        script_.BeforeFrame(static_cast<double>(frame_));
+    } else {
+        script_.BeforeFrame(Time().runTime + dt);
+    }
+    ++frame_;
+    recorder_.BeforeFrame(runtime_, dt);
+    return dt;
+}
+
+std::string ReplayDriver::RecordingSoFar(const Options& options) const {
+    return recorder_.Recording() ? recorder_.Snapshot(BuildReport(runtime_, options)) : std::string();
+}
+
+int ReplayDriver::Finish(const Options& options) {
+    int code = 0;
+    std::string error;
+    if (recorder_.Recording()) {
+        if (!recorder_.Write(options.recordFile, BuildReport(runtime_, options), error)) {
+            std::fprintf(stderr, "tiltyard: cannot write the replay: %s\n", error.c_str());
+            code = 1;
+        }
+    }
+    if (replay_ && !replay_->outcome.is_null() && frame_ >= static_cast<long>(replay_->frameDeltas.size())) {
+        const std::string differs = FirstDifference(replay_->outcome, ReplayOutcome(BuildReport(runtime_, options)));
+        if (!differs.empty()) {
+            std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in '%s')\n", differs.c_str());
+            code = 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace tiltyard::app

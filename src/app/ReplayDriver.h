@@ -1,0 +1,59 @@
+#pragma once
+#include <algorithm>
+#include <memory>
+
+#include "app/InputRecorder.h"
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "app/RunSetup.h"
+
+namespace tiltyard {
+class Runtime;
+}
+
+namespace tiltyard::app {
+
+// The screen size a replay was recorded at, for opening its window; false when unreadable.
+bool ReplayScreen(const std::string& path, int& width, int& height);
+
+// A live front end's side of replays (window, page): records the run with --record, or plays a
+// --replay back with the recorded frame lengths, screens and input instead of the live ones.
+class ReplayDriver {
+public:
+    // Call after PrepareRun.
+    ReplayDriver(const Options& options, const RunSetup& setup, Runtime& runtime, ScriptPlayer& script);
+    // Right before the first scene loads, with the run's screen and scene-load handler set:
+    // starts the recording, or puts the recorded screen in place (and, for a bots-only
+    // recording, hands the player's rider to a bot after each load).
+    void Start();
+
+    bool Replaying() const { return replay_ != nullptr; }
+    // While a replay plays, the player's hands change nothing.
+    bool TakesLiveInput() const { return !replay_; }
+    // The frames to run: all the replay's, else `otherwise`.
+    long Frames(long otherwise) const;
+    // Before each frame, instead of script.BeforeFrame: queues the frame's scripted or recorded
+    // input, records it, and returns the frame length to run (the recorded one when replaying).
+    float BeforeFrame(float dt);
+    // At the end of the run: writes the recording, or checks that the replay ended as recorded.
+    // Returns the exit code (0, or 1 with a line on stderr).
+    int Finish(const Options& options);
+    // The recording so far, for a front end that never ends (the page); empty when not recording.
+    std::string RecordingSoFar(const Options& options) const;
+    InputRecorder& Recorder() { return recorder_; }
+    // While replaying: the frames still to play before the last match's scene loads.
+    long FramesBeforeLastMatch() const { return replay_ ? std::max(0L, replay_->lastMatchFrame - frame_) : 0; }
+    bool PlayedThrough() const { return replay_ && frame_ >= static_cast<long>(replay_->frameDeltas.size()); }
+
+private:
+    std::shared_ptr<const Replay> replay_;
+    Options options_;
+    int sceneIndex_;
+    Runtime& runtime_;
+    ScriptPlayer& script_;
+    InputRecorder recorder_;
+    long frame_ = 0;
+    std::size_t nextResize_ = 0;
+};
+
+}  // namespace tiltyard::app

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tiltyard::content {
+
+struct ArenaTuning;
+
+// A designer's changes to the arena's tuning (`--tuning FILE`): a JSON object whose keys name
+// tuning values, each held to its range. Once accepted they apply to every arena built in
+// this process, so the window plays what a study simulated.
+//   enemysCount 0..9, enemyRespawnTimer 0..60 s, timer 1..3600 s, propCount 0..400,
+//   playerSpeed and botSpeed 0.5..40, playerDistanceTargeting and botDistanceTargeting 1..40,
+//   killTimer 0.5..120 s
+// False with a one-line reason for anything else (nothing is then changed).
+bool UseArenaTuning(const nlohmann::json& values, std::string& error);
+bool UseArenaTuningText(const std::string& text, std::string& error);
+// Reads the file; its name starts the reason.
+bool UseArenaTuningFile(const std::string& path, std::string& error);
+void ClearArenaTuning();
+// The accepted values (null when the arena plays its own).
+const nlohmann::json& ArenaTuningValues();
+// Writes the accepted values into a tuning.
+void ApplyArenaTuning(ArenaTuning& tuning);
+
+}  // namespace tiltyard::content

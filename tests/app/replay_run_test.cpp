@@ -1,0 +1,168 @@
+// Replays through the real program: a scripted match recorded in a window and played again
+// headless ends with the same report; a recording with uneven frame lengths plays back exactly;
+// a replay leaves the stored settings alone and says so when it ends differently.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/ReplayDriver.h"
+#include "app/Report.h"
+#include "app/RunSetup.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "support/run_program.h"
+#include "support/temp_data_dir.h"
+
+using namespace tiltyard;
+using namespace tiltyard::app;
+using nlohmann::json;
+
+namespace {
+const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "data";
+
+json ReadJson(const std::filesystem::path& file) { return json::parse(test::ReadWhole(file), nullptr, false); }
+
+// What a faithful replay must give back: riders, scores, leaderboard, knock-outs and the rest
+// of the match's state.
+void ExpectSameMatch(const json& recorded, const json& replayed) {
+    for (const char* field : {"scene", "frame", "time", "riders", "leaderboard", "knockOuts", "gameState", "popups", "timerText",
+                              "destructObjectCount", "settings"})
+        EXPECT_EQ(recorded.value(field, json()), replayed.value(field, json())) << field;
+}
+}  // namespace
+
+TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    test::TempDataDir dir;
+    const std::string replay = dir.File("match.replay.json");
+    const auto recorded = test::RunProgram({"--scene", "2", "--screen", "540x960", "--seconds", "6", "--input",
+                                            (kScripts / "window_match.json").string(), "--record", replay, "--data-dir",
+                                            dir.path.string()},
+                                           dir.path);
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const json file = ReadJson(replay);
+    ASSERT_TRUE(file.is_object());
+    EXPECT_EQ(file["gameVersion"], TILTYARD_VERSION);
+    EXPECT_EQ(file["screen"], json({540, 960}));
+    EXPECT_GT(file["outcome"]["knockOuts"]["count"].get<int>(), 0) << "a match with knock-outs to reproduce";
+
+    const auto replayed = test::RunProgram({"--headless", "--replay", replay, "--report", dir.File("report.json"), "--data-dir",
+                                            dir.path.string()},
+                                           dir.path);
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    ExpectSameMatch(file["outcome"], ReadJson(dir.File("report.json")));
+}
+
+// The window's frames vary in length; a recording keeps each one, and the replay runs them again.
+TEST(ReplayRun, UnevenFrameLengthsAndLiveInputPlayBackExactly) {
+    test::TempDataDir dir;
+    Options options;
+    options.scene = "2";
+    options.seed = 11;
+    options.dataDir = dir.path.string();
+    options.recordFile = dir.File("uneven.json");
+    json recordedReport;
+    {
+        Runtime runtime;
+        RunSetup setup;
+        std::string error;
+        ASSERT_TRUE(PrepareRun(options, runtime, setup, error)) << error;
+        ScriptPlayer script(std::move(setup.inputEvents));
+        runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+        ReplayDriver tape(options, setup, runtime, script);
+        tape.Start();
+        runtime.LoadSceneNow(setup.sceneIndex);
+        const float lengths[] = {1 / 60.0f, 1 / 45.0f, 1 / 90.0f, 1 / 30.0f, 1 / 75.0f};
+        for (int f = 0; f < 900; ++f) {
+            // A hand on the screen, as the window queues it between frames.
+            if (f == 60) Input().QueuePointer(0, 540, 500);
+            if (f > 60 && f < 300 && f % 7 == 0) Input().QueuePointer(1, 540 + static_cast<float>(f % 150), 500 + static_cast<float>(f % 90));
+            if (f == 300) Input().QueuePointer(2, 600, 560);
+            if (f == 320) Input().QueueKey(Key::Space, true);
+            if (f == 322) Input().QueueKey(Key::Space, false);
+            runtime.Frame(tape.BeforeFrame(lengths[f % 5]));
+        }
+        ASSERT_EQ(tape.Finish(options), 0);
+        recordedReport = BuildReport(runtime, options);
+        GameSettings().Close();
+    }
+    Options replay;
+    replay.headless = true;
+    replay.replayFile = options.recordFile;
+    replay.dataDir = dir.path.string();
+    replay.reportFile = dir.File("replayed.json");
+    ASSERT_EQ(RunHeadless(replay), 0);
+    ExpectSameMatch(recordedReport, ReadJson(replay.reportFile));
+}
+
+TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) {
+    test::TempDataDir dir;
+    GameSettings().SetString("PlayerName", "Ada");
+    const std::string replay = dir.File("ada.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "3", "--record", replay, "--data-dir", dir.path.string()}, dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    GameSettings().SetString("PlayerName", "Bob");
+
+    run = test::RunProgram({"--headless", "--replay", replay, "--report", "-", "--data-dir", dir.path.string()}, dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out, nullptr, false)["riders"][0]["name"], "Ada");
+    test::TempDataDir::Relaunch();
+    EXPECT_EQ(GameSettings().GetString("PlayerName"), "Bob");
+}
+
+TEST(ReplayRun, AReplayThatEndsDifferentlyFromItsRecordingSaysWhere) {
+    test::TempDataDir dir;
+    const std::string replay = dir.File("bots.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "20", "--bots-only", "--record", replay, "--data-dir",
+                                 dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    json file = ReadJson(replay);
+    ASSERT_TRUE(file["botsOnly"].get<bool>());
+    file["outcome"]["leaderboard"][0] = "Somebody Else : 999";
+    std::ofstream(replay) << file.dump();
+
+    run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(test::LastLine(run.err).find("'leaderboard'"), std::string::npos) << run.err;
+}
+
+TEST(ReplayRun, AHeadlessRecordingReplaysInTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    test::TempDataDir dir;
+    const std::string replay = dir.File("headless.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--screen", "270x480", "--seconds", "2", "--bots-only", "--record",
+                                 replay, "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    // The window checks the outcome itself: exit 1 and a line if the match ended otherwise.
+    run = test::RunProgram({"--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find("ended differently"), std::string::npos) << run.err;
+}
+
+// A recording from the start scene marks where the match began, so a viewer can skip to it.
+TEST(ReplayRun, ARecordingMarksTheFrameThatLoadedTheLastMatch) {
+    test::TempDataDir dir;
+    const std::string script = dir.File("play.json");
+    std::ofstream(script) << R"([{"t":0.5,"click":"PlayButton"}])";
+    const std::string replay = dir.File("visit.json");
+    auto run = test::RunProgram({"--headless", "--scene", "0", "--seconds", "2", "--input", script, "--record", replay, "--data-dir",
+                                 dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json file = ReadJson(replay);
+    ASSERT_EQ(file["outcome"]["scene"]["name"], "Tutorial") << "PLAY on a first launch leads to the tutorial arena";
+    // The click comes due in frame 29 (t = 0.5); the load it asks for opens frame 30.
+    EXPECT_EQ(file["lastMatchFrame"], 30);
+    run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.code, 0) << run.err;
+}
