@@ -23,6 +23,8 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     started_ = true;
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
+    keyboard_.PlaceForScreen(options.screenWidth, options.screenHeight);
+    script_->UseKeyboard(&keyboard_, [this] { return TextFieldFocused(runtime.ActiveScene()); });
     botsOnly_ = options.botsOnly;
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
@@ -49,6 +51,7 @@ void HeadlessSession::SceneLoaded(Scene& scene) {
 void HeadlessSession::Frame() {
     script_->BeforeFrame(Time().time + kHeadlessFrameDelta);
     runtime.Frame(kHeadlessFrameDelta);
+    keyboard_.AfterFrame();
     if (narrator_) narrator_->AfterFrame();
 }
 
@@ -77,17 +80,7 @@ int RunHeadless(const Options& options) {
     }
     for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
 
-    int code = 0;
-    if (!options.reportFile.empty()) {
-        const std::string text =
-            BuildReport(session.runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (options.reportFile == "-") {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-        } else if (!WriteTextFileAtomic(options.reportFile, text, &error)) {
-            std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-            code = 1;
-        }
-    }
+    const int code = WriteReport(session.runtime, options);
     session.Finish();
     return code;
 }

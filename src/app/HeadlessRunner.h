@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/KeyboardFinger.h"
 #include "app/Options.h"
 #include "app/RunSetup.h"
 #include "engine/Runtime.h"
@@ -32,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<ScriptPlayer> script_;
+    KeyboardFinger keyboard_;  // scripted keys steer and strike as the window's do
     // The readable account (--summary): the shown scene's narrator, if its account has one.
     void SceneLoaded(Scene& scene);
     bool summaryAsked_ = false;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/KeyboardFinger.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Overlay.h"
@@ -58,6 +59,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
             double x, y;
             if (!Number(e, "x", x) || !Number(e, "y", y)) {
                 error = where + ": a pointer event needs numbers \"x\" and \"y\"";
+                return false;
+            }
+            // The screen works in floats: a double past their range would arrive as infinity.
+            if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
+                error = where + ": pointer \"x\" and \"y\" must be screen pixels, not " + e["x"].dump() + ", " + e["y"].dump();
                 return false;
             }
             ev.x = static_cast<float>(x);
@@ -126,7 +132,10 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
             case ScriptEvent::Pointer: Input().QueuePointer(e.pointerAction, e.x, e.y); break;
             case ScriptEvent::Joystick: Input().SetJoystickOverride(true, e.x, e.y); break;
             case ScriptEvent::JoystickRelease: Input().SetJoystickOverride(false); break;
-            case ScriptEvent::KeyEvent: Input().QueueKey(KeyFromName(e.name), e.down); break;
+            case ScriptEvent::KeyEvent:
+                Input().QueueKey(KeyFromName(e.name), e.down);
+                if (keyboard_) keyboard_->OnKey(KeyFromName(e.name), e.down, typing_ && typing_());
+                break;
             case ScriptEvent::Click:
             case ScriptEvent::Field: actions_.push_back(e); break;
         }

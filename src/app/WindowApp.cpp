@@ -7,6 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "app/KeyboardFinger.h"
+#include "app/Report.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -29,13 +30,6 @@ namespace tiltyard::app {
 namespace {
 // Long stalls (a dragged window, a debugger) must not make game time jump.
 constexpr float kMaxFrameDelta = 0.1f;
-
-bool Typing(const Scene* scene) {
-    if (!scene) return false;
-    for (Component* c : scene->InputWidgets())
-        if (auto* field = dynamic_cast<InputField*>(c); field && field->IsActiveAndEnabled() && field->focused) return true;
-    return false;
-}
 
 struct WindowInput {
     KeyboardFinger keyboard;
@@ -60,7 +54,7 @@ struct WindowInput {
             case render::WindowEventKind::KeyDown:
                 if (e.repeat) break;
                 Input().QueueKey(KeyFromName(e.key), true);
-                keyboard.OnKey(KeyFromName(e.key), true, Typing(scene));
+                keyboard.OnKey(KeyFromName(e.key), true, TextFieldFocused(scene));
                 break;
             case render::WindowEventKind::KeyUp: Input().QueueKey(KeyFromName(e.key), false); break;
             case render::WindowEventKind::Text: Input().QueueText(e.text); break;
@@ -101,6 +95,7 @@ int RunWindowed(const Options& options) {
     }
 
     Log().Clear();
+    Log().quiet = options.reportFile == "-";
     Runtime runtime;
     RunSetup setup;
     std::string error;
@@ -120,6 +115,7 @@ int RunWindowed(const Options& options) {
     window.SetEventHandler([&](const render::WindowEvent& e) { input.Forward(e, runtime.ActiveScene()); });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+    script.UseKeyboard(&input.keyboard, [&runtime] { return TextFieldFocused(runtime.ActiveScene()); });
 
     render::DrawList list;
     bool lastFrame = false;
@@ -154,10 +150,11 @@ int RunWindowed(const Options& options) {
         input.keyboard.AfterFrame();
         window.Present();
     }
+    const int code = WriteReport(runtime, options);
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
-    return 0;
+    return code;
 }
 #else
 bool CanOpenWindow() { return false; }

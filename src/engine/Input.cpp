@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <cmath>
+
 namespace tiltyard {
 
 InputState& Input() {
@@ -23,11 +25,17 @@ Key KeyFromName(std::string_view n) {
     return Key::None;
 }
 
-void InputState::QueuePointer(int action, float x, float y) { queue_.push_back({Event::Pointer, action, x, y, Key::None}); }
+void InputState::QueuePointer(int action, float x, float y) {
+    // Steering and the cameras divide and normalise pointer positions; a non-finite one would
+    // spread through them, so it never gets in.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    queue_.push_back({Event::Pointer, action, x, y, Key::None});
+}
 void InputState::QueueKey(Key key, bool down) { queue_.push_back({Event::KeyEvent, down ? 0 : 2, 0, 0, key}); }
 void InputState::QueueText(std::string_view utf8) { pendingText_.insert(pendingText_.end(), utf8.begin(), utf8.end()); }
 
 void InputState::SetJoystickOverride(bool on, float h, float v) {
+    if (!std::isfinite(h) || !std::isfinite(v)) on = false;
     joystickOverride_ = on;
     joystick_[0] = on ? h : 0;
     joystick_[1] = on ? v : 0;

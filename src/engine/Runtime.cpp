@@ -6,6 +6,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Overlay.h"
@@ -113,7 +114,9 @@ void Runtime::ApplyPendingLoad() {
     if (!pending_) return;
     const Entry* e = Lookup(*pending_);
     pending_.reset();
-    // The old scene goes entirely before the new one is built.
+    // What the old scene changed is stored before it goes, and it goes entirely before the
+    // new one is built.
+    GameSettings().Flush();
     scene_.reset();
     Time().fixedAccumulator = 0;
     scene_ = std::make_unique<Scene>(e->name, e->buildIndex);
@@ -167,6 +170,9 @@ void Runtime::Frame(float dt) {
 
     // 8. what was destroyed during the frame
     scene.FlushDestroyed();
+
+    // 9. settings changed during the frame: one write, however many changes
+    GameSettings().Flush();
 }
 
 }  // namespace tiltyard
