@@ -81,7 +81,7 @@ Routine Fire::Circle_fillAmount_minus(Ref<Image> image, float _speed) {
 }
 
 void Fire::Update() {
-    const bool press = Input().PointerDown();
+    const bool press = Input().PointerDown() && !landed;
     Rigidbody* body = rigidbody.Get();
     Animator* figureAnimation = animator.Get();
 
@@ -161,12 +161,19 @@ void Fire::WaterFx() { CloneEffectAtFigure(particleSplash); }
 void Fire::Blood() { CloneEffectAtFigure(fxBlood); }
 
 void Fire::SharkMove() {
+    landed = true;
     sharkMove = true;
     StartRoutine(Shark());
 }
 
-void Fire::Win() { StartRoutine(WinLose(WinPanel)); }
-void Fire::Lose() { StartRoutine(WinLose(LosePanel)); }
+void Fire::Win() {
+    landed = true;
+    StartRoutine(WinLose(WinPanel));
+}
+void Fire::Lose() {
+    landed = true;
+    StartRoutine(WinLose(LosePanel));
+}
 
 Routine Fire::Shark() {
     {

@@ -66,6 +66,7 @@ TEST(Settings, CorruptFileIsReportedKeptAsideAndTreatedAsEmpty) {
         keptAside |= e.path().filename().string().find("settings.json.corrupt-") == 0;
     EXPECT_TRUE(keptAside);
     s.SetInt("tutorial", 3);
+    s.Flush();  // the frame loop's once-a-frame write
     Settings again;
     again.Open(std::make_unique<FileSettingsBackend>(path));
     EXPECT_EQ(again.GetInt("tutorial"), 3);
