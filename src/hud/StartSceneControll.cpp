@@ -23,8 +23,7 @@ void StartSceneControll::OnCreate() {
         mount->SetBool("Eat_b", true);
     }
     InputField* field = inputField.Get();
-    if (field)
-        if (TextLabel* typed = field->textComponent.Get()) typed->color = typed->color.WithAlpha(0.4f);
+    if (field) field->placeholder = "YOUR NAME";
 
     TextLabel* name = nameText.Get();
     if (!name) return;
@@ -33,7 +32,9 @@ void StartSceneControll::OnCreate() {
         SetActive(nameButton.Get(), true);
         SetActive(field, true);
         NewName();
-        if (field) field->SetText("YOUR NAME");
+        // The rolled name is on the label; the field stays empty behind its hint, so what is
+        // typed is the whole name.
+        if (field) field->SetText("");
     } else {
         SetActive(nameButton.Get(), false);
         SetActive(field, false);
