@@ -61,7 +61,7 @@ void StartSceneControll::NewName() {
 void StartSceneControll::EnterName() {
     InputField* field = inputField.Get();
     if (!field) return;
-    const std::string typed = field->Text();
+    const std::string typed = WithoutControls(field->Text());
     GameSettings().SetString("PlayerName", typed);
     ShowName(typed);
 }
@@ -73,8 +73,8 @@ void StartSceneControll::ShowName(std::string name) {
 
 void StartSceneControll::Play() {
     // The name the label stands for: a stored name the label had to cut or mend goes back
-    // unchanged.
-    if (nameText) GameSettings().SetString("PlayerName", name_);
+    // unchanged, only without control characters.
+    if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
     Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
 }
 

@@ -124,6 +124,18 @@ TEST_F(StartSceneTest, TypingOnAFirstLaunchReplacesTheHint) {
     EXPECT_EQ(Stored(), "Zorro");
 }
 
+TEST_F(StartSceneTest, ControlCharactersAreNotStored) {
+    Launch(std::nullopt);
+    Frames(1);
+    TypeIntoField(scene(), "NameField", "\x1B[2J\xE2\x80\xAEZorro\a");
+    EXPECT_EQ(Stored(), "[2JZorro");
+    EXPECT_EQ(NameText().text, "[2JZorro");
+    GameSettings().Clear();
+    Launch("Ann\x1B]0;title\x07");
+    Press("PlayButton");
+    EXPECT_EQ(Stored(), "Ann]0;title");
+}
+
 TEST_F(StartSceneTest, PlayAtOnceStoresTheRolledNameAndOpensTheTutorial) {
     Launch(std::nullopt);
     Press("PlayButton");
