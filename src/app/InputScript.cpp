@@ -63,7 +63,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
             }
             // The screen works in floats: a double past their range would arrive as infinity.
             if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
-                error = where + ": pointer \"x\" and \"y\" must be screen pixels, not " + e["x"].dump() + ", " + e["y"].dump();
+                error = where + ": pointer \"x\" and \"y\" must be finite screen pixels, not " + e["x"].dump() + ", " + e["y"].dump();
                 return false;
             }
             ev.x = static_cast<float>(x);
