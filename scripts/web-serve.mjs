@@ -1,9 +1,11 @@
 // Serves the browser build on the loopback address: `make serve` and the browser test use it.
-// Static files only, from one folder; paths that leave it are refused. Text and the .wasm go
-// out gzip-compressed to clients that accept it, as a real host would send them.
+// Static files only, from one folder; paths that leave it, symbolic links included, are refused.
+// Text and the .wasm go out gzip-compressed to clients that accept it, as a real host would send
+// them, with an ETag and Last-Modified so a second visit revalidates instead of fetching again.
 // Usage: node scripts/web-serve.mjs [DIR] [--port N]     (default build/web, port 8080)
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -22,18 +24,31 @@ const TYPES = {
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".json", ".svg", ".css"]);
 
 export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}) {
-  const base = resolve(root);
-  const cache = new Map();  // path -> {mtime, raw, gzip}
+  const base = await realpath(resolve(root));
+  const cache = new Map();  // path -> {mtime, raw, gzip, etag, modified}
+  const inside = (path) => path === base || path.startsWith(base + sep);
 
   async function load(path) {
     const info = await stat(path);
     if (!info.isFile()) return null;
     const hit = cache.get(path);
-    if (hit && hit.mtime === info.mtimeMs) return hit;
+    if (hit && hit.mtime === info.mtimeMs && hit.size === info.size) return hit;
     const raw = await readFile(path);
-    const entry = { mtime: info.mtimeMs, raw, gzip: COMPRESSED.has(extname(path)) ? gzipSync(raw, { level: 9 }) : null };
+    const etag = `"${createHash("sha256").update(raw).digest("base64url").slice(0, 27)}"`;
+    const entry = {
+      mtime: info.mtimeMs, size: info.size, raw, etag, modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000),
+      gzip: COMPRESSED.has(extname(path)) ? gzipSync(raw, { level: 9 }) : null,
+    };
     cache.set(path, entry);
     return entry;
+  }
+
+  // A client that holds the current version gets 304 and no body.
+  function fresh(request, file, etag) {
+    const tags = request.headers["if-none-match"];
+    if (tags) return tags.split(",").some((t) => t.trim().replace(/^W\//, "") === etag || t.trim() === "*");
+    const since = Date.parse(request.headers["if-modified-since"] || "");
+    return !Number.isNaN(since) && file.modified.getTime() <= since;
   }
 
   const server = createServer(async (request, response) => {
@@ -44,26 +59,40 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       }
       let name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
       if (name.endsWith("/")) name += "index.html";
-      const path = resolve(base, "." + name);
-      if (path !== base && !path.startsWith(base + sep)) {
+      const asked = resolve(base, "." + name);
+      if (!inside(asked)) {
         response.writeHead(403).end();
         return;
       }
-      const file = await load(path).catch(() => null);
+      // Where a link really leads decides, not the name it is asked by.
+      const path = await realpath(asked).catch(() => null);
+      if (path && !inside(path)) {
+        response.writeHead(403).end();
+        return;
+      }
+      const file = path && (await load(path).catch(() => null));
       if (!file) {
         response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
       }
       const gzip = file.gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "");
       const body = gzip ? file.gzip : file.raw;
+      // The compressed and the plain body are different representations: different tags.
+      const etag = gzip ? file.etag.slice(0, -1) + '-gz"' : file.etag;
       const headers = {
-        "Content-Type": TYPES[extname(path)] || "application/octet-stream",
-        "Content-Length": body.length,
+        "Content-Type": TYPES[extname(asked)] || "application/octet-stream",
         "Cache-Control": "no-cache",
         "X-Content-Type-Options": "nosniff",
+        ETag: etag,
+        "Last-Modified": file.modified.toUTCString(),
       };
-      if (gzip) headers["Content-Encoding"] = "gzip";
       if (file.gzip) headers["Vary"] = "Accept-Encoding";
+      if (fresh(request, file, etag)) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers["Content-Length"] = body.length;
+      if (gzip) headers["Content-Encoding"] = "gzip";
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
