@@ -25,31 +25,40 @@ bool IsControl(char32_t c) {
 }  // namespace
 
 std::string WithoutControls(std::string_view name) {
-    std::string kept;
-    kept.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        const std::string one = Utf8Prefix(name.substr(i), 1);
-        i += one.size();
-        if (IsValidUtf8(one) && IsControl(CodePoint(one))) continue;
-        kept += one;
+    std::string text(name);
+    // Dropping a control between broken bytes can join them into a new sequence, so the
+    // text is combed again until nothing more goes.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        std::string kept;
+        kept.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::string one = Utf8Prefix(std::string_view(text).substr(i), 1);
+            i += one.size();
+            if (IsValidUtf8(one) && IsControl(CodePoint(one))) {
+                dropped = true;
+                continue;
+            }
+            kept += one;
+        }
+        text = std::move(kept);
     }
-    return kept;
+    return text;
 }
 
-std::string ShownName(std::string_view storedText) {
-    const std::string clean = WithoutControls(storedText);
-    const std::string_view stored = clean;
-    const std::size_t characters = Utf8Length(stored);
-    const bool cut = characters > kPlayerNameCharacters;
-    const std::size_t kept = cut ? kPlayerNameCharacters - 1 : characters;
-    std::string shown;
-    shown.reserve(stored.size());
-    for (std::size_t i = 0, n = 0; n < kept; ++n) {
-        // One character: a whole valid sequence, or a single broken byte.
+std::string ShownName(std::string_view stored) {
+    // Mended first (each broken byte a '?'), so the text is whole characters from here on.
+    std::string mended;
+    mended.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size();) {
         const std::string one = Utf8Prefix(stored.substr(i), 1);
         i += one.size();
-        shown += IsValidUtf8(one) ? one : std::string("?");
+        mended += IsValidUtf8(one) ? one : std::string("?");
     }
+    const std::string clean = WithoutControls(mended);
+    const std::size_t characters = Utf8Length(clean);
+    const bool cut = characters > kPlayerNameCharacters;
+    std::string shown = cut ? Utf8Prefix(clean, kPlayerNameCharacters - 1) : clean;
     if (cut) shown += "\xE2\x80\xA6";
     return shown;
 }

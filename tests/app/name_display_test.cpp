@@ -107,6 +107,10 @@ TEST(PlayerName, ControlCharactersAreNeverShown) {
         EXPECT_EQ(WithoutControls(c.stored), c.shown);
         EXPECT_EQ(ShownName(c.stored), c.shown);
     }
+    // Broken bytes around a control join into an override once it goes: that goes too.
+    const std::string joined = "\xE2\x80\x1B\xAE" "evil";
+    EXPECT_EQ(WithoutControls(joined), "evil");
+    EXPECT_EQ(ShownName(joined), "???evil");
 }
 
 TEST_F(NameDisplay, EveryRolledNameFitsTheNameField) {
