@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 #include <thread>
@@ -65,12 +65,20 @@ TEST(Program, HelpDescribesEveryOptionTheControlsTheFilesAndTheExitCodes) {
     // Every option of the usage lines has a line of its own that says what it does.
     const std::string usage = run.out.substr(0, run.out.find("\n\n"));
     std::set<std::string> options;
-    const std::regex option("--[a-z-]+");
-    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)
-        options.insert(it->str());
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < usage.size() && (std::islower(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        options.insert(usage.substr(at, end - at));
+    }
     EXPECT_GE(options.size(), 15u);
-    for (const std::string& o : options)
-        EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  " + o + "[ ,][^\n]*[a-z]{3}"))) << o << " is not described";
+    for (const std::string& o : options) {
+        const std::size_t line = run.out.find("\n  " + o);
+        ASSERT_NE(line, std::string::npos) << o << " has no line";
+        const std::size_t after = line + 3 + o.size();
+        const std::string text = run.out.substr(after, run.out.find('\n', after) - after);
+        EXPECT_TRUE(!text.empty() && (text[0] == ' ' || text[0] == ','));
+        EXPECT_GT(text.size(), 20u) << o << " is not described";
+    }
     for (const char* part : {"Controls:", "WASD", "space", "Files:", "settings.json", "filteredNames.json", "Exit codes:", "  2  "})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
