@@ -19,7 +19,10 @@ HeadlessSession::~HeadlessSession() { Finish(); }
 bool HeadlessSession::Start(const Options& options, std::string& error, std::FILE* summaryOut) {
     runtime.screen = {options.screenWidth, options.screenHeight};
     RunSetup setup;
-    if (!PrepareRun(options, runtime, setup, error)) return false;
+    // A session steps at the fixed rate and keeps the default seed, whoever starts it.
+    Options headless = options;
+    headless.headless = true;
+    if (!PrepareRun(headless, runtime, setup, error)) return false;
     started_ = true;
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
