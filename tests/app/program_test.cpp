@@ -94,6 +94,8 @@ TEST(Program, BadLaunchesAreOneLineAndExitTwo) {
         std::vector<std::string> said, notSaid;
     };
     const Case cases[] = {
+        {"an unknown scene", {"--headless", "--scene", "Moon"}, {"unknown scene 'Moon'"}, {}},
+        {"an unknown option", {"--headless", "--fast"}, {"unknown option '--fast'"}, {}},
         {"a screenshot without a window", {"--headless", "--frames", "1", "--screenshot", dir / "x.png"}, {"--screenshot", "--headless"}, {}},
         {"frames past a long", {"--headless", "--frames", "99999999999999999999"}, {"--frames"}, {}},
         {"frames too many to count", {"--headless", "--frames", "2000000000"}, {"--frames", "too many"}, {}},
@@ -160,11 +162,15 @@ TEST(Program, CleanNamesRefusesWhatIsNoNameListAndKeepsTheOutput) {
 TEST(Program, HeadlessRunsKeepTheirSeedAndReportIt) {
     Scratch dir;
     for (const auto& [args, seed] : std::vector<std::pair<std::vector<std::string>, std::uint64_t>>{{{}, 1}, {{"--seed", "7"}, 7}}) {
-        std::vector<std::string> all{"--headless", "--scene", "2", "--frames", "2", "--data-dir", dir / "data", "--report", dir / "r.json"};
+        std::vector<std::string> all{"--headless", "--scene", "Arena", "--frames", "2", "--screen", "720x1280", "--data-dir", dir / "data",
+                                     "--report", dir / "r.json", "--report-objects"};
         all.insert(all.end(), args.begin(), args.end());
         const ProgramRun run = RunProgram(all);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto report = Json(ReadWhole(dir / "r.json"));
+        EXPECT_EQ(report["scene"]["index"], 2);
+        EXPECT_EQ(report["frame"], 2);
+        EXPECT_GT(report["objects"].size(), 10u) << "--report-objects";
         EXPECT_EQ(report["seed"], seed);
         const std::string line = "Seed " + std::to_string(seed);
         bool logged = false;
