@@ -72,6 +72,7 @@ void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
     values_.clear();
     others_ = nlohmann::json::object();
     dirty_ = false;
+    lastError_.clear();
     std::string text;
     bool exists = false;
     if (!backend_->Load(text, exists)) {
@@ -172,8 +173,13 @@ void Settings::Save() {
     }
     std::string error;
     // Names typed by the player may hold broken UTF-8; keep them writable rather than throwing.
-    if (!backend_->Save(json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error))
+    if (backend_->Save(json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
+        lastError_.clear();
+    } else if (error != lastError_) {
+        // Said once, not once a frame while the player types into a read-only store.
         LogLine("Settings: " + error);
+        lastError_ = error;
+    }
 }
 
 }  // namespace tiltyard

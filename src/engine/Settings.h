@@ -70,6 +70,7 @@ private:
     std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
     nlohmann::json others_ = nlohmann::json::object();  // values of other types, kept as read
     bool dirty_ = false;
+    std::string lastError_;
 };
 
 Settings& GameSettings();

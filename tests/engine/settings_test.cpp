@@ -242,7 +242,10 @@ TEST(Settings, AReadOnlyFileIsRefusedWithOneLineAndLeftAlone) {
     Log().quiet = true;
     Settings s;
     s.Open(std::make_unique<FileSettingsBackend>(path));
-    s.SetString("PlayerName", "Ann");
+    for (const char* typed : {"A", "An", "Ann"}) {  // a frame each
+        s.SetString("PlayerName", typed);
+        s.Flush();
+    }
     s.Close();
     Log().quiet = false;
     EXPECT_EQ(*ReadTextFile(path), R"({"tutorial": 3})");
