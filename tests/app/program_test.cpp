@@ -287,7 +287,11 @@ TEST(ProgramWindow, TwoLaunchesWithoutASeedRollDifferentNames) {
     const auto first = launch("one", {}), second = launch("two", {});
     EXPECT_NE(first["seed"], second["seed"]);
     EXPECT_NE(first["settings"]["PlayerName"], "");
-    EXPECT_NE(first["settings"]["PlayerName"], second["settings"]["PlayerName"]);
+    // Two fresh seeds roll the same two words once in a few thousand launches; a third launch
+    // tells that apart from every launch rolling the same name.
+    const bool differ = first["settings"]["PlayerName"] != second["settings"]["PlayerName"] ||
+                        launch("four", {})["settings"]["PlayerName"] != first["settings"]["PlayerName"];
+    EXPECT_TRUE(differ) << "every launch rolled " << first["settings"]["PlayerName"];
     // The seed a launch reports plays it again.
     const auto again = launch("three", {"--seed", std::to_string(first["seed"].get<std::uint64_t>())});
     EXPECT_EQ(again["settings"]["PlayerName"], first["settings"]["PlayerName"]);
