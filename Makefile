@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 BIN := build/$(PRESET)/src/app/tiltyard
 
-.PHONY: play test deps build asan bench clean web serve test-web deb
+.PHONY: play test deps build asan bench clean web serve test-web deb fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,22 @@ deb: build
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The libFuzzer harnesses of fuzz/ (clang, with AddressSanitizer + UBSan), FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 180
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# 1,000 seeded runs of every scene with random scripted input under the sanitizers, the report's
+# invariants checked all through; one line of summary.
+SOAK_MATCHES ?= 1000
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target tiltyard_soak
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 build/asan/tests/tiltyard_soak --matches $(SOAK_MATCHES) --jobs $(JOBS)
 
 # The browser build: build/web (make serve shows it on 127.0.0.1:8080); test-web plays it in
 # headless Chromium with a phone's touch screen.

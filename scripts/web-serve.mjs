@@ -1,10 +1,12 @@
 // Serves the browser build on the loopback address: `make serve` and the browser test use it.
-// Static files only, from one folder; paths that leave it are refused. Text and the .wasm go
-// out compressed to clients that accept it, as a real host would send them: the build's own
-// .br or .gz copy beside the file when there is one, else gzip made here.
+// Static files only, from one folder; paths that leave it, symbolic links included, are refused.
+// Text and the .wasm go out compressed to clients that accept it, as a real host would send them:
+// the build's own .br or .gz copy beside the file when there is one, else gzip made here; with an
+// ETag and Last-Modified so a second visit revalidates instead of fetching again.
 // Usage: node scripts/web-serve.mjs [DIR] [--port N]     (default build/web, port 8080)
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -23,25 +25,41 @@ const TYPES = {
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".json", ".svg", ".css"]);
 
 export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}) {
-  const base = resolve(root);
-  const cache = new Map();  // path -> {mtime, raw, gzip, br}
+  const base = await realpath(resolve(root));
+  const cache = new Map();  // path -> {mtime, raw, gzip, br, etag, modified}
+  const inside = (path) => path === base || path.startsWith(base + sep);
 
+  // A compressed copy counts only when it is a file of the folder as new as the file itself.
   async function copyBeside(path, info) {
-    const copy = await stat(path).catch(() => null);
-    return copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs ? readFile(path) : null;
+    const real = await realpath(path).catch(() => null);
+    if (!real || !inside(real)) return null;
+    const copy = await stat(real).catch(() => null);
+    return copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs ? readFile(real) : null;
   }
 
   async function load(path) {
     const info = await stat(path);
     if (!info.isFile()) return null;
     const hit = cache.get(path);
-    if (hit && hit.mtime === info.mtimeMs) return hit;
+    if (hit && hit.mtime === info.mtimeMs && hit.size === info.size) return hit;
     const raw = await readFile(path);
+    const etag = `"${createHash("sha256").update(raw).digest("base64url").slice(0, 27)}"`;
     const compressible = COMPRESSED.has(extname(path));
-    const gzip = (await copyBeside(path + ".gz", info)) || (compressible ? gzipSync(raw, { level: 9 }) : null);
-    const entry = { mtime: info.mtimeMs, raw, gzip: compressible ? gzip : null, br: compressible ? await copyBeside(path + ".br", info) : null };
+    const entry = {
+      mtime: info.mtimeMs, size: info.size, raw, etag, modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000),
+      gzip: compressible ? (await copyBeside(path + ".gz", info)) || gzipSync(raw, { level: 9 }) : null,
+      br: compressible ? await copyBeside(path + ".br", info) : null,
+    };
     cache.set(path, entry);
     return entry;
+  }
+
+  // A client that holds the current version gets 304 and no body.
+  function fresh(request, file, etag) {
+    const tags = request.headers["if-none-match"];
+    if (tags) return tags.split(",").some((t) => t.trim().replace(/^W\//, "") === etag || t.trim() === "*");
+    const since = Date.parse(request.headers["if-modified-since"] || "");
+    return !Number.isNaN(since) && file.modified.getTime() <= since;
   }
 
   const server = createServer(async (request, response) => {
@@ -52,12 +70,18 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       }
       let name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
       if (name.endsWith("/")) name += "index.html";
-      const path = resolve(base, "." + name);
-      if (path !== base && !path.startsWith(base + sep)) {
+      const asked = resolve(base, "." + name);
+      if (!inside(asked)) {
         response.writeHead(403).end();
         return;
       }
-      const file = await load(path).catch(() => null);
+      // Where a link really leads decides, not the name it is asked by.
+      const path = await realpath(asked).catch(() => null);
+      if (path && !inside(path)) {
+        response.writeHead(403).end();
+        return;
+      }
+      const file = path && (await load(path).catch(() => null));
       if (!file) {
         response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
@@ -65,14 +89,22 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       const accepted = request.headers["accept-encoding"] || "";
       const encoding = file.br && /\bbr\b/.test(accepted) ? "br" : file.gzip && /\bgzip\b/.test(accepted) ? "gzip" : "";
       const body = encoding === "br" ? file.br : encoding === "gzip" ? file.gzip : file.raw;
+      // The compressed and the plain bodies are different representations: different tags.
+      const etag = encoding ? file.etag.slice(0, -1) + "-" + encoding + '"' : file.etag;
       const headers = {
-        "Content-Type": TYPES[extname(path)] || "application/octet-stream",
-        "Content-Length": body.length,
+        "Content-Type": TYPES[extname(asked)] || "application/octet-stream",
         "Cache-Control": "no-cache",
         "X-Content-Type-Options": "nosniff",
+        ETag: etag,
+        "Last-Modified": file.modified.toUTCString(),
       };
-      if (encoding) headers["Content-Encoding"] = encoding;
       if (file.gzip) headers["Vary"] = "Accept-Encoding";
+      if (fresh(request, file, etag)) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers["Content-Length"] = body.length;
+      if (encoding) headers["Content-Encoding"] = encoding;
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CleanNames.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Simulate.h"
 #include "app/WindowApp.h"
+#include "engine/Log.h"
 
 namespace tiltyard::app {
 
@@ -20,13 +22,16 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
         std::fputs(VersionText(), stdout);
         return 0;
     }
+    Log().verbose = options.verbose;
+    // A tool run: no scene, no window, no settings.
+    if (!options.cleanNames.empty()) return RunCleanNames(options.cleanNames, options.dataDir);
     if (options.probeWindow) return CanOpenWindow() ? 0 : 1;
     if (options.headless) return RunHeadless(options);
     if (options.summary || options.botsOnly)

@@ -19,10 +19,16 @@ HeadlessSession::~HeadlessSession() { Finish(); }
 bool HeadlessSession::Start(const Options& options, std::string& error, std::FILE* summaryOut) {
     runtime.screen = {options.screenWidth, options.screenHeight};
     RunSetup setup;
-    if (!PrepareRun(options, runtime, setup, error)) return false;
+    // A session steps at the fixed rate and keeps the default seed, whoever starts it.
+    Options headless = options;
+    headless.headless = true;
+    if (!PrepareRun(headless, runtime, setup, error)) return false;
     started_ = true;
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
+    keyboard_.PlaceForScreen(options.screenWidth, options.screenHeight);
+    // A replay holds what the keys' finger did already, so its keys do not steer a second time.
+    if (!setup.replay) script_->UseKeyboard(&keyboard_, [this] { return TextFieldFocused(runtime.ActiveScene()); });
     botsOnly_ = options.botsOnly;
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
@@ -50,6 +56,7 @@ void HeadlessSession::SceneLoaded(Scene& scene) {
 
 void HeadlessSession::Frame() {
     runtime.Frame(tape_->BeforeFrame(kHeadlessFrameDelta));
+    keyboard_.AfterFrame();
     if (narrator_) narrator_->AfterFrame();
 }
 
@@ -79,16 +86,7 @@ int RunHeadless(const Options& options) {
     for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
 
     int code = session.FinishReplay(options);
-    if (!options.reportFile.empty()) {
-        const std::string text =
-            BuildReport(session.runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (options.reportFile == "-") {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-        } else if (!WriteTextFileAtomic(options.reportFile, text, &error)) {
-            std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-            code = 1;
-        }
-    }
+    if (const int written = WriteReport(session.runtime, options)) code = written;
     session.Finish();
     return code;
 }

@@ -6,6 +6,7 @@
 
 #include "app/ReplayDriver.h"
 #include "app/InputScript.h"
+#include "app/KeyboardFinger.h"
 #include "app/Options.h"
 #include "app/RunSetup.h"
 #include "engine/Runtime.h"
@@ -35,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<ScriptPlayer> script_;
+    KeyboardFinger keyboard_;  // scripted keys steer and strike as the window's do
     // The readable account (--summary): the shown scene's narrator, if its account has one.
     void SceneLoaded(Scene& scene);
     bool summaryAsked_ = false;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/KeyboardFinger.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -65,6 +66,11 @@ bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& 
             double x, y;
             if (!Number(e, "x", x) || !Number(e, "y", y)) {
                 error = where + ": a pointer event needs numbers \"x\" and \"y\"";
+                return false;
+            }
+            // The screen works in floats: a double past their range would arrive as infinity.
+            if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
+                error = where + ": pointer \"x\" and \"y\" must be finite screen pixels, not " + e["x"].dump() + ", " + e["y"].dump();
                 return false;
             }
             ev.x = static_cast<float>(x);
@@ -165,7 +171,10 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
             case ScriptEvent::Pointer: Input().QueuePointer(e.pointerAction, e.x, e.y); break;
             case ScriptEvent::Joystick: Input().SetJoystickOverride(true, e.x, e.y); break;
             case ScriptEvent::JoystickRelease: Input().SetJoystickOverride(false); break;
-            case ScriptEvent::KeyEvent: Input().QueueKey(KeyFromName(e.name), e.down); break;
+            case ScriptEvent::KeyEvent:
+                Input().QueueKey(KeyFromName(e.name), e.down);
+                if (keyboard_) keyboard_->OnKey(KeyFromName(e.name), e.down, typing_ && typing_());
+                break;
             case ScriptEvent::Typed: Input().QueueText(e.text); break;
             case ScriptEvent::Click:
             case ScriptEvent::Field: actions_.push_back(e); break;

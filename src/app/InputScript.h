@@ -35,9 +35,17 @@ nlohmann::json ScriptEventJson(const ScriptEvent& event);
 
 // Feeds a script into the frame loop: input events before each frame, clicks and field edits
 // right after the frame's input step.
+class KeyboardFinger;
+
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events);
+    // Key events also go through the keyboard's finger, as the window's keys do; `typing`
+    // says whether a text field has the keys.
+    void UseKeyboard(KeyboardFinger* keyboard, std::function<bool()> typing) {
+        keyboard_ = keyboard;
+        typing_ = std::move(typing);
+    }
     // Queue what is due by `frameTime` (the game time the next frame will have).
     void BeforeFrame(double frameTime);
     // Clicks and field edits that came due; warnings go to the log.
@@ -50,6 +58,8 @@ private:
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::vector<ScriptEvent> actions_;
+    KeyboardFinger* keyboard_ = nullptr;
+    std::function<bool()> typing_;
 };
 
 }  // namespace tiltyard::app

@@ -1,5 +1,7 @@
 #include "app/KeyboardFinger.h"
 
+#include "engine/Scene.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Widget.h"
 
 namespace tiltyard::app {
@@ -8,6 +10,13 @@ namespace {
 // The joystick's place in the 1080x1920 reference layout, anchored to the bottom centre.
 constexpr float kStickHomeX = 540, kStickHomeY = 420;
 }  // namespace
+
+bool TextFieldFocused(const Scene* scene) {
+    if (!scene) return false;
+    for (Component* c : scene->InputWidgets())
+        if (auto* field = dynamic_cast<InputField*>(c); field && field->IsActiveAndEnabled() && field->focused) return true;
+    return false;
+}
 
 void KeyboardFinger::PlaceForScreen(int width, int height) {
     ReferenceToScreen(kStickHomeX, kStickHomeY, WidgetRect{0, 0, 0.5f, 0}, width, height, homeX_, homeY_);

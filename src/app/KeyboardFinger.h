@@ -1,7 +1,14 @@
 #pragma once
 #include "engine/Input.h"
 
+namespace tiltyard {
+class Scene;
+}
+
 namespace tiltyard::app {
+
+// True while a text field of the scene has the keyboard (keys then type, not steer).
+bool TextFieldFocused(const Scene* scene);
 
 // The keyboard as a finger on the screen. A steering key (WASD, arrows) puts a finger down at
 // the stick's home, where the floating stick then shows the keys' deflection (the joystick reads

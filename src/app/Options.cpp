@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cerrno>
@@ -35,9 +36,74 @@ const char* UsageText() {
     return "usage: tiltyard [--headless] [--scene INDEX|NAME] [--seed N] [--frames N | --seconds T]\n"
            "                [--input FILE] [--screen WxH] [--report FILE|-] [--report-objects]\n"
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
-           "                [--clean-names FILE] [--version] [--help]\n"
+           "                [--clean-names FILE] [--verbose] [--version] [--help]\n"
            "                [--record FILE] [--replay FILE] [--tuning FILE]\n"
            "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
+}
+
+namespace {
+// One line of --help per option; a new option adds its line here.
+struct OptionHelp {
+    const char* option;
+    const char* text;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--headless", "run without a window at a fixed 1/60 s per frame; deterministic for a seed and a script"},
+    {"--scene INDEX|NAME", "start in 0 StartScene, 1 Tutorial, 2 Arena, 3 SeaShot or 4 Playground"},
+    {"--seed N", "seed the random source (headless default 1; the window draws a fresh one, logged and reported)"},
+    {"--frames N", "run N frames, then stop (headless default 600)"},
+    {"--seconds T", "run T game seconds (at 1/60 s a frame), then stop"},
+    {"--input FILE", "play a JSON input script (pointer, joystick, key, click and field events)"},
+    {"--screen WxH", "screen (headless) or window size in pixels, 16 to 16384 (default 1080x1920)"},
+    {"--report FILE|-", "write a JSON report at the end (- for standard output)"},
+    {"--report-objects", "add every active object with its tag and position to the report"},
+    {"--data-dir DIR", "keep settings and data files in DIR"},
+    {"--screenshot FILE", "run in a window at the fixed step and write the last frame as a PNG (not with --headless)"},
+    {"--summary", "with --headless: print a readable account of an arena match"},
+    {"--bots-only", "with --headless: a bot rides the player's rider"},
+    {"--clean-names FILE", "filter a name list (one name a line) into filteredNames.json in the data folder, then exit"},
+    {"--record FILE", "write a replay of the run (its seed, screen, frame lengths and input) when it ends"},
+    {"--replay FILE", "play a recorded run again, in the window or with --headless, and check it ends the same"},
+    {"--tuning FILE", "a JSON file of arena tuning values (bots, speeds, respawn timer, props, ranges, countdown)"},
+    {"--matches N", "with simulate: how many bots-only arena matches to play"},
+    {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
+    {"--out DIR", "with simulate: where the per-match results and the plots go"},
+    {"--verbose", "also print debug-level log lines (analytics start-up) on standard error"},
+    {"--version", "print the version and exit"},
+    {"--help, -h", "print this help and exit"},
+};
+}  // namespace
+
+std::string HelpText() {
+    std::string text = UsageText();
+    text += "\nTiltyard: riders with lances in a walled arena; the highest score when the countdown ends wins.\n\nOptions:\n";
+    for (const OptionHelp& h : kOptionHelp) {
+        std::string line = "  " + std::string(h.option);
+        line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+        text += line + h.text + "\n";
+    }
+    text +=
+        "\nThe balance lab:\n"
+        "  tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
+        "           plays N bots-only arena matches (seeds S..S+N-1) on J worker processes and\n"
+        "           writes per-match results and plots to DIR\n"
+        "\nControls:\n"
+        "  steer    hold the left mouse button (a finger) and move it, or WASD / arrow keys\n"
+        "  strike   let go while the aim line points at an opponent, or space\n"
+        "  buttons  click (tap) them; type into the name field once it is clicked\n"
+        "  pad      left stick steers, A strikes, Start pauses\n"
+        "  pause    Escape (again to go on); full screen: F11 or Alt+Enter; mute: M\n"
+        "  sea game click to fire, again to open the parachute, once more to let it go\n"
+        "  closing the window quits\n"
+        "\nFiles:\n"
+        "  settings   $XDG_CONFIG_HOME/tiltyard/settings.json (~/.config/tiltyard), or DIR with --data-dir\n"
+        "  data       $XDG_DATA_HOME/tiltyard (~/.local/share/tiltyard), or DIR with --data-dir;\n"
+        "             --clean-names writes filteredNames.json there\n"
+        "\nExit codes:\n"
+        "  0  the run ended normally\n"
+        "  1  no window could be opened, or a file could not be read or written\n"
+        "  2  a bad option, an unknown scene, an unusable input script, a name list that is no file\n";
+    return text;
 }
 
 const char* VersionText() { return "tiltyard " TILTYARD_VERSION "\n"; }
@@ -69,11 +135,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = "--seed needs a whole number of 0 or more, not '" + std::string(v) + "'";
                 return false;
             }
+            o.seedGiven = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             long n = 0;
             if (!ParseNumber(v, n) || n < 0) {
                 error = "--frames needs a whole number of 0 or more, not '" + std::string(v) + "'";
+                return false;
+            }
+            if (n > kMaxFrames) {
+                error = "--frames " + std::string(v) + " is too many to count; at most " + std::to_string(kMaxFrames);
                 return false;
             }
             o.frames = n;
@@ -82,6 +153,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             double t = 0;
             if (!ParseNumber(v, t) || !std::isfinite(t) || t < 0) {
                 error = "--seconds needs a number of 0 or more, not '" + std::string(v) + "'";
+                return false;
+            }
+            if (t > kMaxFrames / 60.0) {
+                error = "--seconds " + std::string(v) + " is too long to count; at most " + std::to_string(kMaxFrames / 60);
                 return false;
             }
             o.seconds = t;
@@ -127,6 +202,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             (arg == "--record" ? o.recordFile : arg == "--replay" ? o.replayFile : o.tuningFile) = v;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--version") {
             o.version = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -148,6 +225,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                     error = std::string("--replay plays the recorded run as it was; it takes no ") + fixed;
                     return false;
                 }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window; it cannot be given with --headless";
+        return false;
     }
     return true;
 }

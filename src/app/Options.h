@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     std::string scene;  // build index or name; empty: the default scene
     std::uint64_t seed = 1;
+    bool seedGiven = false;  // without --seed the window and the page draw a fresh seed
     std::optional<long> frames;
     std::optional<double> seconds;
     std::string inputFile;
@@ -29,11 +30,17 @@ struct Options {
     bool probeWindow = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // debug-level log lines on stderr too
 };
 
 // Parses argv; false with a one-line reason for the first bad option.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// The one-paragraph usage line printed after a bad option.
 const char* UsageText();
+// --help: every option, the controls, where files live and the exit codes.
+std::string HelpText();
+// The longest run --frames or --seconds may ask for (a frame count that still fits in a long).
+inline constexpr long kMaxFrames = 1000L * 1000 * 1000;
 // "tiltyard VERSION" as --version prints it.
 const char* VersionText();
 

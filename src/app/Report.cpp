@@ -1,6 +1,10 @@
 #include "app/Report.h"
 
+#include <cstdio>
+
+#include "app/RunSetup.h"
 #include "content/ReportFields.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -16,6 +20,7 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
     report["frame"] = Time().frameCount;
     report["time"] = Time().time;
     report["paused"] = runtime.Paused();
+    report["seed"] = SeedInUse();
     report["log"] = Log().Lines();
     const Settings& settings = GameSettings();
     report["settings"] = {{"PlayerName", settings.GetString("PlayerName")}, {"tutorial", settings.GetInt("tutorial")}};
@@ -38,6 +43,23 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
         report["objects"] = std::move(objects);
     }
     return report;
+}
+
+int WriteReport(Runtime& runtime, const Options& options) {
+    if (options.reportFile.empty()) return 0;
+    const std::string text =
+        BuildReport(runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (options.reportFile == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::string error;
+    if (!WriteTextFileAtomic(options.reportFile, text, &error)) {
+        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace tiltyard::app

@@ -1,16 +1,33 @@
 #include "app/RunSetup.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <random>
 
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
 #include "core/Random.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 
 namespace tiltyard::app {
+namespace {
+std::uint64_t seedInUse = 1;
+
+// A launch of its own: the system's entropy, mixed with the clock in case it is weak.
+std::uint64_t FreshSeed() {
+    std::random_device device;
+    std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    seed ^= static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    // Below 2^53, so the report's number reads back exactly in any JSON reader (the page's too).
+    return seed & ((std::uint64_t{1} << 53) - 1);
+}
+}  // namespace
+
+std::uint64_t SeedInUse() { return seedInUse; }
 
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error) {
     if (!options.dataDir.empty()) {
@@ -37,14 +54,19 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         setup.sceneIndex = index;
     }
     if (!options.inputFile.empty()) {
-        auto text = ReadTextFile(options.inputFile);
+        std::string why;
+        auto text = ReadTextFile(options.inputFile, &why);
         if (!text) {
-            error = "cannot read the input script '" + options.inputFile + "'";
+            error = "cannot read the input script '" + options.inputFile + "': " + why;
             return false;
         }
         if (!ParseInputScript(*text, setup.inputEvents, error)) return false;
     }
-    Random::Seed(options.seed);
+    // Headless runs keep their default seed so scripts and tests replay; a window or a page
+    // plays a match of its own unless a seed is asked for; a replay plays its recorded one.
+    seedInUse = setup.replay ? setup.replay->seed : options.seedGiven || options.headless ? options.seed : FreshSeed();
+    Random::Seed(seedInUse);
+    LogLine("Seed " + std::to_string(seedInUse) + " (replay with --seed " + std::to_string(seedInUse) + ")");
     GameSettings().OpenDefault();
     content::StartServices();
     if (setup.replay) StartReplay(*setup.replay, runtime);

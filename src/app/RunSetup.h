@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct RunSetup {
     std::shared_ptr<const Replay> replay;  // --replay: the run to play again
 };
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
+
+// The seed the last PrepareRun gave the random source.
+std::uint64_t SeedInUse();
 
 // The frames --seconds (at 1/60 s each) or else --frames asks for; `otherwise` when neither is given.
 long FramesAsked(const Options& options, long otherwise);

@@ -174,6 +174,7 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
             render::OverlayTextField f;
             f.rect = map.Map(*field, field->rect);
             f.text = DrawableText(field->Text(), 48);
+            f.placeholder = DrawableText(field->placeholder, 48);
             if (auto* shown = field->textComponent.Get()) f.textColour = shown->color;
             // Light text gets a dark field, so a faint white name still reads.
             if (Luminance(f.textColour) > 0.6f) {

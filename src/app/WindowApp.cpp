@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/KeyboardFinger.h"
 #include "app/ReplayDriver.h"
+#include "app/Report.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -34,13 +35,6 @@ namespace {
 // Long stalls (a dragged window, a debugger) must not make game time jump.
 constexpr float kMaxFrameDelta = 0.1f;
 
-bool Typing(const Scene* scene) {
-    if (!scene) return false;
-    for (Component* c : scene->InputWidgets())
-        if (auto* field = dynamic_cast<InputField*>(c); field && field->IsActiveAndEnabled() && field->focused) return true;
-    return false;
-}
-
 struct WindowInput {
     KeyboardFinger keyboard;
     bool closing = false;
@@ -64,7 +58,7 @@ struct WindowInput {
             case render::WindowEventKind::KeyDown:
                 if (e.repeat) break;
                 Input().QueueKey(KeyFromName(e.key), true);
-                keyboard.OnKey(KeyFromName(e.key), true, Typing(scene));
+                keyboard.OnKey(KeyFromName(e.key), true, TextFieldFocused(scene));
                 break;
             case render::WindowEventKind::KeyUp: Input().QueueKey(KeyFromName(e.key), false); break;
             case render::WindowEventKind::Text: Input().QueueText(e.text); break;
@@ -108,6 +102,7 @@ int RunWindowed(const Options& options) {
     }
 
     Log().Clear();
+    Log().quiet = options.reportFile == "-";
     Runtime runtime;
     RunSetup setup;
     std::string error;
@@ -135,6 +130,8 @@ int RunWindowed(const Options& options) {
     });
     runtime.screen = {width, height};
     runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+    // A replay holds what the keys' finger did already, so its keys do not steer a second time.
+    if (tape.TakesLiveInput()) script.UseKeyboard(&input.keyboard, [&runtime] { return TextFieldFocused(runtime.ActiveScene()); });
 
     render::DrawList list;
     bool lastFrame = false;
@@ -172,12 +169,13 @@ int RunWindowed(const Options& options) {
         if (tape.TakesLiveInput()) BeforeWindowFrame(window, away, input.keyboard, runtime);
         dt = tape.BeforeFrame(dt);
         runtime.Frame(dt);
-        if (Input().KeyPressed(Key::M) && !Typing(runtime.ActiveScene())) Audio().muted = !Audio().muted;
+        if (Input().KeyPressed(Key::M) && !TextFieldFocused(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();
     }
-    const int code = tape.Finish(options);
+    int code = tape.Finish(options);
+    if (const int written = WriteReport(runtime, options)) code = written;
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();

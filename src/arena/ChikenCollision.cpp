@@ -22,9 +22,10 @@ void ChikenCollision::OnTriggerEnter(Collider& other) {
     SceneObject& touched = other.Object();
     if (touched.CompareTag("Fance")) {
         if (!rider->isThisPlayer) rider->nowMoving = false;
-    } else if (!rider->aLive) {
+    } else if (!rider->aLive || PlayerController::MatchWon()) {
         // A riderless mount may wander on until it is replaced, but it smashes nothing: the
-        // points would go to a rider on the ground and vanish with it.
+        // points would go to a rider on the ground and vanish with it. After the win the
+        // props stand: the leaderboard is final.
         return;
     } else if (touched.CompareTag("Destruct")) {
         SmashProp(touched, *rider);

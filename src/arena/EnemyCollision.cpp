@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/EnemyMain.h"
+#include "arena/PlayerController.h"
 #include "engine/physics/Collider.h"
 #include "engine/audio/AudioCues.h"
 
@@ -11,6 +12,7 @@ namespace tiltyard {
 void EnemyCollision::BeforeFirstFrame() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
 
 void EnemyCollision::OnTriggerEnter(Collider& other) {
+    if (PlayerController::MatchWon()) return;
     if (!enemyMain) enemyMain = Object().GetComponentInParent<EnemyMain>();
     EnemyMain* rider = enemyMain.Get();
     // A rider already down is out of the match until it is replaced, whatever else reaches it

@@ -68,6 +68,8 @@ public:
     // True while the match runs (Start or Play): the riders act only then.
     bool Running() const { return gameState == GameState::Start || gameState == GameState::Play; }
     static const char* StateName(GameState state);
+    // Once the winner is named the leaderboard is final: no strike, hit, smash or transfer.
+    static bool MatchWon() { return Instance() && Instance()->gameState == GameState::Win; }
 
     void Refs(RefVisitor& v) override;
 

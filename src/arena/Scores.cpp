@@ -100,11 +100,13 @@ void Scores::SortList() {
 }
 
 void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
+    if (PlayerController::MatchWon()) return;
     enemyMain.scores += score;
     SortList();
 }
 
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
+    if (PlayerController::MatchWon()) return;
     const int moved = from.scores;
     if (knockedOut) knockedOut(from, to, moved);
     ++knockOuts;

@@ -7,6 +7,7 @@
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
+#include "effects/PlayerName.h"
 #include "engine/Time.h"
 
 namespace tiltyard::content {
@@ -23,7 +24,8 @@ MatchSummary::~MatchSummary() {
 }
 
 void MatchSummary::Line(const std::string& text) {
-    std::fprintf(out_, "[%s] %s\n", ClockText(Time().time).c_str(), text.c_str());
+    // Names come from outside (the settings file); none may steer the terminal it is printed on.
+    std::fprintf(out_, "[%s] %s\n", ClockText(Time().time).c_str(), WithoutControls(text).c_str());
     std::fflush(out_);
 }
 

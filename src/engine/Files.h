@@ -6,9 +6,19 @@
 namespace tiltyard {
 
 // Writes the whole file through a temporary and a rename, so a crash never leaves half a file.
+// What is not a regular file (a terminal, /dev/stdout, a FIFO, a device) is written directly
+// instead of being replaced; a symbolic link is written through to its target; a read-only
+// file is refused.
 bool WriteTextFileAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
-std::optional<std::string> ReadTextFile(const std::string& path);
+// The whole content; none for a folder or a read error (`error` says which).
+std::optional<std::string> ReadTextFile(const std::string& path, std::string* error = nullptr);
 bool EnsureDirectory(const std::string& path);
+// Removes the temporaries a killed WriteTextFileAtomic of `path` left beside it (those whose
+// writer is no longer running). Returns how many went.
+int RemoveLeftoverTemporaries(const std::string& path);
+// Moves `path` aside to `path + infix + N` with a name no other file has; the new name, or
+// empty when it could not be moved.
+std::string MoveAside(const std::string& path, const std::string& infix);
 
 // Where the game keeps its settings and its data. --data-dir moves both into one folder.
 class AppPaths {

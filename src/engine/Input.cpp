@@ -37,6 +37,9 @@ std::string_view KeyName(Key key) {
 }
 
 void InputState::QueuePointer(int action, float x, float y) {
+    // Steering and the cameras divide and normalise pointer positions; a non-finite one would
+    // spread through them, so it never gets in.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     queue_.push_back({Event::Pointer, action, x, y, Key::None});
     if (queued) queued({QueuedInput::Pointer, action, x, y, Key::None, action != 2, {}});
 }
@@ -50,6 +53,7 @@ void InputState::QueueText(std::string_view utf8) {
 }
 
 void InputState::SetJoystickOverride(bool on, float h, float v) {
+    if (!std::isfinite(h) || !std::isfinite(v)) on = false;
     joystickOverride_ = on;
     joystick_[0] = on ? h : 0;
     joystick_[1] = on ? v : 0;

@@ -7,6 +7,7 @@
 #include "engine/Misuse.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -116,7 +117,9 @@ void Runtime::ApplyPendingLoad() {
     if (!pending_) return;
     const Entry* e = Lookup(*pending_);
     pending_.reset();
-    // The old scene goes entirely before the new one is built.
+    // What the old scene changed is stored before it goes, and it goes entirely before the
+    // new one is built.
+    GameSettings().Flush();
     scene_.reset();
     paused_ = false;
     pausePending_.reset();
@@ -209,6 +212,9 @@ void Runtime::Frame(float dt) {
 
     // 8. what was destroyed during the frame
     scene.FlushDestroyed();
+
+    // 9. settings changed during the frame: one write, however many changes
+    GameSettings().Flush();
 }
 
 }  // namespace tiltyard

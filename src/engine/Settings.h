@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 namespace tiltyard {
 
 // Where the settings text lives: a file on the desktop, browser storage on the web.
@@ -21,6 +23,7 @@ public:
 class FileSettingsBackend final : public SettingsBackend {
 public:
     explicit FileSettingsBackend(std::string path) : path_(std::move(path)) {}
+    // Also clears the temporaries a killed write left beside the file.
     bool Load(std::string& text, bool& exists) override;
     bool Save(const std::string& text, std::string& error) override;
     void SetAside() override;
@@ -30,13 +33,27 @@ private:
     std::string path_;
 };
 
-// Persistent ints and strings. A missing int reads 0, a missing string reads empty. Every
-// change is written at once, atomically.
+// A key the game reads, with the type and the values it may hold. A stored value outside these
+// means the file is not one the game wrote, and it is set aside like a corrupt one.
+struct KnownSetting {
+    const char* key;
+    bool isInt;
+    int min = 0, max = 0;  // ints only
+};
+const KnownSetting* FindKnownSetting(std::string_view key);
+
+// Persistent ints and strings. A missing int reads 0, a missing string reads empty. Changes are
+// written atomically by Flush (the frame loop calls it once a frame and at a scene change) and
+// by Close. Keys the game does not know keep their values, whatever their type.
 class Settings {
 public:
+    ~Settings() { Flush(); }
     void Open(std::unique_ptr<SettingsBackend> backend);
     void OpenDefault();  // settings.json in the config folder
     void Close();
+    // Writes pending changes, if any.
+    void Flush();
+    bool Pending() const { return dirty_; }
 
     int GetInt(std::string_view key) const;
     std::string GetString(std::string_view key) const;
@@ -51,6 +68,9 @@ private:
     void Save();
     std::unique_ptr<SettingsBackend> backend_;
     std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+    nlohmann::json others_ = nlohmann::json::object();  // values of other types, kept as read
+    bool dirty_ = false;
+    std::string lastError_;
 };
 
 Settings& GameSettings();

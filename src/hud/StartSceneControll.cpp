@@ -24,8 +24,7 @@ void StartSceneControll::OnCreate() {
         mount->SetBool("Eat_b", true);
     }
     InputField* field = inputField.Get();
-    if (field)
-        if (TextLabel* typed = field->textComponent.Get()) typed->color = typed->color.WithAlpha(0.4f);
+    if (field) field->placeholder = "YOUR NAME";
 
     TextLabel* name = nameText.Get();
     if (!name) return;
@@ -34,7 +33,9 @@ void StartSceneControll::OnCreate() {
         SetActive(nameButton.Get(), true);
         SetActive(field, true);
         NewName();
-        if (field) field->SetText("YOUR NAME");
+        // The rolled name is on the label; the field stays empty behind its hint, so what is
+        // typed is the whole name.
+        if (field) field->SetText("");
     } else {
         SetActive(nameButton.Get(), false);
         SetActive(field, false);
@@ -62,7 +63,7 @@ void StartSceneControll::NewName() {
 void StartSceneControll::EnterName() {
     InputField* field = inputField.Get();
     if (!field) return;
-    const std::string typed = field->Text();
+    const std::string typed = WithoutControls(field->Text());
     GameSettings().SetString("PlayerName", typed);
     ShowName(typed);
 }
@@ -74,8 +75,8 @@ void StartSceneControll::ShowName(std::string name) {
 
 void StartSceneControll::Play() {
     // The name the label stands for: a stored name the label had to cut or mend goes back
-    // unchanged.
-    if (nameText) GameSettings().SetString("PlayerName", name_);
+    // unchanged, only without control characters.
+    if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
     Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
 }
 

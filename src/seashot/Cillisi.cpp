@@ -28,6 +28,7 @@ void Cillisi::OnTriggerEnter(Collider& other) {
         touched.AddComponent<Rigidbody>();
     } else if (touched.CompareTag("Water")) {
         inWater = true;
+        game->Landed();
         Settle(touched);
         game->SharkMove();
     } else if (touched.CompareTag("Ship")) {

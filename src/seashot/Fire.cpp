@@ -83,7 +83,7 @@ Routine Fire::Circle_fillAmount_minus(Ref<Image> image, float _speed) {
 }
 
 void Fire::Update() {
-    const bool press = Input().PointerDown();
+    const bool press = Input().PointerDown() && !landed;
     Rigidbody* body = rigidbody.Get();
     Animator* figureAnimation = animator.Get();
 
@@ -168,6 +168,7 @@ void Fire::WaterFx() {
 void Fire::Blood() { CloneEffectAtFigure(fxBlood); }
 
 void Fire::SharkMove() {
+    landed = true;
     sharkMove = true;
     Audio().Play2D("shark");
     StartRoutine(Shark());
@@ -175,9 +176,11 @@ void Fire::SharkMove() {
 
 void Fire::Win() {
     if (!std::exchange(resultHeard_, true)) Audio().Play2D("seawin");
+    landed = true;
     StartRoutine(WinLose(WinPanel));
 }
 void Fire::Lose() {
+    landed = true;
     if (!std::exchange(resultHeard_, true)) Audio().Play2D("sealose");
     StartRoutine(WinLose(LosePanel));
 }

@@ -45,6 +45,7 @@ private:
     float progres = 0;
     bool shot = false;
     bool paras = false;
+    bool landed = false;  // a landing rule has settled the figure: taps change nothing more
 
 public:
     void OnCreate() override;
@@ -61,6 +62,9 @@ public:
     void SharkMove();
     void Win();
     void Lose();
+    // The figure swims, stands on the shore or a deck, or is gone.
+    void Landed() { landed = true; }
+    bool HasLanded() const { return landed; }
 
     float Progres() const { return progres; }
     bool Shot() const { return shot; }

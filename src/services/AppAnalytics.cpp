@@ -11,9 +11,9 @@ std::function<void()>& AppAnalytics::InitCallback() {
 }
 
 void AppAnalytics::Initialize() {
-    LogLine("Init App Analytics");
+    LogDebug("Init App Analytics");
     std::function<void()>& callback = InitCallback();
-    if (!callback) callback = [] { LogLine("Facebook init completed"); };
+    if (!callback) callback = [] { LogDebug("Facebook init completed"); };
     AppEventsSdk::Current().Init(callback, nullptr, std::nullopt);
 }
 

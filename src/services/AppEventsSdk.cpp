@@ -11,7 +11,7 @@ AppEventsSdk* installed = nullptr;
 void AppEventsSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> /*onHide*/,
                         std::optional<std::string> /*authResponse*/) {
 #ifndef NDEBUG
-    LogLine("App events: no SDK on this platform; init completes at once");
+    LogDebug("App events: no SDK on this platform; init completes at once");
 #endif
     if (onInitComplete) onInitComplete();
 }

@@ -15,7 +15,7 @@ std::string AppsFlyerStarter::DeploymentKey() {
 
 void AppsFlyerStarter::BeforeFirstFrame() {
     if (dev_key.empty()) {
-        LogLine(std::string("Attribution: no developer key (") + kKeyVariable + " or setting " + kKeySetting +
+        LogDebug(std::string("Attribution: no developer key (") + kKeyVariable + " or setting " + kKeySetting +
                 "); not started");
         return;
     }

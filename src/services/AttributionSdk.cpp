@@ -10,13 +10,13 @@ AttributionSdk* installed = nullptr;
 
 void AttributionSdk::SetDevKey(const std::string& /*devKey*/) {
 #ifndef NDEBUG
-    LogLine("Attribution: developer key set (no SDK on this platform)");
+    LogDebug("Attribution: developer key set (no SDK on this platform)");
 #endif
 }
 
 void AttributionSdk::SetAppId(const std::string& appId) {
 #ifndef NDEBUG
-    LogLine("Attribution: application id " + appId);
+    LogDebug("Attribution: application id " + appId);
 #else
     (void)appId;
 #endif
@@ -24,7 +24,7 @@ void AttributionSdk::SetAppId(const std::string& appId) {
 
 void AttributionSdk::Start(const std::string& /*devKey*/, const std::string& callbackObjectName) {
 #ifndef NDEBUG
-    LogLine("Attribution: start, callbacks to " + callbackObjectName);
+    LogDebug("Attribution: start, callbacks to " + callbackObjectName);
 #else
     (void)callbackObjectName;
 #endif

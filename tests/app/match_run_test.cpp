@@ -94,6 +94,38 @@ TEST(MatchRun, HoldAndReleaseNearABotDashesAtIt) {
     EXPECT_GT(Distance(MountOf(player), released), 2.0f);
 }
 
+// The same ride from the keyboard in a script: a steering key puts the keyboard's finger down
+// and steers, space lifts it, which strikes, as the window's keys do.
+TEST(MatchRun, ScriptedKeysSteerAndStrikeAsTheWindowsKeysDo) {
+    test::TempDataDir dir;
+    Options o = ArenaRun(dir, 1, 4);
+    o.inputFile = WriteScript(dir, R"([
+        {"t":1.0,"key":"d","down":true},
+        {"t":1.0,"key":"w","down":true},
+        {"t":2.0,"key":"d","down":false},
+        {"t":2.0,"key":"w","down":false},
+        {"t":2.0,"key":"space","down":true},
+        {"t":2.1,"key":"space","down":false}])");
+    HeadlessSession session;
+    std::string error;
+    ASSERT_TRUE(session.Start(o, error)) << error;
+    while (Time().time + kHeadlessFrameDelta < 1.0 - 1e-6) session.Frame();
+    const Vec3 start = MountOf(Rider(0));
+    while (Time().time + kHeadlessFrameDelta < 2.0 - 1e-6) session.Frame();
+    EnemyMain& player = Rider(0);
+    const Vec3 released = MountOf(player);
+    EXPECT_GT(Distance(start, released), 1.0f) << "the keys steered the rider";
+    EXPECT_GT(released.x - start.x, 0.3f) << "to the right";
+    EXPECT_GT(released.z - start.z, 0.3f) << "and forward";
+    ASSERT_TRUE(player.canAttack) << "a bot is in range for the strike";
+    bool lanceLive = false;
+    for (int f = 0; f < 60; ++f) {
+        session.Frame();
+        lanceLive = lanceLive || (player.sword && player.sword->enabled());
+    }
+    EXPECT_TRUE(lanceLive) << "space struck";
+}
+
 namespace {
 // Checks what must hold after every frame of a match and counts what happened.
 struct MatchWatch {

@@ -92,6 +92,27 @@ TEST(PlayerName, ShownNamesAreValidAndShort) {
     }
 }
 
+TEST(PlayerName, ControlCharactersAreNeverShown) {
+    const NameCase cases[] = {
+        {"\x1B[31mRed\x1B[0m Knight", "[31mRed[0m Knight"},  // terminal colour codes lose their escape
+        {"Tab\tNew\nLine\rBell\a", "TabNewLineBell"},
+        {std::string("Nul\0Del\x7F", 8), "NulDel"},
+        {"C1\xC2\x9B" "2J\xC2\x85", "C12J"},
+        {"\xE2\x80\xAE" "evil\xE2\x80\xAC", "evil"},                                    // right-to-left override
+        {"\xE2\x81\xA6iso\xE2\x81\xA9 \xE2\x80\x8F" "mark", "iso mark"},              // isolates and a mark
+        {"\xC3\x89lo\xC3\xAFse \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xC3\x89lo\xC3\xAFse \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},  // letters stay
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(WithoutControls(c.stored), c.shown);
+        EXPECT_EQ(ShownName(c.stored), c.shown);
+    }
+    // Broken bytes around a control join into an override once it goes: that goes too.
+    const std::string joined = "\xE2\x80\x1B\xAE" "evil";
+    EXPECT_EQ(WithoutControls(joined), "evil");
+    EXPECT_EQ(ShownName(joined), "???evil");
+}
+
 TEST_F(NameDisplay, EveryRolledNameFitsTheNameField) {
     auto longest = [](const char* list) {
         std::size_t n = 0;

@@ -106,10 +106,12 @@ TEST(ReplayRun, UnevenFrameLengthsAndLiveInputPlayBackExactly) {
 TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) {
     test::TempDataDir dir;
     GameSettings().SetString("PlayerName", "Ada");
+    GameSettings().Flush();  // the program below reads the file
     const std::string replay = dir.File("ada.json");
     auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "3", "--record", replay, "--data-dir", dir.path.string()}, dir.path);
     ASSERT_EQ(run.code, 0) << run.err;
     GameSettings().SetString("PlayerName", "Bob");
+    GameSettings().Flush();
 
     run = test::RunProgram({"--headless", "--replay", replay, "--report", "-", "--data-dir", dir.path.string()}, dir.path);
     ASSERT_EQ(run.code, 0) << run.err;

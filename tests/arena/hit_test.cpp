@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "arena/Scores.h"
 #include "support/rider_fixture.h"
 
 using namespace tiltyard;
@@ -89,6 +90,24 @@ TEST_F(HitTest, SevenPointKnockOutMovesScoreSpeedAndPopup) {
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_EQ(popup->GetComponent<ScoresFly>()->scoreText->text, "+ 7");
     EXPECT_TRUE(pc.SkillsRunning());
+}
+
+TEST_F(HitTest, AfterTheWinALiveLanceKnocksNobodyOut) {
+    EnemyMain& bot = arena.rider(2);
+    EnemyMain& player = arena.player();
+    bot.scores = 7;
+    player.sword->SetEnabled(true);
+    arena.controller().Winner();
+    // The first physics step after the winner is named still delivers the lance's contact.
+    Touch(bot, player);
+    EXPECT_TRUE(bot.aLive);
+    EXPECT_EQ(bot.scores, 7);
+    EXPECT_EQ(player.scores, 0);
+    // And nothing moves points by the board's own entry either.
+    Scores::Instance()->DecreaseScores(bot, player);
+    Scores::Instance()->IncreaseScores(3, player);
+    EXPECT_EQ(bot.scores, 7);
+    EXPECT_EQ(player.scores, 0);
 }
 
 TEST_F(HitTest, ContactsThatDoNotCount) {

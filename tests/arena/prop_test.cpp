@@ -91,6 +91,20 @@ TEST(PropSmash, ARiderlessMountSmashesNothing) {
     }
 }
 
+TEST(PropSmash, AfterTheWinNothingIsSmashed) {
+    for (bool chest : {false, true}) {
+        ScoreArena a;
+        a.Frames(1);
+        EnemyMain& player = a.player();
+        a.controller().Winner();
+        SceneObject& target = chest ? *a.chest : *a.props[0];
+        Touch(player, target);
+        EXPECT_TRUE(target.activeSelf()) << (chest ? "chest" : "prop");
+        EXPECT_EQ(player.scores, 0) << "the leaderboard is final";
+        EXPECT_EQ(a.scores().destructObjectCount, 12);
+    }
+}
+
 TEST(ChestSmash, TenPointsTenPercentChestColouredDebrisAndTheSetUnchanged) {
     for (bool isPlayer : {true, false}) {
         ScoreArena a;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "engine/Settings.h"
 
 using namespace tiltyard;
@@ -66,6 +72,7 @@ TEST(Settings, CorruptFileIsReportedKeptAsideAndTreatedAsEmpty) {
         keptAside |= e.path().filename().string().find("settings.json.corrupt-") == 0;
     EXPECT_TRUE(keptAside);
     s.SetInt("tutorial", 3);
+    s.Flush();  // the frame loop's once-a-frame write
     Settings again;
     again.Open(std::make_unique<FileSettingsBackend>(path));
     EXPECT_EQ(again.GetInt("tutorial"), 3);
@@ -90,4 +97,183 @@ TEST(Resources, StringArraysParseWithoutThrowing) {
     EXPECT_TRUE(ParseStringArray(written, out, error));
     EXPECT_EQ(out.size(), 3u);
     EXPECT_NE(written.find("\n"), std::string::npos) << "one element per line";
+}
+
+namespace {
+// Counts the writes and keeps the last text.
+class CountingBackend final : public SettingsBackend {
+public:
+    explicit CountingBackend(std::string text = {}) : text_(std::move(text)) {}
+    bool Load(std::string& text, bool& exists) override {
+        exists = !text_.empty();
+        text = text_;
+        return true;
+    }
+    bool Save(const std::string& text, std::string&) override {
+        ++*saves;
+        text_ = text;
+        return true;
+    }
+    std::string Describe() const override { return "counting"; }
+    std::shared_ptr<int> saves = std::make_shared<int>(0);
+
+private:
+    std::string text_;
+};
+
+std::vector<std::string> SetAsideFiles(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) names.push_back(e.path().filename().string());
+    return names;
+}
+}  // namespace
+
+TEST(Settings, KeysTheGameDoesNotKnowSurviveASaveUnchanged) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    const auto theirs = nlohmann::json::parse(R"({
+        "volume": 0.75, "flags": [1, "two", null], "window": {"x": 10, "y": [true, false]},
+        "enabled": true, "nothing": null, "big": 12345678901234567890, "small": -9000000000,
+        "label": "kept", "count": 7})");
+    nlohmann::json file = theirs;
+    file["PlayerName"] = "Ann";
+    ASSERT_TRUE(WriteTextFileAtomic(path, file.dump()));
+    {
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        EXPECT_EQ(s.GetString("PlayerName"), "Ann");
+        s.SetInt("tutorial", 3);
+        s.Close();
+    }
+    const auto saved = nlohmann::json::parse(*ReadTextFile(path));
+    for (auto& [key, value] : theirs.items()) EXPECT_EQ(saved.at(key), value) << key;
+    EXPECT_EQ(saved.at("tutorial"), 3);
+    EXPECT_EQ(saved.at("PlayerName"), "Ann");
+}
+
+TEST(Settings, AKnownKeyWithAValueTheGameNeverWritesSetsTheFileAside) {
+    for (const char* text : {R"({"tutorial": 1e300})", R"({"tutorial": 3.5})", R"({"tutorial": "3"})", R"({"tutorial": 4})",
+                             R"({"tutorial": -1})", R"({"tutorial": 99999999999999999999})", R"({"PlayerName": 5})",
+                             R"({"PlayerName": ["Ann"]})", R"({"Sound": 2})", R"({"Palette": true})"}) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const std::string path = dir.File("settings.json");
+        ASSERT_TRUE(WriteTextFileAtomic(path, std::string(R"({"keep": [1], )") + (text + 1)));
+        Log().Clear();
+        Log().quiet = true;
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        Log().quiet = false;
+        EXPECT_FALSE(s.Has("keep")) << "the whole file is set aside, not picked apart";
+        EXPECT_FALSE(s.Has("tutorial") || s.Has("PlayerName"));
+        EXPECT_EQ(SetAsideFiles(dir.path).size(), 1u);
+        bool said = false;
+        for (auto& line : Log().Lines()) said |= line.find("Settings:") == 0 && line.find("starting with empty settings") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+}
+
+TEST(Settings, TheValuesTheGameWritesAreAccepted) {
+    for (const char* text : {R"({"tutorial": 0})", R"({"tutorial": 3})", R"({"PlayerName": ""})", R"({"Sound": 1, "Music": 0})"}) {
+        SCOPED_TRACE(text);
+        Settings s;
+        s.Open(std::make_unique<CountingBackend>(text));
+        EXPECT_FALSE(s.Values().empty());
+    }
+}
+
+TEST(Settings, TwoSetAsidesInOneSecondAreBothKept) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    Log().quiet = true;
+    for (const char* broken : {"{oops", "[also broken"}) {
+        ASSERT_TRUE(WriteTextFileAtomic(path, broken));
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+    }
+    Log().quiet = false;
+    auto names = SetAsideFiles(dir.path);
+    ASSERT_EQ(names.size(), 2u);
+    std::set<std::string> texts;
+    for (const auto& n : names) texts.insert(*ReadTextFile(dir.File(n.c_str())));
+    EXPECT_EQ(texts, (std::set<std::string>{"{oops", "[also broken"}));
+}
+
+TEST(Settings, TemporariesOfAKilledWriteAreRemovedAtStartUp) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ASSERT_TRUE(WriteTextFileAtomic(path, R"({"tutorial": 3})"));
+    // A writer that no longer runs, and one that still does (this test's parent).
+    const std::string dead = path + ".tmp.999999999", alive = path + ".tmp." + std::to_string(::getppid());
+    ASSERT_TRUE(WriteTextFileAtomic(dead, "{\"tutor"));
+    ASSERT_TRUE(WriteTextFileAtomic(alive, "{\"tutor"));
+    Log().quiet = true;
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(path));
+    Log().quiet = false;
+    EXPECT_EQ(s.GetInt("tutorial"), 3);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive)) << "a running writer's file is left alone";
+}
+
+TEST(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "dotfiles");
+    const std::string target = dir.File("dotfiles/tiltyard.json"), link = dir.File("settings.json");
+    ASSERT_TRUE(WriteTextFileAtomic(target, R"({"tutorial": 3})"));
+    std::filesystem::create_symlink("dotfiles/tiltyard.json", link);
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(link));
+    s.SetString("PlayerName", "Ann");
+    s.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    const auto saved = nlohmann::json::parse(*ReadTextFile(target));
+    EXPECT_EQ(saved.at("PlayerName"), "Ann");
+    EXPECT_EQ(saved.at("tutorial"), 3);
+}
+
+TEST(Settings, AReadOnlyFileIsRefusedWithOneLineAndLeftAlone) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ASSERT_TRUE(WriteTextFileAtomic(path, R"({"tutorial": 3})"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    Log().Clear();
+    Log().quiet = true;
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(path));
+    for (const char* typed : {"A", "An", "Ann"}) {  // a frame each
+        s.SetString("PlayerName", typed);
+        s.Flush();
+    }
+    s.Close();
+    Log().quiet = false;
+    EXPECT_EQ(*ReadTextFile(path), R"({"tutorial": 3})");
+    int lines = 0;
+    for (auto& line : Log().Lines()) lines += line.find("read-only") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(Settings, AFrameOfChangesIsOneWrite) {
+    Runtime runtime;
+    runtime.RegisterScene(0, "Typing", [](Scene&) {});
+    runtime.RegisterScene(1, "Next", [](Scene&) {});
+    runtime.LoadSceneNow(0);
+    auto backend = std::make_unique<CountingBackend>();
+    const std::shared_ptr<int> saves = backend->saves;
+    GameSettings().Open(std::move(backend));
+    for (const char* typed : {"Z", "Zo", "Zor", "Zorr", "Zorro"}) GameSettings().SetString("PlayerName", typed);
+    EXPECT_EQ(*saves, 0) << "nothing written on each keystroke";
+    runtime.Frame(1.0f / 60);
+    EXPECT_EQ(*saves, 1);
+    runtime.Frame(1.0f / 60);
+    EXPECT_EQ(*saves, 1) << "no change, no write";
+    GameSettings().SetInt("tutorial", 3);
+    runtime.LoadScene(1);
+    runtime.Frame(1.0f / 60);
+    EXPECT_EQ(*saves, 2) << "the change is written when the scene changes";
+    GameSettings().SetString("PlayerName", "Ann");
+    GameSettings().Close();
+    EXPECT_EQ(*saves, 3) << "and at exit";
 }

@@ -71,8 +71,8 @@ TEST_F(StartSceneTest, FirstLaunchRollsANameAndStoresNothing) {
     Frames(3);
     EXPECT_TRUE(IsRolled(NameText().text)) << NameText().text;
     EXPECT_EQ(NameText().color, Rgba::White());
-    EXPECT_EQ(Field().Text(), "YOUR NAME");
-    EXPECT_FLOAT_EQ(Field().textComponent->color.a, 0.4f) << "typed text looks faint";
+    EXPECT_EQ(Field().Text(), "") << "the hint is not text";
+    EXPECT_EQ(Field().placeholder, "YOUR NAME");
     EXPECT_TRUE(Object("NameField").activeSelf());
     EXPECT_TRUE(Object("RollButton").activeSelf());
     EXPECT_EQ(Stored(), std::nullopt);
@@ -91,7 +91,7 @@ TEST_F(StartSceneTest, WhatStoresTheNameOnAFirstLaunch) {
     // Each runs after the first frame, once the field reports its changes.
     const FirstLaunchAction cases[] = {
         {"typing", [](Scene& s) { TypeIntoField(s, "NameField", "Ann"); }, "Ann"},
-        {"clearing", [](Scene& s) { TypeIntoField(s, "NameField", ""); }, ""},
+        {"clearing", [](Scene& s) { TypeIntoField(s, "NameField", "A"); TypeIntoField(s, "NameField", ""); }, ""},
         {"typing past the limit", [](Scene& s) { TypeIntoField(s, "NameField", "ABCDEFGHIJKLMNOPQRSTUV"); },
          "ABCDEFGHIJKLMNOPQR"},
         {"rolling again", [](Scene& s) { ClickButton(s, "RollButton"); }, std::nullopt},
@@ -113,6 +113,29 @@ TEST_F(StartSceneTest, WhatStoresTheNameOnAFirstLaunch) {
     }
 }
 
+TEST_F(StartSceneTest, TypingOnAFirstLaunchReplacesTheHint) {
+    Launch(std::nullopt);
+    Frames(1);
+    Field().focused = true;
+    Input().QueueText("Zorro");
+    Frames(1);
+    EXPECT_EQ(Field().Text(), "Zorro");
+    EXPECT_EQ(NameText().text, "Zorro");
+    EXPECT_EQ(Stored(), "Zorro");
+}
+
+TEST_F(StartSceneTest, ControlCharactersAreNotStored) {
+    Launch(std::nullopt);
+    Frames(1);
+    TypeIntoField(scene(), "NameField", "\x1B[2J\xE2\x80\xAEZorro\a");
+    EXPECT_EQ(Stored(), "[2JZorro");
+    EXPECT_EQ(NameText().text, "[2JZorro");
+    GameSettings().Clear();
+    Launch("Ann\x1B]0;title\x07");
+    Press("PlayButton");
+    EXPECT_EQ(Stored(), "Ann]0;title");
+}
+
 TEST_F(StartSceneTest, PlayAtOnceStoresTheRolledNameAndOpensTheTutorial) {
     Launch(std::nullopt);
     Press("PlayButton");
@@ -125,6 +148,7 @@ TEST_F(StartSceneTest, PlayAtOnceStoresTheRolledNameAndOpensTheTutorial) {
 TEST_F(StartSceneTest, ClearedNameIsStoredEmptyByPlay) {
     Launch(std::nullopt);
     Frames(1);
+    TypeIntoField(scene(), "NameField", "A");
     TypeIntoField(scene(), "NameField", "");
     EXPECT_EQ(NameText().text, "");
     Press("PlayButton");

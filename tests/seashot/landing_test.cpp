@@ -114,3 +114,33 @@ TEST(Landing, TheSharkRushesInAtTheLargerGap) {
     sea.Frame();
     EXPECT_TRUE(PositionsEqual(sea.shark->transform().Position(), {30, 0, 5})) << "a cleared chase has ended";
 }
+
+TEST(Landing, TapsAfterASettledLandingChangeNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Collider* SeaFixture::*> touches;
+    };
+    const Case cases[] = {
+        {"swimming", {&SeaFixture::water}},
+        {"on the shore", {&SeaFixture::ground}},
+        {"on a deck", {&SeaFixture::shipHull}},
+        {"gone", {&SeaFixture::water, &SeaFixture::sharkBody}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeaFixture sea;
+        sea.Frame();
+        sea.Tap();
+        for (auto member : c.touches) Touch(sea, {sea.*member});
+        const bool kinematic = sea.Body().isKinematic();
+        const bool gravity = sea.Body().useGravity();
+        sea.Tap();
+        sea.Frame();
+        sea.Tap();
+        sea.Frame();
+        EXPECT_FALSE(sea.chute->activeSelf()) << "no parachute after the landing";
+        EXPECT_FALSE(sea.fire->Paras());
+        EXPECT_EQ(sea.Body().isKinematic(), kinematic) << "the figure does not drop through the sea";
+        EXPECT_EQ(sea.Body().useGravity(), gravity);
+    }
+}

@@ -250,4 +250,29 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
     await again.close();
   });
+
+  test("every page load rolls its own match, ?seed= plays one again, and start-up chatter stays off the console", async () => {
+    const launches = [];
+    for (const address of ["", "", null]) {
+      const context = await browser.newContext(PHONE);
+      const page = await context.newPage();
+      const console = [];
+      page.on("console", (m) => console.push(m.text()));
+      const seed = address === null ? launches[0].seed : null;
+      await page.goto(served.url + (seed === null ? "" : `?seed=${seed}`));
+      await waitForFirstFrame(page);
+      const shown = await report(page);
+      const played = await tapPlay(page);
+      launches.push({ seed: shown.seed, name: played.settings.PlayerName, console });
+      await context.close();
+    }
+    const [first, second, again] = launches;
+    assert.notEqual(first.seed, second.seed);
+    assert.notEqual(first.name, second.name);
+    assert.equal(again.seed, first.seed);
+    assert.equal(again.name, first.name, "the reported seed plays the launch again");
+    for (const { console } of launches) {
+      assert.ok(!console.some((line) => line.includes("Init App Analytics")), console.join("\n"));
+    }
+  });
 });

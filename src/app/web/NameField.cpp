@@ -47,9 +47,10 @@ EM_JS(void, NameInputPlace, (int visible, float left, float top, float width, fl
     el.style.fontSize = fontPx + "px";
 });
 
-EM_JS(void, NameInputShow, (const char* text, int limit), {
+EM_JS(void, NameInputShow, (const char* text, int limit, const char* hint), {
     var el = Module.nameInput;
     el.value = UTF8ToString(text);
+    el.placeholder = UTF8ToString(hint);
     if (limit > 0) el.maxLength = limit; else el.removeAttribute("maxlength");
 });
 
@@ -87,7 +88,7 @@ void NameField::Sync(Scene& scene, int w, int h) {
     if (!typing && (!copied_ || field->Text() != shownText_)) {
         copied_ = true;
         shownText_ = field->Text();
-        NameInputShow(shownText_.c_str(), field->characterLimit);
+        NameInputShow(shownText_.c_str(), field->characterLimit, field->placeholder.c_str());
     }
     const Vec3 centre = field->GetTransform().Position();
     float x = 0, y = 0;
@@ -114,7 +115,7 @@ void NameField::Typed(const char* utf8) {
     shownText_ = field->Text();
     if (edited) edited(field->Object().name, shownText_);
     // The field may have cut the text (its limit counts characters, the page's counts UTF-16 units).
-    if (shownText_ != (utf8 ? utf8 : "")) NameInputShow(shownText_.c_str(), field->characterLimit);
+    if (shownText_ != (utf8 ? utf8 : "")) NameInputShow(shownText_.c_str(), field->characterLimit, field->placeholder.c_str());
 }
 
 void NameField::Focused(bool focused) {

@@ -21,6 +21,8 @@ public:
     int characterLimit = 0;
     WidgetRect rect{700, 120};
     bool focused = false;
+    // A faint hint drawn while the field is empty; it is never the field's text.
+    std::string placeholder;
 
     const std::string& Text() const { return text_; }
     void SetText(std::string value);

@@ -1,0 +1,64 @@
+#pragma once
+// Runs the real `tiltyard` program, as a user's shell would, and keeps what it said.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tiltyard::test {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `args` after the program's name; `unset` names environment variables the child goes without
+// (DISPLAY, say); `stdinFile` feeds standard input (empty: /dev/null).
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                             const std::string& stdinFile = {}) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tiltyard-run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(dir);
+    const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
+    ProgramRun run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open(stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const std::string& name : unset) ::unsetenv(name.c_str());
+        std::vector<char*> argv{const_cast<char*>(TILTYARD_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(TILTYARD_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = ReadWhole(outPath);
+    run.err = ReadWhole(errPath);
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+inline bool OneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+}  // namespace tiltyard::test
