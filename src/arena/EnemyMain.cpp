@@ -63,6 +63,7 @@ void EnemyMain::OnCreate() {
 
     for (auto& rb : rbs)
         if (rb) rb->SetKinematic(true);
+    KeepBonesInWorld(false);
 
     std::erase_if(colls, [](const Ref<Collider>& c) { return !c || !c->enabled(); });
     for (auto& c : colls) c->SetTrigger(true);
@@ -439,7 +440,17 @@ void EnemyMain::HitIn(EnemyMain& _deliver) {
     DieFlyForward(horseAnimator.Get(), _deliver, sword.Get());
 }
 
+void EnemyMain::KeepBonesInWorld(bool inWorld) {
+    Collider* lance = sword.Get();
+    Rigidbody* lanceBody = lance ? lance->AttachedBody() : nullptr;
+    for (auto& rb : rbs)
+        if (rb && rb.Get() != lanceBody) rb->SetInWorld(inWorld);
+}
+
 void EnemyMain::ActiveColliders(bool enable) {
+    // A riding rider's bones only follow its animation and meet nothing the match counts: they
+    // stay out of the physics world until the throw.
+    KeepBonesInWorld(!enable);
     for (auto& c : colls)
         if (c) c->SetTrigger(enable);
     for (auto& rb : rbs) {

@@ -90,6 +90,8 @@ public:
     // Being struck
     void HitIn(EnemyMain& _deliver);
     void ActiveColliders(bool enable);
+    // The ragdoll's bones (the lance aside) in the physics world or kept out of it.
+    void KeepBonesInWorld(bool inWorld);
     void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);
     Routine ChangeTarget();
 

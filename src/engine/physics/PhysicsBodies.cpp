@@ -97,7 +97,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     if (!b) return;
-    if (b->inWorld && rb.isKinematic() == b->builtKinematic) {
+    if (b->inWorld && rb.inWorld() && rb.isKinematic() == b->builtKinematic) {
         ApplyBodySettings(*b);
         return;
     }
@@ -259,7 +259,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& c) {
 void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     RemoveStandalone(c);
     c.dirty = false;
-    if (c.body && c.inBodyShape) return;
+    if (c.body && (c.inBodyShape || c.body->parked)) return;
     const Pose pose = placements.Of(c.collider->Object());
     if (!pose.IsFinite()) {
         WarnOnce(c.warned, "Physics: collider on \"" + c.collider->Object().name +
@@ -300,6 +300,8 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyEntry& b) {
 
 void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
     for (auto& j : joints) {
+        if (j->wantA == &b) j->wantA = nullptr;
+        if (j->wantB == &b) j->wantB = nullptr;
         if (j->a != &b && j->b != &b) continue;
         RemoveConstraint(*j);
         j->a = j->b = nullptr;
@@ -307,10 +309,16 @@ void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
     }
 }
 
+void PhysicsWorld::Impl::MarkJointsOf(const BodyEntry& b) {
+    for (auto& j : joints)
+        if (j->wantA == &b || j->wantB == &b || !j->wantA || (j->connected && !j->wantB)) j->dirty = true;
+}
+
 void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     RemoveBodyFromWorld(b);
     b.dirty = false;
+    b.parked = false;
     Pose pose = placements.Of(rb.Object());
     if (!pose.IsFinite()) {
         WarnOnce(b.warned, "Physics: body on \"" + rb.Object().name +
@@ -396,6 +404,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
     b.layer = LayerOf(rb.Object());
     b.body->setUserIndex2(b.layer);
+    b.lastWritten = pose;
+    b.parked = !rb.inWorld();
+    MarkJointsOf(b);
+    if (b.parked) return;
     int group = 0;
     if (!b.shapeMembers.empty()) {
         if (triggerBody)
@@ -405,8 +417,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     }
     world.addRigidBody(b.body.get(), group, MaskOf(group));
     b.inWorld = true;
-    b.lastWritten = pose;
-    for (auto& j : joints) j->dirty = true;
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {

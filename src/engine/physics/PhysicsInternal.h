@@ -134,6 +134,7 @@ struct BodyEntry {
     std::vector<Pose> childPoses;              // shape members' placements relative to the body's object
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
+    bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dirty = true;
     int layer = 0;  // its object's, when it was put in the world
     bool builtKinematic = true;
@@ -162,8 +163,13 @@ struct JointEntry {
     std::uint64_t serial = 0;
     BodyEntry* a = nullptr;
     BodyEntry* b = nullptr;
+    // The entries its bodies had when last rebuilt, formed or not: a rebuilt body marks only
+    // the joints that name it (or could not find their bodies) for rebuilding.
+    BodyEntry* wantA = nullptr;
+    BodyEntry* wantB = nullptr;
     Rigidbody* connected = nullptr;
     std::unique_ptr<btTypedConstraint> constraint;
+    bool constraintInWorld = false;  // kept, but out of the world, while a body is out
     bool framesKnown = false;
     btTransform localA, localB;  // joint frames in each object's (unscaled) frame
     bool dirty = true;
@@ -332,6 +338,7 @@ private:
     void LeaveBody(physics::ColliderEntry& c);
     void ApplyBodySettings(physics::BodyEntry& b);
     void DetachJoints(const physics::BodyEntry& b);
+    void MarkJointsOf(const physics::BodyEntry& b);
     void RebuildJoint(physics::JointEntry& j);
     void RemoveConstraint(physics::JointEntry& j);
 

@@ -184,6 +184,8 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::SyncIn() {
     placements.Invalidate();
     for (auto& c : colliders) {
+        // A body kept out of the world rebuilds its parts when it comes back.
+        if (c->body && c->body->parked) continue;
         const Pose pose = placements.Of(c->collider->Object());
         if ((pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) || (c->standalone && LayerOf(c->collider->Object()) != c->layer)) {
             c->dirty = true;

@@ -44,6 +44,8 @@ void Rigidbody::SetUseGravity(bool gravity) { Change(*this, gravity_, gravity); 
 
 void Rigidbody::SetFreezeRotation(bool freeze) { Change(*this, freezeRotation_, freeze); }
 
+void Rigidbody::SetInWorld(bool inWorld) { Change(*this, inWorld_, inWorld); }
+
 void Rigidbody::Sleep() {
     btRigidBody* body = Current(*this);
     if (!body) return;
