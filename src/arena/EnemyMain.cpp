@@ -463,6 +463,13 @@ void EnemyMain::ActiveColliders(bool enable) {
     if (mainCollider) mainCollider->SetTrigger(true);
 }
 
+Tutorial* EnemyMain::TheGuide() {
+    // The match controller keeps the tutorial arena's guide; no search through the scene.
+    PlayerController* controller = PlayerController::Instance();
+    Tutorial* guide = controller ? controller->tutorial.Get() : nullptr;
+    return guide && guide->Object().activeInHierarchy() ? guide : nullptr;
+}
+
 void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
     aLive = false;
     if (SceneObject* ring = circleParrent.Get()) ring->SetActive(false);
@@ -481,7 +488,7 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             v3LastTransformPosition = mount->transform().Position();
             q3LastTransformRotation = mount->transform().Rotation();
         }
-    } else if (Tutorial* guide = GetScene().FindObjectOfType<Tutorial>()) {
+    } else if (Tutorial* guide = TheGuide()) {
         guide->tutorialStep = 4;
         guide->TutorialStep(4);
     }

@@ -16,6 +16,7 @@
 namespace tiltyard {
 
 class ChikenCollision;
+class Tutorial;
 
 // A rider: a mount carrying a rider body with a lance, the player's or a bot. The
 // fields keep their declaration order.
@@ -104,6 +105,8 @@ public:
     void Refs(RefVisitor& v) override;
 
 private:
+    // The tutorial's guide when the arena has one.
+    static Tutorial* TheGuide();
     void SteerPlayer();
     void WanderBot();
     void StopForWin();

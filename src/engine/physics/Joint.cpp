@@ -69,6 +69,7 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     Rigidbody* connected = joint.connectedBody.Get();
     auto* b = connected ? static_cast<BodyEntry*>(connected->physicsHandle) : nullptr;
     j.connected = connected;
+    j.connectedRef = joint.connectedBody;
     j.wantA = a;
     j.wantB = b;
     // A body kept out of the world still gives the joint its frames and its constraint, kept

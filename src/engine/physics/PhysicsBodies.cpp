@@ -311,7 +311,7 @@ void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
 
 void PhysicsWorld::Impl::MarkJointsOf(const BodyEntry& b) {
     for (auto& j : joints)
-        if (j->wantA == &b || j->wantB == &b || !j->wantA || (j->connected && !j->wantB)) j->dirty = true;
+        if (j->wantA == &b || j->wantB == &b || !j->wantA || (!j->wantB && !(j->connectedRef == Ref<Rigidbody>()))) j->dirty = true;
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {

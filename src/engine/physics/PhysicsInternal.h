@@ -12,6 +12,8 @@
 
 #include "core/Math.h"
 #include "engine/ObjectId.h"
+#include "engine/Ref.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -55,7 +57,8 @@ inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(
 inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.position + pose.rotation * offset, pose.rotation); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
-// parent's, with the same arithmetic as Transform. It also notices an object seen with another
+// parent's, with the same arithmetic as Transform; an object whose own placement and parent's
+// are as last time keeps the pose it had, underived. It also notices an object seen with another
 // parent than last time (or for the first time), which may change what body a collider is in.
 class PlacementCache {
 public:
@@ -68,6 +71,9 @@ private:
         std::uint64_t stamp = 0;
         Pose pose;
         ObjectId self, parent;
+        Pose local;                    // the transform's own fields it was derived from
+        std::uint32_t version = 0;     // bumped whenever the pose changes
+        std::uint32_t parentVersion = 0;
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;
@@ -168,6 +174,7 @@ struct JointEntry {
     BodyEntry* wantA = nullptr;
     BodyEntry* wantB = nullptr;
     Rigidbody* connected = nullptr;
+    Ref<Rigidbody> connectedRef;  // the joint's reference when it was last rebuilt
     std::unique_ptr<btTypedConstraint> constraint;
     bool constraintInWorld = false;  // kept, but out of the world, while a body is out
     bool framesKnown = false;
