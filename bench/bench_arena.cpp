@@ -84,6 +84,13 @@ void BM_ArenaFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
+    int sum = 0;
+    for (const Ref<EnemyMain>& rider : roster)
+        if (rider) sum += rider->scores;
+    return sum;
+}
+
 // Heap allocations (Bullet's included) frame by frame over the same window, twice as long so
 // knock-outs and replacements happen in it. A frame with a smash, a knock-out or a replacement
 // is told from a steady one by the scoreboard and the roster.
@@ -94,17 +101,24 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         app::HeadlessSession session;
         StartFreshMatch(session, dir);
+        std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
+        bool eventBefore = false;
         for (int f = 0; f < 4 * kWindowFrames; ++f) {
             const Scores& scores = *Scores::Instance();
-            const int props = scores.destructObjectCount, knockOuts = scores.knockOuts;
-            const std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
-            const auto before = bench::AllocationCount();
-            const auto bulletBefore = bench::BulletAllocationCount();
+            const int props = scores.destructObjectCount, knockOuts = scores.knockOuts, points = PointsOf(roster);
+            const std::vector<Ref<EnemyMain>> before = roster;
+            const auto allocationsAt = bench::AllocationCount();
+            const auto bulletAt = bench::BulletAllocationCount();
             session.Frame();
-            const auto made = bench::AllocationCount() - before;
-            bullet += bench::BulletAllocationCount() - bulletBefore;
-            const bool event = scores.destructObjectCount != props || scores.knockOuts != knockOuts ||
-                               EnemysList::Instance()->enemyMainList != roster;
+            const auto made = bench::AllocationCount() - allocationsAt;
+            bullet += bench::BulletAllocationCount() - bulletAt;
+            roster = EnemysList::Instance()->enemyMainList;
+            // What a smash, knock-out or replacement starts is finished in the next frame (the
+            // physics takes new bodies in at its step, a new rider sets itself up): both count.
+            const bool now = scores.destructObjectCount != props || scores.knockOuts != knockOuts ||
+                             roster != before || PointsOf(roster) != points;
+            const bool event = now || eventBefore;
+            eventBefore = now;
             (event ? events : steady).push_back(made);
         }
     }

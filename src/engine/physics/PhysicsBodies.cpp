@@ -195,7 +195,12 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vec3 scale) const {
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
     const Collider& c = *e.collider;
-    e.key = KeyOf(c, pose.scale);
+    const ShapeKey key = KeyOf(c, pose.scale);
+    // The same volume (a trigger turned solid, a body rebuilt around it) keeps its shape.
+    ShapeKey built = e.key;
+    built.trigger = key.trigger;
+    const bool same = e.shape && !e.warned && built == key;
+    e.key = key;
     const Vec3 scale = Abs(pose.scale);
     bool& warned = e.warned;
     const Where where{"collider", c.Object().name};
@@ -205,6 +210,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         centre = Vec3::Zero();
     }
     e.offset = Scale(pose.scale, centre);
+    if (same) return true;
     switch (c.shape) {
     case ColliderShape::Box: {
         Vec3 size = c.size;
