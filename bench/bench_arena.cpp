@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -283,10 +284,18 @@ struct ScaleRow {
 };
 std::map<std::pair<int, int>, ScaleRow> scaleRows;
 
+// This thread's processor time in microseconds: on a machine shared with other work it moves
+// far less than the wall clock.
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 // One arena frame of `riders` x `props` (timed), then the floor's steps due in that frame with
-// the riders' volumes where the arena had them (timed apart). Both are per 1/60 s frame.
+// the riders' volumes where the arena had them (timed apart). Both are processor time per 1/60 s
+// frame.
 void BM_ArenaScale(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const int riders = static_cast<int>(state.range(0)), props = static_cast<int>(state.range(1));
     BenchDataDir dir;
     auto session = std::make_unique<app::HeadlessSession>();
@@ -311,9 +320,9 @@ void BM_ArenaScale(benchmark::State& state) {
             fresh();
             frame = 0;
         }
-        const auto start = Clock::now();
+        const double start = ThreadMicros();
         session->Frame();
-        const double spent = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const double spent = ThreadMicros() - start;
         placements.clear();
         const auto& roster = EnemysList::Instance()->enemyMainList;
         for (std::size_t slot = 0; slot < roster.size() && 3 * slot + 2 < moving.size(); ++slot) {
@@ -321,10 +330,10 @@ void BM_ArenaScale(benchmark::State& state) {
             for (std::size_t k = 0; k < 3; ++k)
                 if (volumes[k] && moving[3 * slot + k] >= 0) placements.emplace_back(moving[3 * slot + k], PhysicsFloor::Placement(*volumes[k]));
         }
-        const auto floorStart = Clock::now();
+        const double floorStart = ThreadMicros();
         for (const auto& [index, placement] : placements) floor->Place(index, placement);
         for (due += app::kHeadlessFrameDelta; due >= TimeState::kFixedStep - 1e-6; due -= TimeState::kFixedStep) pairs += floor->Step();
-        const double floorSpent = std::chrono::duration<double, std::micro>(Clock::now() - floorStart).count();
+        const double floorSpent = ThreadMicros() - floorStart;
         state.SetIterationTime((spent + floorSpent) * 1e-6);
         arena += spent;
         floorTime += floorSpent;
@@ -349,7 +358,7 @@ BENCHMARK(BM_ArenaScale)
 
 void PrintScaleTable() {
     if (scaleRows.empty()) return;
-    std::printf("\nScale table (us per 1/60 s frame; floor: a bare Bullet world with the same trigger set)\n");
+    std::printf("\nScale table (processor us per 1/60 s frame; floor: a bare Bullet world with the same trigger set)\n");
     std::printf("%8s %8s %12s %10s %9s\n", "riders", "props", "arena_us", "floor_us", "x_floor");
     for (const auto& [key, row] : scaleRows)
         std::printf("%8d %8d %12.1f %10.1f %9.1f\n", key.first, row.props, row.arenaMicros, row.floorMicros,
