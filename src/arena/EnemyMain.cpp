@@ -68,7 +68,7 @@ void EnemyMain::OnCreate() {
     std::erase_if(colls, [](const Ref<Collider>& c) { return !c || !c->enabled(); });
     for (auto& c : colls) c->SetTrigger(true);
 
-    if (isThisPlayer) variableJoystick = GetScene().FindObjectOfType<Joystick>();
+    if (isThisPlayer) variableJoystick = SceneJoystick();
     if (SceneObject* ring = circleParrent.Get()) circle = ring->GetComponentInChildren<Sprite>();
 }
 
@@ -461,6 +461,16 @@ void EnemyMain::ActiveColliders(bool enable) {
         if (!enable) rb->WakeUp();
     }
     if (mainCollider) mainCollider->SetTrigger(true);
+}
+
+Joystick* EnemyMain::SceneJoystick() {
+    // A respawned player's rider takes the stick from the rider it replaces; only the first
+    // rider looks for it in the scene.
+    PlayerController* controller = PlayerController::Instance();
+    EnemyMain* current = controller ? controller->playerMain.Get() : nullptr;
+    if (current && current != this)
+        if (Joystick* stick = current->variableJoystick.Get(); stick && stick->Object().activeInHierarchy()) return stick;
+    return GetScene().FindObjectOfType<Joystick>();
 }
 
 Tutorial* EnemyMain::TheGuide() {

@@ -107,6 +107,8 @@ public:
 private:
     // The tutorial's guide when the arena has one.
     static Tutorial* TheGuide();
+    // The on-screen stick that steers the player's rider.
+    Joystick* SceneJoystick();
     void SteerPlayer();
     void WanderBot();
     void StopForWin();
