@@ -373,7 +373,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         // The centre of mass is the volume-weighted middle of the parts.
         Vec3 sum;
         float total = 0;
-        std::vector<Vec3> centres;
+        std::vector<Vec3>& centres = centreScratch;
+        centres.clear();
         for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
             const Pose& rel = b.childPoses[i];
             centres.push_back(rel.position + rel.rotation * b.shapeMembers[i]->offset);
@@ -382,11 +383,30 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
             total += v;
         }
         b.com = sum / total;
-        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeMembers.size()));
-        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
-            compound->addChildShape(ToBt(centres[i] - b.com, b.childPoses[i].rotation), b.shapeMembers[i]->shape.get());
-        shape = compound.get();
-        b.compound = std::move(compound);
+        const int n = static_cast<int>(b.shapeMembers.size());
+        // The same parts (a rebuild for a trigger or kinematic switch) are placed again in the
+        // compound they already form; only other parts make a new one.
+        auto* reused = static_cast<btCompoundShape*>(oldCompound.get());
+        if (reused && reused->getNumChildShapes() == n) {
+            for (int i = 0; i < n && reused; ++i)
+                if (reused->getChildShape(i) != b.shapeMembers[static_cast<std::size_t>(i)]->shape.get()) reused = nullptr;
+        } else {
+            reused = nullptr;
+        }
+        if (reused) {
+            for (int i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                reused->updateChildTransform(i, ToBt(centres[k] - b.com, b.childPoses[k].rotation), false);
+            }
+            reused->recalculateLocalAabb();
+            b.compound = std::move(oldCompound);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>(true, n);
+            for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
+                compound->addChildShape(ToBt(centres[i] - b.com, b.childPoses[i].rotation), b.shapeMembers[i]->shape.get());
+            b.compound = std::move(compound);
+        }
+        shape = b.compound.get();
     }
 
     if (!b.body) {

@@ -326,6 +326,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics::Pair2D> touching2D, scanned2D, enters2D;
     std::vector<physics::Shape2D> shapes2D;
     std::vector<physics::BodyEntry*> writeBack;
+    std::vector<Vec3> centreScratch;  // a compound's part centres while it is built
     // (depth, position in writeBack), kept between steps so writing back allocates nothing.
     std::vector<std::pair<int, std::size_t>> writeBackOrder;
 
