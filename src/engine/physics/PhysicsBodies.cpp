@@ -39,8 +39,37 @@ float VolumeOf(const ColliderEntry& e) {
 
 // --- registration ---
 
+// A switched-off component keeps its entry (and the Bullet objects it built) until it is
+// destroyed; switched on again it is registered as a new one would be, last and with a new
+// serial, only without building anew what it already has.
+template <class Entry>
+std::unique_ptr<Entry> TakeDormant(std::vector<std::unique_ptr<Entry>>& dormant, Entry* e) {
+    auto it = std::find_if(dormant.begin(), dormant.end(), [e](const auto& x) { return x.get() == e; });
+    std::unique_ptr<Entry> entry = std::move(*it);
+    dormant.erase(it);
+    return entry;
+}
+
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
-    if (c.physicsHandle) return;
+    if (auto* e = static_cast<ColliderEntry*>(c.physicsHandle)) {
+        if (!e->dormant) return;
+        std::unique_ptr<ColliderEntry> entry = TakeDormant(dormantColliders, e);
+        // Kept: its shape and what the shape was built from; the rest starts as a new entry's.
+        entry->serial = nextSerial++;
+        entry->body = nullptr;
+        entry->offset = Vec3::Zero();
+        entry->inBodyShape = false;
+        entry->dormant = false;
+        entry->moving = false;
+        entry->layer = 0;
+        entry->dirty = true;
+        entry->lastPose = Pose{};
+        entry->warned = false;
+        entry->scanStamp = 0;
+        colliders.push_back(std::move(entry));
+        membershipDirty = structureDirty = true;
+        return;
+    }
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &c;
     entry->serial = nextSerial++;
@@ -51,15 +80,28 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
-    if (!e) return;
+    if (!e || e->dormant) return;
     if (e->body) {
         LeaveBody(*e);
         structureDirty = true;
     }
+    e->body = nullptr;
+    e->inBodyShape = false;
     RemoveStandalone(*e);
     std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
+    e->dormant = true;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [e](const auto& x) { return x.get() == e; });
+    dormantColliders.push_back(std::move(*it));
+    colliders.erase(it);
+}
+
+void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
+    auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
+    // A copy not yet attached still carries its original's handle.
+    if (!e || e->collider != &c) return;
+    RemoveCollider(c);
+    TakeDormant(dormantColliders, e);
     c.physicsHandle = nullptr;
-    std::erase_if(colliders, [e](const auto& x) { return x.get() == e; });
 }
 
 void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
@@ -70,7 +112,31 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
-    if (rb.physicsHandle) return;
+    if (auto* b = static_cast<BodyEntry*>(rb.physicsHandle)) {
+        if (!b->dormant) return;
+        std::unique_ptr<BodyEntry> entry = TakeDormant(dormantBodies, b);
+        // Kept: the Bullet body (made afresh in place at its rebuild), its shapes and the lists'
+        // room; everything else starts as a new body's would.
+        BodyEntry fresh;
+        std::swap(fresh.body, entry->body);
+        std::swap(fresh.compound, entry->compound);
+        std::swap(fresh.placeholder, entry->placeholder);
+        std::swap(fresh.members, entry->members);
+        std::swap(fresh.shapeMembers, entry->shapeMembers);
+        std::swap(fresh.childPoses, entry->childPoses);
+        std::swap(fresh.scanParts, entry->scanParts);
+        fresh.members.clear();
+        fresh.shapeMembers.clear();
+        fresh.childPoses.clear();
+        fresh.scanParts.clear();
+        *entry = std::move(fresh);
+        entry->remakeBody = entry->body != nullptr;
+        entry->rigidbody = &rb;
+        entry->serial = nextSerial++;
+        bodies.push_back(std::move(entry));
+        membershipDirty = structureDirty = true;
+        return;
+    }
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidbody = &rb;
     entry->serial = nextSerial++;
@@ -81,7 +147,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
-    if (!b) return;
+    if (!b || b->dormant) return;
     DetachJoints(*b);
     RemoveBodyFromWorld(*b);
     for (ColliderEntry* m : b->members) {
@@ -89,9 +155,21 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         m->inBodyShape = false;
         m->dirty = true;
     }
+    b->members.clear();
+    b->parked = false;
     membershipDirty = structureDirty = true;
+    b->dormant = true;
+    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& x) { return x.get() == b; });
+    dormantBodies.push_back(std::move(*it));
+    bodies.erase(it);
+}
+
+void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
+    auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    if (!b || b->rigidbody != &rb) return;
+    RemoveBody(rb);
+    TakeDormant(dormantBodies, b);
     rb.physicsHandle = nullptr;
-    std::erase_if(bodies, [b](const auto& x) { return x.get() == b; });
 }
 
 void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
@@ -409,9 +487,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         shape = b.compound.get();
     }
 
-    if (!b.body) {
+    if (!b.body || b.remakeBody) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-        b.body = std::make_unique<btRigidBody>(info);
+        if (b.body) {
+            // A body switched back on starts as a new one, in the memory it already has.
+            b.body->~btRigidBody();
+            new (b.body.get()) btRigidBody(info);
+        } else {
+            b.body = std::make_unique<btRigidBody>(info);
+        }
+        b.remakeBody = false;
         b.body->setUserPointer(&b);
         b.body->setUserIndex(static_cast<int>(OwnerKind::Body));
         b.builtKinematic = true;

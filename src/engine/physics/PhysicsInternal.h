@@ -116,6 +116,7 @@ struct ColliderEntry {
     Vec3 offset;                              // that centre in the object's frame, scaled
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
     bool inBodyShape = false;
+    bool dormant = false;  // its collider is switched off; kept for when it comes back
     bool moving = false;
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
@@ -141,6 +142,8 @@ struct BodyEntry {
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
+    bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
+    bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
     int layer = 0;  // its object's, when it was put in the world
     bool builtKinematic = true;
@@ -271,9 +274,12 @@ struct PhysicsWorld::Impl {
     // Registration from the components' live changes.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
+    // The collider is destroyed: its entry goes, switched off or not.
+    void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
@@ -300,6 +306,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics::BodyEntry>> bodies;
+    // Entries of switched-off colliders and bodies, out of every pass until switched on again.
+    std::vector<std::unique_ptr<physics::ColliderEntry>> dormantColliders;
+    std::vector<std::unique_ptr<physics::BodyEntry>> dormantBodies;
     std::vector<std::unique_ptr<physics::JointEntry>> joints;
     std::vector<std::unique_ptr<physics::CharacterEntry>> characters;
     std::vector<physics::Collider2DEntry> colliders2D;

@@ -163,6 +163,8 @@ PhysicsWorld::Impl::~Impl() {
         RemoveStandalone(*c);
         c->collider->physicsHandle = nullptr;
     }
+    for (auto& b : dormantBodies) b->rigidbody->physicsHandle = nullptr;
+    for (auto& c : dormantColliders) c->collider->physicsHandle = nullptr;
     for (auto& cc : characters) {
         if (cc->object) world.removeCollisionObject(cc->object.get());
         cc->controller->physicsHandle = nullptr;

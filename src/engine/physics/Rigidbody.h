@@ -10,6 +10,9 @@ enum class ForceMode { Force, Impulse };
 // world, which writes their placement back after each step.
 class Rigidbody : public Cloneable<Rigidbody> {
 public:
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody&) = default;
+    ~Rigidbody() override;
     float mass = 1;
     float drag = 0;
     float angularDrag = 0.05f;
