@@ -453,10 +453,12 @@ void EnemyMain::ActiveColliders(bool enable) {
     KeepBonesInWorld(!enable);
     for (auto& c : colls)
         if (c) c->SetTrigger(enable);
+    // Switched all together, the ragdoll is rebuilt in the world once.
+    for (auto& rb : rbs)
+        if (rb) rb->SetKinematic(enable);
     for (auto& rb : rbs) {
         if (!rb) continue;
         rb->Sleep();
-        rb->SetKinematic(enable);
         // A ragdoll piece outside the throw's reach must still fall.
         if (!enable) rb->WakeUp();
     }
