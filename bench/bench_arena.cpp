@@ -1,18 +1,36 @@
 // The arena headless: one frame with ten riders and the props standing, the heap allocations
-// of steady frames, and a whole bots-only match.
+// of steady frames and of frames with a smash, a knock-out or a replacement, a whole bots-only
+// match, and the scale table (riders x props) beside the bare-physics floor of the same
+// trigger set, measured in the same run.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "bench_data_dir.h"
 #include "app/HeadlessRunner.h"
+#include "arena/ChikenCollision.h"
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
 #include "arena/Scores.h"
+#include "content/ArenaScene.h"
+#include "content/GameContent.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/physics/Collider.h"
 
 using namespace tiltyard;
 
@@ -67,31 +85,54 @@ void BM_ArenaFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Heap allocations frame by frame over the same window. Knock-outs and replacements clone a
-// rider and allocate by nature; every other frame of the match should allocate nothing.
+int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
+    int sum = 0;
+    for (const Ref<EnemyMain>& rider : roster)
+        if (rider) sum += rider->scores;
+    return sum;
+}
+
+// Heap allocations (Bullet's included) frame by frame over the same window, twice as long so
+// knock-outs and replacements happen in it. A frame with a smash, a knock-out or a replacement
+// is told from a steady one by the scoreboard and the roster.
 void BM_ArenaFrameAllocations(benchmark::State& state) {
     BenchDataDir dir;
-    std::vector<std::uint64_t> counts;
+    std::vector<std::uint64_t> steady, events;
+    std::uint64_t bullet = 0;
     for (auto _ : state) {
         app::HeadlessSession session;
         StartFreshMatch(session, dir);
-        for (int f = 0; f < kWindowFrames; ++f) {
-            const auto before = bench::AllocationCount();
+        std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
+        bool eventBefore = false;
+        for (int f = 0; f < 4 * kWindowFrames; ++f) {
+            const Scores& scores = *Scores::Instance();
+            const int props = scores.destructObjectCount, knockOuts = scores.knockOuts, points = PointsOf(roster);
+            const std::vector<Ref<EnemyMain>> before = roster;
+            const auto allocationsAt = bench::AllocationCount();
+            const auto bulletAt = bench::BulletAllocationCount();
             session.Frame();
-            counts.push_back(bench::AllocationCount() - before);
+            const auto made = bench::AllocationCount() - allocationsAt;
+            bullet += bench::BulletAllocationCount() - bulletAt;
+            roster = EnemysList::Instance()->enemyMainList;
+            // What a smash, knock-out or replacement starts is finished in the next frame (the
+            // physics takes new bodies in at its step, a new rider sets itself up): both count.
+            const bool now = scores.destructObjectCount != props || scores.knockOuts != knockOuts ||
+                             roster != before || PointsOf(roster) != points;
+            const bool event = now || eventBefore;
+            eventBefore = now;
+            (event ? events : steady).push_back(made);
         }
     }
-    std::vector<std::uint64_t> sorted = counts;
-    std::sort(sorted.begin(), sorted.end());
-    const double total = [&] {
-        double sum = 0;
-        for (auto c : counts) sum += static_cast<double>(c);
-        return sum;
-    }();
-    state.counters["allocations_median_frame"] = static_cast<double>(sorted[sorted.size() / 2]);
-    state.counters["allocations_mean_frame"] = total / static_cast<double>(counts.size());
+    auto median = [](std::vector<std::uint64_t> v) { return v.empty() ? 0.0 : (std::sort(v.begin(), v.end()), static_cast<double>(v[v.size() / 2])); };
+    auto most = [](const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); };
+    state.counters["steady_frames"] = static_cast<double>(steady.size());
+    state.counters["steady_allocations_max"] = most(steady);
     state.counters["frames_without_allocation"] =
-        static_cast<double>(std::count(counts.begin(), counts.end(), 0u)) / static_cast<double>(counts.size());
+        steady.empty() ? 0.0 : static_cast<double>(std::count(steady.begin(), steady.end(), 0u)) / static_cast<double>(steady.size());
+    state.counters["event_frames"] = static_cast<double>(events.size());
+    state.counters["event_allocations_median"] = median(events);
+    state.counters["event_allocations_max"] = most(events);
+    state.counters["bullet_allocations"] = static_cast<double>(bullet);
 }
 BENCHMARK(BM_ArenaFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -111,3 +152,230 @@ void BM_BotsOnlyMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_BotsOnlyMatch)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
+
+namespace {
+
+// --- the scale table and the bare-physics floor ---
+
+// The same trigger set in a bare Bullet world: each rider's mount volume, hit volume and lance
+// as kinematic triggers, the props as static triggers, the fence as static solids; stepped at
+// the fixed rate with the riders' volumes placed where the arena's were at that step. Only the
+// broadphase works: a pair whose bounds meet is counted, nothing more, the least any trigger
+// test can do.
+class PhysicsFloor {
+public:
+    PhysicsFloor() {
+        world_.setForceUpdateAllAabbs(false);
+        dispatcher_.setNearCallback(CountPair);
+    }
+    ~PhysicsFloor() {
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+    }
+
+    // A collider's volume as it stands now; moving ones are placed each step by Place().
+    int Add(const Collider& c, bool moving) {
+        btCollisionShape* shape = nullptr;
+        const Vec3 scale = c.Object().transform().LossyScale();
+        if (c.shape == ColliderShape::Box) {
+            const Vec3 half{c.size.x * scale.x / 2, c.size.y * scale.y / 2, c.size.z * scale.z / 2};
+            shape = shapes_.emplace_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z))).get();
+        } else if (c.shape == ColliderShape::Sphere) {
+            shape = shapes_.emplace_back(std::make_unique<btSphereShape>(c.radius)).get();
+        } else {
+            const float cylinder = std::max(c.height - 2 * c.radius, 0.0f);
+            if (c.axis == 0)
+                shape = shapes_.emplace_back(std::make_unique<btCapsuleShapeX>(c.radius, cylinder)).get();
+            else if (c.axis == 2)
+                shape = shapes_.emplace_back(std::make_unique<btCapsuleShapeZ>(c.radius, cylinder)).get();
+            else
+                shape = shapes_.emplace_back(std::make_unique<btCapsuleShape>(c.radius, cylinder)).get();
+        }
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        object->setCollisionFlags(flags);
+        object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        object->setWorldTransform(Placement(c));
+        // Resting statics never meet each other, as in the game's world.
+        const int group = moving ? 2 : 1;
+        world_.addCollisionObject(object.get(), group, moving ? 3 : 2);
+        objects_.push_back(std::move(object));
+        centres_.push_back(c.center);
+        return static_cast<int>(objects_.size()) - 1;
+    }
+    static btTransform Placement(const Collider& c) {
+        const Transform& t = c.Object().transform();
+        const Vec3 p = t.TransformPoint(c.center);
+        const Quat q = t.Rotation();
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+    }
+    void Place(int index, const btTransform& placement) { objects_[static_cast<std::size_t>(index)]->setWorldTransform(placement); }
+    // One step; returns the pairs the broadphase holds, so the work cannot be left out.
+    int Step() {
+        touching = 0;
+        world_.stepSimulation(TimeState::kFixedStep, 0);
+        return touching;
+    }
+
+private:
+    static inline int touching = 0;
+    static void CountPair(btBroadphasePair& pair, btCollisionDispatcher&, const btDispatcherInfo&) {
+        if (TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
+            ++touching;
+    }
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_{&configuration_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::vector<Vec3> centres_;
+};
+
+constexpr int kScaleSceneIndex = 90;
+
+// A bots-only arena of `riders` riders and `props` props, built after the real arena so the
+// session's set-up (settings, accounts) is the game's own.
+void StartScaleMatch(app::HeadlessSession& session, const BenchDataDir& dir, int riders, int props) {
+    Log().quiet = true;
+    std::string error;
+    if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+    Runtime& runtime = session.runtime;
+    runtime.RegisterScene(
+        kScaleSceneIndex, "ScaleArena",
+        [riders, props](Scene& scene) {
+            content::ArenaTuning t = content::ArenaDefaults();
+            t.enemysCount = riders - 1;
+            t.propCount = props;
+            content::BuildArena(scene, t);
+        },
+        runtime.Account(content::kArenaScene));
+    runtime.LoadSceneNow(kScaleSceneIndex);
+    for (int f = 0; f < kWarmUpFrames; ++f) session.Frame();
+}
+
+// A rider's three trigger volumes: mount, hit volume, lance (null where it has none).
+std::array<const Collider*, 3> VolumesOf(const EnemyMain* rider) {
+    if (!rider) return {};
+    return {rider->chikenCollision ? rider->chikenCollision->Object().GetComponent<Collider>() : nullptr,
+            rider->mainCollider.Get(), rider->sword.Get()};
+}
+
+// The trigger volumes of the match as it stands, mirrored into the floor. The moving ones come
+// back by roster position, three to a rider (-1 where a rider has none): a replacement takes
+// its slot and its volumes.
+std::vector<int> MirrorInto(PhysicsFloor& floor, Scene& scene) {
+    std::vector<int> moving;
+    for (const Ref<EnemyMain>& ref : EnemysList::Instance()->enemyMainList)
+        for (const Collider* c : VolumesOf(ref.Get())) moving.push_back(c ? floor.Add(*c, true) : -1);
+    for (const auto& object : scene.Objects()) {
+        if (!object->activeInHierarchy() || object->IsTemplate()) continue;
+        if (!object->CompareTag("Destruct") && !object->CompareTag("DestructChest") && !object->CompareTag("Fance")) continue;
+        if (const Collider* c = object->GetComponent<Collider>()) floor.Add(*c, false);
+    }
+    return moving;
+}
+
+struct ScaleRow {
+    double arenaMicros = 0, floorMicros = 0;
+    int props = 0;
+};
+std::map<std::pair<int, int>, ScaleRow> scaleRows;
+
+// This thread's processor time in microseconds: on a machine shared with other work it moves
+// far less than the wall clock.
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// One arena frame of `riders` x `props` (timed), then the floor's steps due in that frame with
+// the riders' volumes where the arena had them (timed apart). Both are processor time per 1/60 s
+// frame.
+void BM_ArenaScale(benchmark::State& state) {
+    const int riders = static_cast<int>(state.range(0)), props = static_cast<int>(state.range(1));
+    BenchDataDir dir;
+    auto session = std::make_unique<app::HeadlessSession>();
+    auto floor = std::make_unique<PhysicsFloor>();
+    std::vector<int> moving;
+    std::vector<std::pair<int, btTransform>> placements;
+    auto fresh = [&] {
+        floor.reset();
+        session.reset();
+        session = std::make_unique<app::HeadlessSession>();
+        StartScaleMatch(*session, dir, riders, props);
+        floor = std::make_unique<PhysicsFloor>();
+        moving = MirrorInto(*floor, *session->runtime.ActiveScene());
+    };
+    fresh();
+    const int propsAtStart = Scores::Instance()->destructObjectCount;
+    double arena = 0, floorTime = 0, due = 0;
+    std::uint64_t frames = 0, pairs = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == kWindowFrames) {
+            fresh();
+            frame = 0;
+        }
+        const double start = ThreadMicros();
+        session->Frame();
+        const double spent = ThreadMicros() - start;
+        placements.clear();
+        const auto& roster = EnemysList::Instance()->enemyMainList;
+        for (std::size_t slot = 0; slot < roster.size() && 3 * slot + 2 < moving.size(); ++slot) {
+            const auto volumes = VolumesOf(roster[slot].Get());
+            for (std::size_t k = 0; k < 3; ++k)
+                if (volumes[k] && moving[3 * slot + k] >= 0) placements.emplace_back(moving[3 * slot + k], PhysicsFloor::Placement(*volumes[k]));
+        }
+        const double floorStart = ThreadMicros();
+        for (const auto& [index, placement] : placements) floor->Place(index, placement);
+        for (due += app::kHeadlessFrameDelta; due >= TimeState::kFixedStep - 1e-6; due -= TimeState::kFixedStep) pairs += floor->Step();
+        const double floorSpent = ThreadMicros() - floorStart;
+        state.SetIterationTime((spent + floorSpent) * 1e-6);
+        arena += spent;
+        floorTime += floorSpent;
+        ++frame;
+        ++frames;
+    }
+    const double n = static_cast<double>(frames ? frames : 1);
+    ScaleRow& row = scaleRows[{riders, props}];
+    row = {arena / n, floorTime / n, propsAtStart};
+    state.counters["arena_us"] = row.arenaMicros;
+    state.counters["floor_us"] = row.floorMicros;
+    state.counters["x_floor"] = row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0;
+    state.counters["props_at_start"] = propsAtStart;
+    state.counters["floor_pairs"] = static_cast<double>(pairs) / n;
+}
+BENCHMARK(BM_ArenaScale)
+    ->ArgNames({"riders", "props"})
+    ->ArgsProduct({{10, 30, 100}, {60, 600}})
+    ->UseManualTime()
+    ->Iterations(3 * kWindowFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void PrintScaleTable() {
+    if (scaleRows.empty()) return;
+    std::printf("\nScale table (processor us per 1/60 s frame; floor: a bare Bullet world with the same trigger set)\n");
+    std::printf("%8s %8s %12s %10s %9s\n", "riders", "props", "arena_us", "floor_us", "x_floor");
+    for (const auto& [key, row] : scaleRows)
+        std::printf("%8d %8d %12.1f %10.1f %9.1f\n", key.first, row.props, row.arenaMicros, row.floorMicros,
+                    row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0);
+    auto at = [](int r, int p) { auto it = scaleRows.find({r, p}); return it == scaleRows.end() ? 0.0 : it->second.arenaMicros; };
+    if (at(10, 60) > 0 && at(100, 60) > 0) std::printf("10x the riders (100 vs 10, 60 props): %.1fx the cost\n", at(100, 60) / at(10, 60));
+    if (at(10, 60) > 0 && at(10, 600) > 0) std::printf("600 props vs 60 (10 riders): %+.0f %%\n", 100 * (at(10, 600) / at(10, 60) - 1));
+    if (at(100, 60) > 0 && at(100, 600) > 0) std::printf("600 props vs 60 (100 riders): %+.0f %%\n", 100 * (at(100, 600) / at(100, 60) - 1));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintScaleTable();
+    return 0;
+}

@@ -64,11 +64,12 @@ void EnemyMain::OnCreate() {
 
     for (auto& rb : rbs)
         if (rb) rb->SetKinematic(true);
+    KeepBonesInWorld(false);
 
     std::erase_if(colls, [](const Ref<Collider>& c) { return !c || !c->enabled(); });
     for (auto& c : colls) c->SetTrigger(true);
 
-    if (isThisPlayer) variableJoystick = GetScene().FindObjectOfType<Joystick>();
+    if (isThisPlayer) variableJoystick = SceneJoystick();
     if (SceneObject* ring = circleParrent.Get()) circle = ring->GetComponentInChildren<Sprite>();
 }
 
@@ -442,17 +443,46 @@ void EnemyMain::HitIn(EnemyMain& _deliver) {
     DieFlyForward(horseAnimator.Get(), _deliver, sword.Get());
 }
 
+void EnemyMain::KeepBonesInWorld(bool inWorld) {
+    Collider* lance = sword.Get();
+    Rigidbody* lanceBody = lance ? lance->AttachedBody() : nullptr;
+    for (auto& rb : rbs)
+        if (rb && rb.Get() != lanceBody) rb->SetInWorld(inWorld);
+}
+
 void EnemyMain::ActiveColliders(bool enable) {
+    // A riding rider's bones only follow its animation and meet nothing the match counts: they
+    // stay out of the physics world until the throw.
+    KeepBonesInWorld(!enable);
     for (auto& c : colls)
         if (c) c->SetTrigger(enable);
+    // Switched all together, the ragdoll is rebuilt in the world once.
+    for (auto& rb : rbs)
+        if (rb) rb->SetKinematic(enable);
     for (auto& rb : rbs) {
         if (!rb) continue;
         rb->Sleep();
-        rb->SetKinematic(enable);
         // A ragdoll piece outside the throw's reach must still fall.
         if (!enable) rb->WakeUp();
     }
     if (mainCollider) mainCollider->SetTrigger(true);
+}
+
+Joystick* EnemyMain::SceneJoystick() {
+    // A respawned player's rider takes the stick from the rider it replaces; only the first
+    // rider looks for it in the scene.
+    PlayerController* controller = PlayerController::Instance();
+    EnemyMain* current = controller ? controller->playerMain.Get() : nullptr;
+    if (current && current != this)
+        if (Joystick* stick = current->variableJoystick.Get(); stick && stick->Object().activeInHierarchy()) return stick;
+    return GetScene().FindObjectOfType<Joystick>();
+}
+
+Tutorial* EnemyMain::TheGuide() {
+    // The match controller keeps the tutorial arena's guide; no search through the scene.
+    PlayerController* controller = PlayerController::Instance();
+    Tutorial* guide = controller ? controller->tutorial.Get() : nullptr;
+    return guide && guide->Object().activeInHierarchy() ? guide : nullptr;
 }
 
 void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
@@ -473,7 +503,7 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             v3LastTransformPosition = mount->transform().Position();
             q3LastTransformRotation = mount->transform().Rotation();
         }
-    } else if (Tutorial* guide = GetScene().FindObjectOfType<Tutorial>()) {
+    } else if (Tutorial* guide = TheGuide()) {
         guide->tutorialStep = 4;
         guide->TutorialStep(4);
     }

@@ -16,6 +16,7 @@
 namespace tiltyard {
 
 class ChikenCollision;
+class Tutorial;
 
 // A rider: a mount carrying a rider body with a lance, the player's or a bot. The
 // fields keep their declaration order.
@@ -90,6 +91,8 @@ public:
     // Being struck
     void HitIn(EnemyMain& _deliver);
     void ActiveColliders(bool enable);
+    // The ragdoll's bones (the lance aside) in the physics world or kept out of it.
+    void KeepBonesInWorld(bool inWorld);
     void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);
     Routine ChangeTarget();
 
@@ -102,6 +105,10 @@ public:
     void Refs(RefVisitor& v) override;
 
 private:
+    // The tutorial's guide when the arena has one.
+    static Tutorial* TheGuide();
+    // The on-screen stick that steers the player's rider.
+    Joystick* SceneJoystick();
     void SteerPlayer();
     void WanderBot();
     void StopForWin();

@@ -38,11 +38,12 @@ struct Bone {
 
 Bone AddBone(SceneObject& parent, const char* name, Vec3 at, Quat rest, float mass, float radius, float length, Rgba color) {
     SceneObject& o = Child(parent, name, at, rest);
-    Rigidbody& rb = AddBody(o, mass, true);
+    // No mass: a limb's lower half, held at its bend as a part of the upper half's body.
+    Rigidbody* rb = mass > 0 ? &AddBody(o, mass, true) : nullptr;
     const Vec3 middle{0, -length / 2, 0};
     AddCapsule(o, radius, length, 1, middle);
     AddMesh(o, MeshKind::Capsule, {radius * 2, length / 2, radius * 2}, color, middle);
-    return {&o, &rb};
+    return {&o, rb};
 }
 
 Joint& Join(SceneObject& child, Rigidbody& parentBody, JointKind kind, Vec3 anchor) {
@@ -59,11 +60,6 @@ void Cone(Joint& j, float swing, float twist) {
     j.twistLimit = twist;
 }
 
-void Hinge(Joint& j, float low, float high) {
-    j.axis = Vec3::Right();
-    j.lowLimit = low;
-    j.highLimit = high;
-}
 
 struct Mount {
     MountRig rig;
@@ -154,21 +150,21 @@ Body BuildBody(SceneObject& seat, const RiderLook& look) {
     MeshChild(head, "Plume", MeshKind::Sphere, {0.12f, 0.32f, 0.36f}, tunic, {0, 0.34f, -0.05f});
     Cone(Join(head, chestBody, JointKind::ConeTwist, {0, -0.22f, 0}), 30, 25);
 
+    // A thrown rider flails at the shoulders and hips; elbows and knees keep the bend they had
+    // in the saddle, which halves the joints the solver works through while it flies.
     auto arm = [&](const char* upperName, const char* lowerName, float side, Quat upperRest, Quat lowerRest) {
-        Bone upper = AddBone(chest, upperName, {0.32f * side, 0.22f, 0}, upperRest, 1, 0.08f, 0.4f, sleeve);
+        Bone upper = AddBone(chest, upperName, {0.32f * side, 0.22f, 0}, upperRest, 1.8f, 0.08f, 0.4f, sleeve);
         Cone(Join(*upper.object, chestBody, JointKind::ConeTwist, {}), 60, 30);
-        Bone lower = AddBone(*upper.object, lowerName, {0, -0.4f, 0}, lowerRest, 0.8f, 0.07f, 0.36f, kSkin);
-        Hinge(Join(*lower.object, *upper.body, JointKind::Hinge, {}), -130, 0);
+        AddBone(*upper.object, lowerName, {0, -0.4f, 0}, lowerRest, 0, 0.07f, 0.36f, kSkin);
         return upper.object;
     };
     SceneObject* leftArm = arm("UpperArmLeft", "LowerArmLeft", -1, Quat::Euler(-25, 0, -12), Quat::Euler(-45, 0, 0));
     SceneObject* rightArm = arm("UpperArmRight", "LowerArmRight", 1, Quat::Euler(-40, 0, 0), Quat::Euler(-50, 0, 0));
 
     auto leg = [&](const char* upperName, const char* lowerName, float side) {
-        Bone upper = AddBone(pelvis, upperName, {0.16f * side, -0.05f, 0.02f}, Quat::Euler(-60, 0, 35 * side), 2, 0.09f, 0.44f, kTrousers);
+        Bone upper = AddBone(pelvis, upperName, {0.16f * side, -0.05f, 0.02f}, Quat::Euler(-60, 0, 35 * side), 3.5f, 0.09f, 0.44f, kTrousers);
         Cone(Join(*upper.object, hips, JointKind::ConeTwist, {}), 50, 20);
-        Bone lower = AddBone(*upper.object, lowerName, {0, -0.44f, 0}, Quat::Euler(80, 0, 0), 1.5f, 0.08f, 0.44f, kBoots);
-        Hinge(Join(*lower.object, *upper.body, JointKind::Hinge, {}), 0, 140);
+        AddBone(*upper.object, lowerName, {0, -0.44f, 0}, Quat::Euler(80, 0, 0), 0, 0.08f, 0.44f, kBoots);
     };
     leg("UpperLegLeft", "LowerLegLeft", -1);
     leg("UpperLegRight", "LowerLegRight", 1);

@@ -117,6 +117,8 @@ TEST(Roster, RespawnedPlayerKeepsNameColourSlotAndModel) {
     old.chicken->transform().SetRotation(Quat::AxisAngle(Vec3::Up(), 135));
     old.HitIn(arena.rider(1));
     const Vec3 oldMount = RiderArena::MountPosition(old);
+    const Joystick* stick = old.variableJoystick.Get();
+    ASSERT_NE(stick, nullptr);
     arena.Frames(static_cast<int>(1.6f / kFrame));
     ASSERT_TRUE(arena.revive->activeSelf());
 
@@ -130,6 +132,7 @@ TEST(Roster, RespawnedPlayerKeepsNameColourSlotAndModel) {
     EXPECT_EQ(fresh.nameText->text, "Hero");
     EXPECT_EQ(fresh.nameColor, old.nameColor);
     EXPECT_EQ(fresh.speed, 8);
+    EXPECT_EQ(fresh.variableJoystick.Get(), stick);
     EXPECT_EQ(arena.controller().playerMain.Get(), &fresh);
     EXPECT_EQ(arena.camera().player.Get(), fresh.chicken.Get());
     EXPECT_EQ(arena.controller().gameState, PlayerController::GameState::Play);

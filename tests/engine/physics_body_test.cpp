@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -194,18 +195,34 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
 
 Vec3 AnchorOn(const SceneObject& bone, Vec3 local) { return bone.transform().TransformPoint(local); }
 
-// Carried kinematic on a moving mount, then thrown off from inside a trigger delivery: the
-// joints hold, and the ragdoll comes to rest asleep on the floor, with Bullet's solver passes and
-// with the arena's fewer.
-class ThrownRagdoll : public ::testing::TestWithParam<int> {};
+// Carried kinematic on a moving mount (in the world, or kept out of it while carried), then
+// thrown off from inside a trigger delivery: the joints hold, and the ragdoll comes to rest
+// asleep on the floor, with Bullet's solver passes and with the arena's fewer.
+struct ThrowCase {
+    int solverIterations;
+    bool carriedOutOfWorld;
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* out) {
+    *out << c.solverIterations << " passes, carried " << (c.carriedOutOfWorld ? "out of" : "in") << " the world";
+}
+
+class ThrownRagdoll : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
+    const ThrowCase c = GetParam();
     PhysicsScene p;
-    p.scene.Physics().solverIterations = GetParam();
+    p.scene.Physics().solverIterations = c.solverIterations;
     p.Floor();
     SceneObject& mount = p.Object("Mount", {0, 0, 0});
     Ragdoll doll = BuildRagdoll(p.scene, &mount, {0, 0.5f, 0}, true);
     doll.SetTriggers(true);
+    if (c.carriedOutOfWorld)
+        for (Rigidbody* b : doll.bodies) b->SetInWorld(false);
+    // A trigger on the carried ragdoll's path: out of the world, the bones never meet it.
+    SceneObject& gate = p.Object("Gate", {1, 1.2f, 0});
+    p.Box(gate, {0.2f, 3, 3}, true);
+    p.Record(gate);
     std::vector<Vec3> jointOnParent;
     for (SceneObject* bone : doll.bones) jointOnParent.push_back(bone->transform().localPosition);
     SceneObject& hit = p.Object("Hit", {0, 1.5f, 0}, &mount);
@@ -218,6 +235,7 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     recorder.react = [&](Collider& other, bool enter) {
         if (!enter || other.Object().tag != "Weapon") return;
         hitVolume.SetEnabled(false);
+        for (Rigidbody* b : doll.bodies) b->SetInWorld(true);
         doll.SetTriggers(false);
         for (Rigidbody* b : doll.bodies) {
             b->Sleep();
@@ -233,6 +251,16 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
         p.Step();
     }
     ExpectNear(doll.bones[0]->transform().Position(), {2, 1.5f, 0}, 1e-5f);
+    const auto gateHeard = [&] {
+        return std::count_if(p.log.begin(), p.log.end(), [&doll](const std::string& s) {
+            return std::any_of(doll.bones.begin(), doll.bones.end(),
+                               [&s](const SceneObject* bone) { return s == "Gate+" + bone->name; });
+        });
+    };
+    if (c.carriedOutOfWorld)
+        EXPECT_EQ(gateHeard(), 0);
+    else
+        EXPECT_GT(gateHeard(), 0);
     lance.transform().localPosition = {2.6f, 1.5f, 0};
     p.Step();
     ASSERT_FALSE(hitVolume.enabled());
@@ -255,7 +283,12 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     }
     EXPECT_GT(Distance(doll.bones[0]->transform().Position(), mount.transform().Position()), 0.5f);
 }
-INSTANTIATE_TEST_SUITE_P(SolverIterations, ThrownRagdoll, ::testing::Values(10, 5, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Passes"; });
+INSTANTIATE_TEST_SUITE_P(SolverIterations, ThrownRagdoll,
+                         ::testing::Values(ThrowCase{10, false}, ThrowCase{5, false}, ThrowCase{3, false},
+                                           ThrowCase{10, true}, ThrowCase{5, true}, ThrowCase{3, true}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) {
+                             return std::to_string(info.param.solverIterations) + "Passes" +
+                                    (info.param.carriedOutOfWorld ? "CarriedOutOfTheWorld" : "CarriedInTheWorld");
+                         });
 
 }  // namespace

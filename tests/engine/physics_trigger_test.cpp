@@ -194,6 +194,44 @@ void PrintTo(Silence s, std::ostream* os) { *os << SilenceName(::testing::TestPa
 INSTANTIATE_TEST_SUITE_P(Physics, SilencedCollider, ::testing::Values(Silence::Disable, Silence::Deactivate, Silence::Destroy),
                          SilenceName);
 
+// Switched off and on again (a pooled object reused), a collider and its body meet what they
+// touch as new ones would: the enter comes again, and the body falls from rest. Destroyed while
+// switched off, they leave nothing behind.
+TEST(PhysicsTriggers, SwitchedOffAndOnAgainMeetsAsNew) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& zone = p.Object("Zone", {0, 1, 0});
+    p.Box(zone, {3, 2, 3}, true);
+    p.Record(zone);
+    SceneObject& piece = p.Object("Piece", {0, 1.5f, 0});
+    p.Box(piece, {0.3f, 0.3f, 0.3f});
+    Rigidbody& body = p.Body(piece, false);
+    SceneObject& twin = p.Object("Twin", {10, 1.5f, 0});
+    p.Box(twin, {0.3f, 0.3f, 0.3f});
+    p.scene.Activate();
+    p.Step(10);
+    EXPECT_EQ(p.TakeLog(), Log{"Zone+Piece"});
+    ASSERT_LT(body.Velocity().y, 0);
+
+    piece.SetActive(false);
+    EXPECT_EQ(body.Velocity(), Vec3::Zero());
+    p.Step(3);
+    piece.transform().localPosition = {0, 1.5f, 0};
+    piece.SetActive(true);
+    // A body new to the world beside it, dropped from the same height at the same moment.
+    Rigidbody& twinBody = p.Body(twin, false);
+    p.Step(5);
+    EXPECT_EQ(p.TakeLog(), Log{"Zone+Piece"});
+    EXPECT_FLOAT_EQ(piece.transform().Position().y, twin.transform().Position().y);
+    EXPECT_FLOAT_EQ(body.Velocity().y, twinBody.Velocity().y);
+
+    piece.SetActive(false);
+    p.scene.Destroy(piece);
+    p.scene.FlushDestroyed();
+    p.Step(5);
+    EXPECT_EQ(p.TakeLog(), Log{});
+}
+
 // A body that comes to rest inside a trigger and falls asleep there is still inside it.
 TEST(PhysicsTriggers, BodyAsleepInsideATriggerStaysInside) {
     PhysicsScene p;

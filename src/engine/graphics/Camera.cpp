@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 
 namespace tiltyard {
@@ -28,11 +30,20 @@ Vec3 Camera::WorldToScreen(Vec3 world) const {
 
 Camera* Camera::Main() {
     if (!Runtime::Exists() || !Runtime::Current().ActiveScene()) return nullptr;
-    for (auto& o : Runtime::Current().ActiveScene()->Objects()) {
+    Scene* scene = Runtime::Current().ActiveScene();
+    // The last answer while it still holds (a scene has one main camera), so riders spawned
+    // in a match do not search the whole scene for it.
+    static Ref<Camera> last;
+    if (Camera* camera = last.Get();
+        camera && &camera->GetScene() == scene && camera->isMain && camera->IsActiveAndEnabled() && !camera->Object().IsTemplate())
+        return camera;
+    for (auto& o : scene->Objects()) {
         if (o->IsTemplate() || !o->activeInHierarchy()) continue;
         for (auto& c : o->Components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->isMain && camera->IsActiveAndEnabled())
+            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->isMain && camera->IsActiveAndEnabled()) {
+                last = camera;
                 return camera;
+            }
     }
     return nullptr;
 }

@@ -35,6 +35,11 @@ Rigidbody* Collider::AttachedBody() const {
     return nullptr;
 }
 
+Collider::~Collider() {
+    // Switched off, it kept its entry in the world for when it came back; it goes with it.
+    if (physicsHandle) GetScene().Physics().Internal().ForgetCollider(*this);
+}
+
 void Collider::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddCollider(*this);

@@ -13,6 +13,9 @@ enum class ColliderShape { Box, Sphere, Capsule };
 // (enter/leave) instead of colliding.
 class Collider : public Cloneable<Collider> {
 public:
+    Collider() = default;
+    Collider(const Collider&) = default;
+    ~Collider() override;
     ColliderShape shape = ColliderShape::Box;
     Vec3 center;
     Vec3 size = Vec3::One();  // box extent

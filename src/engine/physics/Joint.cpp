@@ -56,7 +56,8 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
 
 void PhysicsWorld::Impl::RemoveConstraint(JointEntry& j) {
     if (!j.constraint) return;
-    world.removeConstraint(j.constraint.get());
+    if (j.constraintInWorld) world.removeConstraint(j.constraint.get());
+    j.constraintInWorld = false;
     j.constraint.reset();
 }
 
@@ -68,7 +69,13 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     Rigidbody* connected = joint.connectedBody.Get();
     auto* b = connected ? static_cast<BodyEntry*>(connected->physicsHandle) : nullptr;
     j.connected = connected;
-    const bool ready = a && a->inWorld && (!connected || (b && b->inWorld));
+    j.connectedRef = joint.connectedBody;
+    j.wantA = a;
+    j.wantB = b;
+    // A body kept out of the world still gives the joint its frames and its constraint, kept
+    // out with it, so putting the body back in costs no rebuild.
+    auto built = [](const BodyEntry* e) { return e && (e->inWorld || e->parked); };
+    const bool ready = built(a) && (!connected || built(b));
     if (!ready || a == b) {
         if (!own || a == b)
             WarnOnce(j.warned, "Physics: joint on \"" + joint.Object().name +
@@ -121,6 +128,14 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     }
     // Kinematic parts are placed by the game; the joint holds only between simulated ones.
     settings.enabled = !a->rigidbody->isKinematic() && (!b || !b->rigidbody->isKinematic());
+    const bool inWorld = a->inWorld && (!b || b->inWorld);
+    if (j.constraint && j.constraintInWorld != inWorld) {
+        if (inWorld)
+            world.addConstraint(j.constraint.get(), true);  // jointed parts of one ragdoll pass through each other
+        else
+            world.removeConstraint(j.constraint.get());
+        j.constraintInWorld = inWorld;
+    }
     if (j.constraint && settings.Same(j.applied)) return;
     const btTransform frameA = InBody(a, j.localA);
     const btTransform frameB = InBody(b, j.localB);
@@ -133,8 +148,6 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
         else
             j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB)
                              : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
-        // Jointed parts of one ragdoll pass through each other.
-        world.addConstraint(j.constraint.get(), true);
     } else if (hinge) {
         static_cast<btHingeConstraint&>(*j.constraint).setFrames(frameA, frameB);
     } else {
@@ -146,6 +159,10 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
         static_cast<btConeTwistConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[0], settings.limits[1]);
     j.constraint->setEnabled(settings.enabled);
     j.applied = settings;
+    if (inWorld && !j.constraintInWorld) {
+        world.addConstraint(j.constraint.get(), true);
+        j.constraintInWorld = true;
+    }
 }
 
 }  // namespace tiltyard

@@ -40,8 +40,37 @@ float VolumeOf(const ColliderEntry& e) {
 
 // --- registration ---
 
+// A switched-off component keeps its entry (and the Bullet objects it built) until it is
+// destroyed; switched on again it is registered as a new one would be, last and with a new
+// serial, only without building anew what it already has.
+template <class Entry>
+std::unique_ptr<Entry> TakeDormant(std::vector<std::unique_ptr<Entry>>& dormant, Entry* e) {
+    auto it = std::find_if(dormant.begin(), dormant.end(), [e](const auto& x) { return x.get() == e; });
+    std::unique_ptr<Entry> entry = std::move(*it);
+    dormant.erase(it);
+    return entry;
+}
+
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
-    if (c.physicsHandle) return;
+    if (auto* e = static_cast<ColliderEntry*>(c.physicsHandle)) {
+        if (!e->dormant) return;
+        std::unique_ptr<ColliderEntry> entry = TakeDormant(dormantColliders, e);
+        // Kept: its shape and what the shape was built from; the rest starts as a new entry's.
+        entry->serial = nextSerial++;
+        entry->body = nullptr;
+        entry->offset = Vec3::Zero();
+        entry->inBodyShape = false;
+        entry->dormant = false;
+        entry->moving = false;
+        entry->layer = 0;
+        entry->dirty = true;
+        entry->lastPose = Pose{};
+        entry->warned = false;
+        entry->scanStamp = 0;
+        colliders.push_back(std::move(entry));
+        membershipDirty = structureDirty = true;
+        return;
+    }
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &c;
     entry->serial = nextSerial++;
@@ -52,15 +81,28 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
-    if (!e) return;
+    if (!e || e->dormant) return;
     if (e->body) {
         LeaveBody(*e);
         structureDirty = true;
     }
+    e->body = nullptr;
+    e->inBodyShape = false;
     RemoveStandalone(*e);
     std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
+    e->dormant = true;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [e](const auto& x) { return x.get() == e; });
+    dormantColliders.push_back(std::move(*it));
+    colliders.erase(it);
+}
+
+void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
+    auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
+    // A copy not yet attached still carries its original's handle.
+    if (!e || e->collider != &c) return;
+    RemoveCollider(c);
+    TakeDormant(dormantColliders, e);
     c.physicsHandle = nullptr;
-    std::erase_if(colliders, [e](const auto& x) { return x.get() == e; });
 }
 
 void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
@@ -71,7 +113,31 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
-    if (rb.physicsHandle) return;
+    if (auto* b = static_cast<BodyEntry*>(rb.physicsHandle)) {
+        if (!b->dormant) return;
+        std::unique_ptr<BodyEntry> entry = TakeDormant(dormantBodies, b);
+        // Kept: the Bullet body (made afresh in place at its rebuild), its shapes and the lists'
+        // room; everything else starts as a new body's would.
+        BodyEntry fresh;
+        std::swap(fresh.body, entry->body);
+        std::swap(fresh.compound, entry->compound);
+        std::swap(fresh.placeholder, entry->placeholder);
+        std::swap(fresh.members, entry->members);
+        std::swap(fresh.shapeMembers, entry->shapeMembers);
+        std::swap(fresh.childPoses, entry->childPoses);
+        std::swap(fresh.scanParts, entry->scanParts);
+        fresh.members.clear();
+        fresh.shapeMembers.clear();
+        fresh.childPoses.clear();
+        fresh.scanParts.clear();
+        *entry = std::move(fresh);
+        entry->remakeBody = entry->body != nullptr;
+        entry->rigidbody = &rb;
+        entry->serial = nextSerial++;
+        bodies.push_back(std::move(entry));
+        membershipDirty = structureDirty = true;
+        return;
+    }
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidbody = &rb;
     entry->serial = nextSerial++;
@@ -82,7 +148,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
-    if (!b) return;
+    if (!b || b->dormant) return;
     DetachJoints(*b);
     RemoveBodyFromWorld(*b);
     for (ColliderEntry* m : b->members) {
@@ -90,15 +156,27 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         m->inBodyShape = false;
         m->dirty = true;
     }
+    b->members.clear();
+    b->parked = false;
     membershipDirty = structureDirty = true;
+    b->dormant = true;
+    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& x) { return x.get() == b; });
+    dormantBodies.push_back(std::move(*it));
+    bodies.erase(it);
+}
+
+void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
+    auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    if (!b || b->rigidbody != &rb) return;
+    RemoveBody(rb);
+    TakeDormant(dormantBodies, b);
     rb.physicsHandle = nullptr;
-    std::erase_if(bodies, [b](const auto& x) { return x.get() == b; });
 }
 
 void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     if (!b) return;
-    if (b->inWorld && rb.isKinematic() == b->builtKinematic) {
+    if (b->inWorld && rb.inWorld() && rb.isKinematic() == b->builtKinematic) {
         ApplyBodySettings(*b);
         return;
     }
@@ -196,7 +274,12 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vec3 scale) const {
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
     const Collider& c = *e.collider;
-    e.key = KeyOf(c, pose.scale);
+    const ShapeKey key = KeyOf(c, pose.scale);
+    // The same volume (a trigger turned solid, a body rebuilt around it) keeps its shape.
+    ShapeKey built = e.key;
+    built.trigger = key.trigger;
+    const bool same = e.shape && !e.warned && built == key;
+    e.key = key;
     const Vec3 scale = Abs(pose.scale);
     bool& warned = e.warned;
     const Where where{"collider", c.Object().name};
@@ -206,6 +289,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         centre = Vec3::Zero();
     }
     e.offset = Scale(pose.scale, centre);
+    if (same) return true;
     switch (c.shape) {
     case ColliderShape::Box: {
         Vec3 size = c.size;
@@ -260,7 +344,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& c) {
 void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     RemoveStandalone(c);
     c.dirty = false;
-    if (c.body && c.inBodyShape) return;
+    if (c.body && (c.inBodyShape || c.body->parked)) return;
     const Pose pose = placements.Of(c.collider->Object());
     if (!pose.IsFinite()) {
         WarnOnce(c.warned, "Physics: collider on \"" + c.collider->Object().name +
@@ -301,6 +385,8 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyEntry& b) {
 
 void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
     for (auto& j : joints) {
+        if (j->wantA == &b) j->wantA = nullptr;
+        if (j->wantB == &b) j->wantB = nullptr;
         if (j->a != &b && j->b != &b) continue;
         RemoveConstraint(*j);
         j->a = j->b = nullptr;
@@ -308,10 +394,16 @@ void PhysicsWorld::Impl::DetachJoints(const BodyEntry& b) {
     }
 }
 
+void PhysicsWorld::Impl::MarkJointsOf(const BodyEntry& b) {
+    for (auto& j : joints)
+        if (j->wantA == &b || j->wantB == &b || !j->wantA || (!j->wantB && !(j->connectedRef == Ref<Rigidbody>()))) j->dirty = true;
+}
+
 void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     RemoveBodyFromWorld(b);
     b.dirty = false;
+    b.parked = false;
     Pose pose = placements.Of(rb.Object());
     if (!pose.IsFinite()) {
         WarnOnce(b.warned, "Physics: body on \"" + rb.Object().name +
@@ -360,7 +452,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         // The centre of mass is the volume-weighted middle of the parts.
         Vec3 sum;
         float total = 0;
-        std::vector<Vec3> centres;
+        std::vector<Vec3>& centres = centreScratch;
+        centres.clear();
         for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
             const Pose& rel = b.childPoses[i];
             centres.push_back(rel.position + rel.rotation * b.shapeMembers[i]->offset);
@@ -369,16 +462,42 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
             total += v;
         }
         b.com = sum / total;
-        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeMembers.size()));
-        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
-            compound->addChildShape(ToBt(centres[i] - b.com, b.childPoses[i].rotation), b.shapeMembers[i]->shape.get());
-        shape = compound.get();
-        b.compound = std::move(compound);
+        const int n = static_cast<int>(b.shapeMembers.size());
+        // The same parts (a rebuild for a trigger or kinematic switch) are placed again in the
+        // compound they already form; only other parts make a new one.
+        auto* reused = static_cast<btCompoundShape*>(oldCompound.get());
+        if (reused && reused->getNumChildShapes() == n) {
+            for (int i = 0; i < n && reused; ++i)
+                if (reused->getChildShape(i) != b.shapeMembers[static_cast<std::size_t>(i)]->shape.get()) reused = nullptr;
+        } else {
+            reused = nullptr;
+        }
+        if (reused) {
+            for (int i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                reused->updateChildTransform(i, ToBt(centres[k] - b.com, b.childPoses[k].rotation), false);
+            }
+            reused->recalculateLocalAabb();
+            b.compound = std::move(oldCompound);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>(true, n);
+            for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
+                compound->addChildShape(ToBt(centres[i] - b.com, b.childPoses[i].rotation), b.shapeMembers[i]->shape.get());
+            b.compound = std::move(compound);
+        }
+        shape = b.compound.get();
     }
 
-    if (!b.body) {
+    if (!b.body || b.remakeBody) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-        b.body = std::make_unique<btRigidBody>(info);
+        if (b.body) {
+            // A body switched back on starts as a new one, in the memory it already has.
+            b.body->~btRigidBody();
+            new (b.body.get()) btRigidBody(info);
+        } else {
+            b.body = std::make_unique<btRigidBody>(info);
+        }
+        b.remakeBody = false;
         b.body->setUserPointer(&b);
         b.body->setUserIndex(static_cast<int>(OwnerKind::Body));
         b.builtKinematic = true;
@@ -397,6 +516,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
     b.layer = LayerOf(rb.Object());
     b.body->setUserIndex2(b.layer);
+    b.lastWritten = pose;
+    b.parked = !rb.inWorld();
+    MarkJointsOf(b);
+    if (b.parked) return;
     int group = 0;
     if (!b.shapeMembers.empty()) {
         if (triggerBody)
@@ -406,8 +529,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     }
     world.addRigidBody(b.body.get(), group, MaskOf(group));
     b.inWorld = true;
-    b.lastWritten = pose;
-    for (auto& j : joints) j->dirty = true;
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {

@@ -12,6 +12,8 @@
 
 #include "core/Math.h"
 #include "engine/ObjectId.h"
+#include "engine/Ref.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -55,7 +57,8 @@ inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(
 inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.position + pose.rotation * offset, pose.rotation); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
-// parent's, with the same arithmetic as Transform. It also notices an object seen with another
+// parent's, with the same arithmetic as Transform; an object whose own placement and parent's
+// are as last time keeps the pose it had, underived. It also notices an object seen with another
 // parent than last time (or for the first time), which may change what body a collider is in.
 class PlacementCache {
 public:
@@ -68,6 +71,9 @@ private:
         std::uint64_t stamp = 0;
         Pose pose;
         ObjectId self, parent;
+        Pose local;                    // the transform's own fields it was derived from
+        std::uint32_t version = 0;     // bumped whenever the pose changes
+        std::uint32_t parentVersion = 0;
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;
@@ -110,6 +116,7 @@ struct ColliderEntry {
     Vec3 offset;                              // that centre in the object's frame, scaled
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
     bool inBodyShape = false;
+    bool dormant = false;  // its collider is switched off; kept for when it comes back
     bool moving = false;
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
@@ -134,6 +141,9 @@ struct BodyEntry {
     std::vector<Pose> childPoses;              // shape members' placements relative to the body's object
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
+    bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
+    bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
+    bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
     int layer = 0;  // its object's, when it was put in the world
     bool builtKinematic = true;
@@ -162,8 +172,14 @@ struct JointEntry {
     std::uint64_t serial = 0;
     BodyEntry* a = nullptr;
     BodyEntry* b = nullptr;
+    // The entries its bodies had when last rebuilt, formed or not: a rebuilt body marks only
+    // the joints that name it (or could not find their bodies) for rebuilding.
+    BodyEntry* wantA = nullptr;
+    BodyEntry* wantB = nullptr;
     Rigidbody* connected = nullptr;
+    Ref<Rigidbody> connectedRef;  // the joint's reference when it was last rebuilt
     std::unique_ptr<btTypedConstraint> constraint;
+    bool constraintInWorld = false;  // kept, but out of the world, while a body is out
     bool framesKnown = false;
     btTransform localA, localB;  // joint frames in each object's (unscaled) frame
     bool dirty = true;
@@ -258,9 +274,12 @@ struct PhysicsWorld::Impl {
     // Registration from the components' live changes.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
+    // The collider is destroyed: its entry goes, switched off or not.
+    void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
@@ -287,6 +306,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics::BodyEntry>> bodies;
+    // Entries of switched-off colliders and bodies, out of every pass until switched on again.
+    std::vector<std::unique_ptr<physics::ColliderEntry>> dormantColliders;
+    std::vector<std::unique_ptr<physics::BodyEntry>> dormantBodies;
     std::vector<std::unique_ptr<physics::JointEntry>> joints;
     std::vector<std::unique_ptr<physics::CharacterEntry>> characters;
     std::vector<physics::Collider2DEntry> colliders2D;
@@ -313,6 +335,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics::Pair2D> touching2D, scanned2D, enters2D;
     std::vector<physics::Shape2D> shapes2D;
     std::vector<physics::BodyEntry*> writeBack;
+    std::vector<Vec3> centreScratch;  // a compound's part centres while it is built
     // (depth, position in writeBack), kept between steps so writing back allocates nothing.
     std::vector<std::pair<int, std::size_t>> writeBackOrder;
 
@@ -332,6 +355,7 @@ private:
     void LeaveBody(physics::ColliderEntry& c);
     void ApplyBodySettings(physics::BodyEntry& b);
     void DetachJoints(const physics::BodyEntry& b);
+    void MarkJointsOf(const physics::BodyEntry& b);
     void RebuildJoint(physics::JointEntry& j);
     void RemoveConstraint(physics::JointEntry& j);
 

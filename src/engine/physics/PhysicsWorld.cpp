@@ -28,19 +28,35 @@ Pose PlacementCache::Of(const SceneObject& object) {
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
+    const Pose local{t.localPosition, t.localRotation, t.localScale};
+    bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
+    if (!known) hierarchyChanged_ = true;
+    known = known && SameBits(slots_[index].local, local);
+    Pose parentPose;
+    std::uint32_t parentVersion = 0;
+    if (parent) {
+        parentPose = Of(*parent);
+        // The recursion may have grown the slots: look them up again.
+        parentVersion = slots_[parent->Id().index].version;
+        known = known && slots_[index].parentVersion == parentVersion;
+    }
     Slot& slot = slots_[index];
-    if (slot.self != object.Id() || slot.parent != parentId) hierarchyChanged_ = true;
+    if (known) {
+        slot.stamp = stamp_;
+        return slot.pose;
+    }
     Pose pose;
     if (parent) {
-        const Pose p = Of(*parent);
+        const Pose& p = parentPose;
         pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
         pose.rotation = (p.rotation * t.localRotation).Normalized();
         pose.scale = Scale(p.scale, t.localScale);
     } else {
-        pose = {t.localPosition, t.localRotation, t.localScale};
+        pose = local;
     }
-    // The recursion above may have grown the slots: look this one up again.
-    slots_[index] = {stamp_, pose, object.Id(), parentId};
+    const bool self = slot.self == object.Id();
+    const std::uint32_t version = self && SameBits(slot.pose, pose) ? slot.version : slot.version + 1;
+    slot = {stamp_, pose, object.Id(), parentId, local, version, parentVersion};
     return pose;
 }
 
@@ -148,6 +164,8 @@ PhysicsWorld::Impl::~Impl() {
         RemoveStandalone(*c);
         c->collider->physicsHandle = nullptr;
     }
+    for (auto& b : dormantBodies) b->rigidbody->physicsHandle = nullptr;
+    for (auto& c : dormantColliders) c->collider->physicsHandle = nullptr;
     for (auto& cc : characters) {
         if (cc->object) world.removeCollisionObject(cc->object.get());
         cc->controller->physicsHandle = nullptr;
@@ -185,6 +203,8 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::SyncIn() {
     placements.Invalidate();
     for (auto& c : colliders) {
+        // A body kept out of the world rebuilds its parts when it comes back.
+        if (c->body && c->body->parked) continue;
         const Pose pose = placements.Of(c->collider->Object());
         if ((pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) || (c->standalone && LayerOf(c->collider->Object()) != c->layer)) {
             c->dirty = true;
@@ -229,8 +249,8 @@ void PhysicsWorld::Impl::SyncIn() {
         if (pose.IsFinite() && centre.IsFinite()) cc->object->setWorldTransform(ToBt(pose.position + centre, Quat::Identity()));
     }
     for (auto& j : joints) {
-        // A changed connection or kinematic state shows up here.
-        if (j->joint->connectedBody.Get() != j->connected) j->dirty = true;
+        // A changed connection shows up here, told by the reference itself (no look-up).
+        if (!(j->joint->connectedBody == j->connectedRef)) j->dirty = true;
         if (j->dirty) RebuildJoint(*j);
     }
 }

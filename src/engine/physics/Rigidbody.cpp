@@ -45,6 +45,8 @@ void Rigidbody::SetUseGravity(bool gravity) { Change(*this, gravity_, gravity); 
 
 void Rigidbody::SetFreezeRotation(bool freeze) { Change(*this, freezeRotation_, freeze); }
 
+void Rigidbody::SetInWorld(bool inWorld) { Change(*this, inWorld_, inWorld); }
+
 void Rigidbody::Sleep() {
     btRigidBody* body = Current(*this);
     if (!body) return;
@@ -65,12 +67,12 @@ void Rigidbody::WakeUp() {
 
 Vec3 Rigidbody::Velocity() const {
     const auto* b = static_cast<const BodyEntry*>(physicsHandle);
-    return b && b->body ? FromBt(b->body->getLinearVelocity()) : Vec3::Zero();
+    return b && b->body && !b->dormant ? FromBt(b->body->getLinearVelocity()) : Vec3::Zero();
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
     const auto* b = static_cast<const BodyEntry*>(physicsHandle);
-    return b && b->body ? FromBt(b->body->getAngularVelocity()) : Vec3::Zero();
+    return b && b->body && !b->dormant ? FromBt(b->body->getAngularVelocity()) : Vec3::Zero();
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
@@ -111,6 +113,11 @@ void Rigidbody::AddExplosionForce(float strength, Vec3 center, float radius, flo
     // A body exactly at the (lowered) centre has no "away": it goes up.
     direction = length > 1e-6f ? direction / length : Vec3::Up();
     AddForce(direction * (strength * falloff), mode);
+}
+
+Rigidbody::~Rigidbody() {
+    // Switched off, it kept its entry in the world for when it came back; it goes with it.
+    if (physicsHandle) GetScene().Physics().Internal().ForgetBody(*this);
 }
 
 void Rigidbody::OnLiveChanged(bool live) {

@@ -10,6 +10,9 @@ enum class ForceMode { Force, Impulse };
 // world, which writes their placement back after each step.
 class Rigidbody : public Cloneable<Rigidbody> {
 public:
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody&) = default;
+    ~Rigidbody() override;
     float mass = 1;
     float drag = 0;
     float angularDrag = 0.05f;
@@ -20,6 +23,11 @@ public:
     void SetUseGravity(bool gravity);
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
+    // A body out of the world meets nothing and costs a step nothing, yet stays registered with
+    // its colliders and joints (their rest frames are taken as if it were in); switched back
+    // in, it starts from its object's placement at rest.
+    bool inWorld() const { return inWorld_; }
+    void SetInWorld(bool inWorld);
 
     void Sleep();
     bool IsSleeping() const;
@@ -46,6 +54,7 @@ private:
     bool kinematic_ = false;
     bool gravity_ = true;
     bool freezeRotation_ = false;
+    bool inWorld_ = true;
 };
 
 }  // namespace tiltyard
