@@ -469,8 +469,9 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     overlayTransform_ = ComputeOverlayTransform(scaling_, windowWidth, windowHeight);
-    OverlayCanvas canvas{ImGui::GetBackgroundDrawList(), s.fonts, windowWidth, windowHeight, s.time};
-    DrawWorldTexts(canvas, list);
+    drawnTexts_.clear();
+    OverlayCanvas canvas{ImGui::GetBackgroundDrawList(), s.fonts, windowWidth, windowHeight, s.time, &drawnTexts_};
+    DrawWorldTexts(canvas, list, overlayTransform_);
     canvas.drawList = ImGui::GetForegroundDrawList();
     DrawOverlay(canvas, list.overlay, overlayTransform_);
     ImGui::Render();
