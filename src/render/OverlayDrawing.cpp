@@ -313,9 +313,12 @@ void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, Screen
         if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
     }
     size = std::max(size, minimumText);
+    // Light labels get the dark outline; a dark label on a light face reads without one.
+    const Rgba& ink = button.labelColour;
+    const bool outline = 0.2126f * ink.r + 0.7152f * ink.g + 0.0722f * ink.b > 0.5f;
     Record(canvas,
            DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
-                         VerticalAlign::Middle, false, true),
+                         VerticalAlign::Middle, false, outline),
            size, false, button.label);
 }
 
@@ -423,6 +426,8 @@ void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const Ove
     for (const Placed& p : placed) {
         float size = p.text->size * pixelsPerUnitAtOne / p.point.depth;
         if (size < 3.0f || size > canvas.windowHeight) continue;
+        // A label far off or on a short screen still reads: never below the overlay's minimum.
+        size = std::max(size, transform.minimumTextPixels);
         ImFont* font = canvas.fonts.Pick(size);
         float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
         if (width > canvas.windowWidth * kWidest && width > 0) {
