@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "hud/BackingPlate.h"
 #include "hud/IndicatorPanel.h"
 
 namespace tiltyard::content {
@@ -63,21 +64,30 @@ TextLabel& AddText(SceneObject& o, std::string text, float fontSize, Rgba color,
     return content::AddText(o, std::move(text), fontSize, {width, height, anchorX, anchorY}, color);
 }
 
-// The board is the rows' backing plate and, for the edge markers, one of the HUD's own areas.
+// The board is the rows' backing plate, fitted to the rows shown, and for the edge markers one
+// of the HUD's own areas.
 void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
-    const float boardHeight = Layout::kRowStep * static_cast<float>(std::max(rows, 1) - 1) + Layout::kRowHeight + 2 * Layout::kBoardPadding;
     const float boardWidth = Layout::kRowWidth + 2 * Layout::kBoardPadding;
-    SceneObject& board = Widget(scene, "Leaderboard", Layout::kMargin + boardWidth / 2, kReferenceHeight - Layout::kMargin - boardHeight / 2);
-    AddImage(board, ImageShape::RoundedRect, kHudPlate, {boardWidth, boardHeight, kLeft, kTop});
+    const float boardTop = kReferenceHeight - Layout::kMargin;
+    SceneObject& board = Widget(scene, "LeaderboardBoard", Layout::kMargin + boardWidth / 2, boardTop);
+    AddImage(board, ImageShape::RoundedRect, kHudPlate, {boardWidth, 0, kLeft, kTop});
+    BackingPlate& plate = board.AddComponent<BackingPlate>();
+    plate.top = boardTop;
+    plate.rowHeight = Layout::kRowHeight;
+    plate.rowStep = Layout::kRowStep;
+    plate.padding = Layout::kBoardPadding;
+
+    SceneObject& list = Widget(scene, "Leaderboard", 0, 0);
     const float x = Layout::kRowLeft + Layout::kRowWidth / 2;
     for (int i = 0; i < rows; ++i) {
         const float y = Layout::kFirstRowTop - Layout::kRowHeight / 2 - Layout::kRowStep * static_cast<float>(i);
-        SceneObject& row = Widget(scene, "LeaderboardRow" + std::to_string(i), x, y, &board);
+        SceneObject& row = Widget(scene, "LeaderboardRow" + std::to_string(i), x, y, &list);
         AddImage(row, ImageShape::RoundedRect, rowColor, {Layout::kRowWidth, Layout::kRowHeight, kLeft, kTop});
         SceneObject& text = Widget(scene, "LeaderboardRowText", x, y, &row);
         TextLabel& label = AddText(text, "", Layout::kRowFont, kTextLight, Layout::kRowWidth - 24, Layout::kRowHeight, kLeft, kTop);
         label.align = TextAlign::Left;
         hud.rows.push_back(&label);
+        plate.rows.emplace_back(&row);
     }
     hud.hudAreas.push_back(&board);
 }
@@ -130,21 +140,13 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
         area.radius = 60;
         AddText(sector, s.caption, 38, kTextLight, 150, 48);
     }
-    Animator& spin = wheel.AddComponent<Animator>();
-    AnimationClip turn{"Spin", 1.5f, true, {}, {}};
-    AnimationTrack track;
-    track.target = ObjectRef(&wheel);
-    track.axis = Vec3::Forward();
-    // Three whole turns, easing in and out, so each loop ends where it began.
-    track.keys = {{0, 0}, {1.5f, -1080}};
-    turn.tracks.push_back(track);
-    spin.clips = {turn};
-
     SceneObject& pointer = Widget(scene, "WheelPointer", kCentreX, Layout::kWheelY + Layout::kPointerLift, &popup);
     AddImage(pointer, ImageShape::Marker, kGold, {64, 64});
     Collider2D& sensor = pointer.AddComponent<Collider2D>();
     sensor.radius = 30;
-    pointer.AddComponent<FortuneWheel>();
+    // The sensor turns the wheel too, to rest on the sector of the upgrade just applied.
+    FortuneWheel& sensorWheel = pointer.AddComponent<FortuneWheel>();
+    sensorWheel.wheel = &wheel;
 
     TextLabel& message = AddText(Widget(scene, "SkillText", kCentreX, Layout::kSkillsY - 250, &popup), "", 48, kTextLight, 620, 150);
     hud.skillsPopUp = &popup;

@@ -37,6 +37,9 @@ public:
     float Axis(std::string_view name) const;  // "Horizontal", "Vertical": -1..1 from keys
     const std::vector<char>& TypedText() const { return typed_; }
     bool multiTouchEnabled = true;
+    // The player plays on a touch screen (set by the browser back end); hints then speak of
+    // fingers rather than of the mouse and keys.
+    bool touchScreen = false;
 
     bool JoystickOverridden() const { return joystickOverride_; }
     float JoystickHorizontal() const { return joystick_[0]; }

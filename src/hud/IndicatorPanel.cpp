@@ -10,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widget.h"
 #include "hud/MainCamera.h"
@@ -163,12 +164,15 @@ void IndicatorPanel::Paint() {
     areas_.clear();
     for (const ObjectRef& ref : hudAreas) {
         const SceneObject* area = ref.Get();
-        const Image* image = area && area->activeInHierarchy() ? area->GetComponent<Image>() : nullptr;
-        if (!image || !(image->color.a > 0)) continue;
+        if (!area || !area->activeInHierarchy()) continue;
+        const Image* image = area->GetComponent<Image>();
+        const Button* button = area->GetComponent<Button>();
+        const WidgetRect* rect = image && image->color.a > 0 ? &image->rect : button ? &button->rect : nullptr;
+        if (!rect) continue;
         const Vec3 at = area->transform().Position();
         float x = 0, y = 0;
-        ReferenceToScreen(at.x, at.y, image->rect, screen.width, screen.height, x, y);
-        const float w = image->rect.width * perPixel * 0.5f, h = image->rect.height * perPixel * 0.5f;
+        ReferenceToScreen(at.x, at.y, *rect, screen.width, screen.height, x, y);
+        const float w = rect->width * perPixel * 0.5f, h = rect->height * perPixel * 0.5f;
         x -= static_cast<float>(screen.width) / 2;
         y -= static_cast<float>(screen.height) / 2;
         areas_.push_back({x - w, y - h, x + w, y + h});
