@@ -13,17 +13,27 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
+#include "content/Palette.h"
+#include "engine/Settings.h"
+#include "engine/ui/ScreenPlacement.h"
 #include "hud/PanelController.h"
+#include "hud/SettingToggle.h"
 #include "hud/StartSceneControll.h"
 #include "services/AppsFlyerStarter.h"
 
 namespace tiltyard::content {
 namespace {
 constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
-// The player's rider colour in the arena.
-constexpr Rgba kPlayerColor{0.15f, 0.55f, 1.0f};
-constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.85f};
-constexpr Rgba kTab{0.3f, 0.55f, 0.95f};
+constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.92f};
+constexpr Rgba kTab = palette::kButtonCalm;
+// On a wide screen the menu moves left of the mount and the name and play buttons right of it.
+constexpr float kWideShift = 690;
+
+void PlaceWhenWide(SceneObject& o, float shiftX) {
+    ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
+    place.tall = o.transform().localPosition;
+    place.wide = place.tall + Vec3{shiftX, 0, 0};
+}
 
 // The player's own mount, as it rides in the arena, side-on to the camera;
 // "Eat_b" lowers its head to graze.
@@ -34,7 +44,8 @@ Animator& BuildMount(Scene& scene) {
     mount.transform().localPosition = {0, kShowScale, 0};
     mount.transform().localRotation = Quat::AxisAngle(Vec3::Up(), -70);
     mount.transform().localScale = Vec3::One() * kShowScale;
-    const RiderLook look{"Mount", kPlayerColor, MountBreed::White};
+    // The player's rider colour in the arena.
+    const RiderLook look{"Mount", palette::RiderColour(GameSettings().GetInt(palette::kPaletteSetting), 0), MountBreed::White};
     return AddMountAnimator(mount, BuildMountModel(mount, look));
 }
 
@@ -60,7 +71,9 @@ SceneObject& Tab(Scene& scene, const char* page, const char* button, float butto
     AddImage(panel, ImageShape::Panel, kPanel, top);
     ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {820, 80, 0.5f, 1});
     ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {820, 160, 0.5f, 1});
+    PlaceWhenWide(panel, -kWideShift);
     tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {260, 100, 0.5f, 1});
+    PlaceWhenWide(tabButton->Object(), -kWideShift);
     return panel;
 }
 }  // namespace
@@ -99,6 +112,17 @@ void BuildStartScene(Scene& scene) {
 
     Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, 110, 0.5f, 0});
     Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
+    PlaceWhenWide(fieldObject, kWideShift);
+    PlaceWhenWide(roll.Object(), kWideShift);
+    PlaceWhenWide(play.Object(), kWideShift);
+
+    // The colour choice for the arena's riders, in the bottom left corner.
+    Button& colours = ScreenButton(scene, "PaletteButton", {180, 70, 0}, "", kTab, {320, 90, 0, 0});
+    SettingToggle& palettes = colours.Object().AddComponent<SettingToggle>();
+    palettes.key = palette::kPaletteSetting;
+    palettes.labels = {"Colours: standard", "Colours: colour-blind"};
+    palettes.button = &colours;
+    colours.onClick = CallOn(palettes, &SettingToggle::Next);
 
     Button* horseTab = nullptr;
     Button* speedTab = nullptr;
@@ -115,6 +139,9 @@ void BuildStartScene(Scene& scene) {
     tabs.horsePanel = &horsePage;
     tabs.speedPanel = &speedPage;
     tabs.spearPanel = &spearPage;
+    tabs.horseTab = horseTab;
+    tabs.speedTab = speedTab;
+    tabs.spearTab = spearTab;
     horseTab->onClick = CallOn(tabs, &PanelController::ChoseHorse);
     speedTab->onClick = CallOn(tabs, &PanelController::ChoseSpeed);
     spearTab->onClick = CallOn(tabs, &PanelController::ChoseSpear);
