@@ -38,13 +38,18 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 # name scene seconds input: "ride" holds a finger low in the middle and drags it up (the rider
-# rides forward), "press" puts a finger down and moves it a little, "tap" taps the middle once,
-# "-" is no input.
+# rides forward), "press" puts a finger down and moves it a little, "strike" rides forward and
+# lifts the finger to charge (with the run's fixed seed it knocks a bot off: the upgrade wheel),
+# "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
+# are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
+# orientations.
 states="
 start 0 2 -
 tutorial-start 1 1.5 -
 tutorial-smash 1 5 ride
 arena 2 3 press
+arena-upgrade 2 3.3 strike
+arena-revive 2 16 -
 arena-win 2 122 -
 sea-aim SeaShot 0.8 -
 sea-shore SeaShot 6 tap
@@ -65,6 +70,9 @@ while read -r name scene seconds input; do
               $((w / 2)) $((h / 4)) $((w / 2)) $((h / 4 + h / 8)) >"$script" ;;
       press) printf '[{"t":1.0,"pointer":"down","x":%d,"y":%d},{"t":1.1,"pointer":"move","x":%d,"y":%d}]' \
                $((w / 2)) $((h / 4)) $((w / 2 + 15)) $((h / 4 + 30)) >"$script" ;;
+      strike) short=$((w < h ? w : h))
+              printf '[{"t":0.5,"pointer":"down","x":%d,"y":%d},{"t":0.6,"pointer":"move","x":%d,"y":%d},{"t":2.0,"pointer":"up","x":%d,"y":%d}]' \
+                $((w / 2)) $((h * 31 / 100)) $((w / 2)) $((h * 31 / 100 + short * 10 / 72)) $((w / 2)) $((h * 31 / 100 + short * 10 / 72)) >"$script" ;;
       tap) printf '[{"t":1.0,"pointer":"down","x":%d,"y":%d},{"t":1.1,"pointer":"up","x":%d,"y":%d}]' \
              $((w / 2)) $((h / 2)) $((w / 2)) $((h / 2)) >"$script" ;;
       tapsoon) printf '[{"t":0.3,"pointer":"down","x":%d,"y":%d},{"t":0.4,"pointer":"up","x":%d,"y":%d}]' \

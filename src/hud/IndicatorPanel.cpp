@@ -7,6 +7,7 @@
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
 #include "arena/Tutorial.h"
+#include "effects/InitialLabel.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -33,13 +34,6 @@ constexpr float kBadge = 0.4f;
 // Reference pixels from a marker's centre to the middle of its initial, on its inward side.
 constexpr float kInitialOffset = 70;
 
-// The first character of a name, capitalised when it is a plain letter.
-void WriteInitial(std::string_view name, std::string& out) {
-    const std::string first = Utf8Prefix(name, 1);
-    if (first == out) return;
-    out = first;
-    if (out.size() == 1 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
-}
 }  // namespace
 
 IndicatorPanel::IndicatorPanel() {
@@ -189,7 +183,7 @@ void IndicatorPanel::Paint() {
         marker->transform().localScale = {perPixel, perPixel, 1};
         if (!p.shown || i >= initials_.size()) continue;
         if (TextLabel* initial = initials_[i].Get()) {
-            if (rider->nameText) WriteInitial(rider->nameText->text, initial->text);
+            if (rider->nameText) InitialLabel::WriteInitial(rider->nameText->text, initial->text);
             initial->GetTransform().localPosition = {p.x < 0 ? kInitialOffset : -kInitialOffset, 0, 0};
         }
     }
