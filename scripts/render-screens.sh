@@ -52,8 +52,8 @@ arena-upgrade 2 3.3 strike
 arena-revive 2 16 -
 arena-win 2 122 -
 sea-aim SeaShot 0.8 -
-sea-shore SeaShot 6 tap
-sea-shark SeaShot 5 tapsoon
+sea-shore SeaShot 10 tap
+sea-shark SeaShot 10 tapsoon
 playground Playground 4 -
 "
 
