@@ -8,14 +8,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScreenPlacement.h"
+#include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 
 namespace tiltyard {
 namespace {
-// The shape of the screen the last overlay step saw, for placements that come live between
-// steps (a pop-up shown during the frame is drawn in its right place at once).
-bool lastScreenWide = false;
-
 template <class W>
 bool Under(const W& widget, float x, float y, int w, int h) {
     const Vec3 p = widget.GetTransform().Position();
@@ -29,10 +26,10 @@ void ProcessOverlayInput(Scene& scene, int w, int h) {
     const InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
-    lastScreenWide = IsWideScreen(w, h);
+    const bool wide = IsWideScreen(w, h);
     // Placements first, so this frame's presses meet the widgets where they are drawn.
     for (std::size_t i = 0; i < widgets.size(); ++i)
-        if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(lastScreenWide);
+        if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(wide);
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -91,7 +88,8 @@ void InputField::OnLiveChanged(bool live) { Track(*this, live); }
 void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
 void ScreenPlacement::OnLiveChanged(bool live) {
     Track(*this, live);
-    if (live) Apply(lastScreenWide);
+    // A pop-up shown during the frame is drawn in its right place at once.
+    if (live && Runtime::Exists()) Apply(IsWideScreen(Runtime::Current().screen.width, Runtime::Current().screen.height));
 }
 void ScreenPlacement::Apply(bool wideScreen) { GetTransform().localPosition = wideScreen ? wide : tall; }
 }  // namespace tiltyard
