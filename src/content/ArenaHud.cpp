@@ -7,7 +7,6 @@
 #include "content/ArenaScene.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
-#include "engine/Animator.h"
 #include "engine/Ref.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Collider2D.h"

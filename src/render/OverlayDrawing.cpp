@@ -339,10 +339,12 @@ void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, c
     // Long text scrolls so the caret end stays visible.
     ScreenBox textBox = inner;
     if (textWidth > inner.Width()) textBox.min.x -= textWidth - inner.Width();
-    Record(canvas,
-           DrawTextInBox(dl, font, size, textBox, shown, ToImColour(empty ? field.placeholderColour : field.textColour),
-                         HorizontalAlign::Left, VerticalAlign::Middle, false, false),
-           size, false, shown);
+    // Long text scrolls out of the field's left side; only what shows is listed.
+    ScreenBox ink = DrawTextInBox(dl, font, size, textBox, shown, ToImColour(empty ? field.placeholderColour : field.textColour),
+                                  HorizontalAlign::Left, VerticalAlign::Middle, false, false);
+    ink.min.x = std::max(ink.min.x, box.min.x);
+    ink.max.x = std::min(ink.max.x, box.max.x);
+    Record(canvas, ink, size, false, shown);
     if (field.focused && std::fmod(canvas.timeSeconds, 1.0) < 0.6) {
         const float x = textBox.min.x + textWidth + 2 * scale;
         const float half = size * 0.55f;
@@ -380,28 +382,10 @@ bool Crosses(const ScreenBox& a, const ScreenBox& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-// The overlay's own places a world text must not write over: its texts and the plates they sit on.
-void OverlayAreas(std::span<const OverlayItem> items, const OverlayTransform& t, float windowHeight, std::vector<ScreenBox>& out) {
-    for (const OverlayItem& item : items) {
-        std::visit(
-            [&](const auto& element) {
-                using T = std::decay_t<decltype(element)>;
-                if (!Finite(element.rect)) return;
-                if constexpr (std::is_same_v<T, OverlayText>) {
-                    if (element.text.empty()) return;
-                } else if constexpr (std::is_same_v<T, OverlayImage>) {
-                    const bool plate = element.shape == ImageShape::RoundedRect || element.shape == ImageShape::Panel ||
-                                       element.shape == ImageShape::Banner;
-                    if (!plate || !(element.colour.a > 0.05f)) return;
-                }
-                out.push_back(ToScreen(element.rect, t, windowHeight));
-            },
-            item);
-    }
-}
 }  // namespace
 
-void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const OverlayTransform& transform) {
+void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const OverlayTransform& transform,
+                    std::span<const DrawnText> overlayTexts) {
     if (list.worldTexts.empty() || canvas.windowWidth <= 0 || canvas.windowHeight <= 0) return;
     const float aspect = canvas.windowWidth / canvas.windowHeight;
     const float fov = std::clamp(list.camera.verticalFovDegrees, 1.0f, 179.0f) * kPi / 180.0f;
@@ -418,8 +402,11 @@ void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const Ove
         if (p.depth <= list.camera.nearClip) continue;
         placed.push_back({&t, p});
     }
+    // Copied: the world texts drawn below are listed after the overlay's.
     std::vector<ScreenBox> areas;
-    OverlayAreas(list.overlay, transform, canvas.windowHeight, areas);
+    areas.reserve(overlayTexts.size());
+    for (const DrawnText& t : overlayTexts)
+        if (!t.inWorld) areas.push_back({{t.box.x, t.box.y}, {t.box.x + t.box.width, t.box.y + t.box.height}});
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.point.depth > b.point.depth; });
     // A label never runs wider than this share of the window: a long name shrinks instead.
     constexpr float kWidest = 0.92f;
@@ -437,8 +424,29 @@ void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const Ove
         }
         const float x = p.point.x * canvas.windowWidth;
         const float bottom = (1.0f - p.point.y) * canvas.windowHeight;
-        const ScreenBox box{{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
-        if (std::any_of(areas.begin(), areas.end(), [&](const ScreenBox& a) { return Crosses(a, box); })) continue;
+        ScreenBox box{{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
+        auto crossed = [&](const ScreenBox& b) { return std::any_of(areas.begin(), areas.end(), [&](const ScreenBox& a) { return Crosses(a, b); }); };
+        if (crossed(box)) {
+            // Overlay texts at its sides: the label shrinks into the gap between them, if it
+            // stays readable there; one with overlay text right above or below it is left out.
+            float left = 0, right = canvas.windowWidth;
+            bool covered = false;
+            for (const ScreenBox& a : areas) {
+                if (!Crosses(a, box)) continue;
+                if (a.min.x <= x && x <= a.max.x) covered = true;
+                if (a.max.x < x) left = std::max(left, a.max.x);
+                if (a.min.x > x) right = std::min(right, a.min.x);
+            }
+            const float room = 2 * std::min(x - left, right - x) - 8;
+            if (covered || !(room > 0) || width <= 0) continue;
+            const float shrunk = size * std::min(1.0f, room / width);
+            if (shrunk < transform.minimumTextPixels) continue;
+            size = shrunk;
+            font = canvas.fonts.Pick(size);
+            width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
+            box = {{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
+            if (crossed(box)) continue;
+        }
         Record(canvas,
                DrawTextInBox(canvas.drawList, font, size, box, p.text->text, ToImColour(p.text->colour), HorizontalAlign::Centre,
                              VerticalAlign::Bottom, false, p.text->shadow),

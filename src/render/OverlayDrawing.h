@@ -28,9 +28,11 @@ struct OverlayCanvas {
     std::vector<DrawnText>* drawn = nullptr;  // when set, every drawn text is listed here
 };
 
-// World texts go under the overlay; one that would cross an overlay text or plate is left out
-// (a name label never writes over the leaderboard), and one wider than the window shrinks.
-void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const OverlayTransform& transform);
+// World texts go under the overlay; one that would cross a text the overlay drew
+// (`overlayTexts`, from DrawOverlay) is left out, so a name label never writes over the
+// leaderboard, and one wider than the window shrinks.
+void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const OverlayTransform& transform,
+                    std::span<const DrawnText> overlayTexts);
 void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items, const OverlayTransform& transform);
 
 }  // namespace tiltyard::render

@@ -470,10 +470,13 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     ImGui::NewFrame();
     overlayTransform_ = ComputeOverlayTransform(scaling_, windowWidth, windowHeight);
     drawnTexts_.clear();
-    OverlayCanvas canvas{ImGui::GetBackgroundDrawList(), s.fonts, windowWidth, windowHeight, s.time, &drawnTexts_};
-    DrawWorldTexts(canvas, list, overlayTransform_);
-    canvas.drawList = ImGui::GetForegroundDrawList();
+    // The overlay is laid out first, so world texts know where its texts are; its draw list
+    // still goes on top of theirs.
+    OverlayCanvas canvas{ImGui::GetForegroundDrawList(), s.fonts, windowWidth, windowHeight, s.time, &drawnTexts_};
     DrawOverlay(canvas, list.overlay, overlayTransform_);
+    const std::vector<DrawnText> overlayTexts = drawnTexts_;
+    canvas.drawList = ImGui::GetBackgroundDrawList();
+    DrawWorldTexts(canvas, list, overlayTransform_, overlayTexts);
     ImGui::Render();
     buildMicroseconds += MicrosecondsSince(overlayStart);
     ImDrawData* drawData = ImGui::GetDrawData();

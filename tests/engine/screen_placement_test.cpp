@@ -41,3 +41,33 @@ TEST(ScreenPlacementTest, FollowsTheScreenAsItTurns) {
     EXPECT_EQ(menu.transform().localPosition.x, 540);
     EXPECT_EQ(popUp->transform().localPosition.x, 540);
 }
+
+// A column kept at its distance from the left or right edge, whatever the wide screen's width
+// (the shorter side is 1080 reference pixels, so a 16:9 screen is 1920 of them across).
+TEST(ScreenPlacementTest, KeepsAColumnAtItsDistanceFromAnEdge) {
+    Runtime runtime;
+    runtime.RegisterScene(0, "T", [](Scene& s) {
+        const struct {
+            const char* name;
+            ScreenPlacement::Side side;
+        } columns[] = {{"Left", ScreenPlacement::Side::Left}, {"Right", ScreenPlacement::Side::Right}};
+        for (const auto& c : columns) {
+            ScreenPlacement& place = s.CreateObject(c.name).AddComponent<ScreenPlacement>();
+            place.tall = {540, 700, 0};
+            place.wide = {300, 700, 0};
+            place.wideSide = c.side;
+        }
+    });
+    const struct {
+        int width, height;
+        float left, right;  // reference x of each column's centre
+    } screens[] = {{1280, 720, 540 - 960 + 300, 540 + 960 - 300}, {844, 390, 540 - 1168.615f + 300, 540 + 1168.615f - 300},
+                   {390, 844, 540, 540}};
+    runtime.LoadSceneNow(0);
+    for (const auto& c : screens) {
+        runtime.screen = {c.width, c.height};
+        runtime.Frame(1.0f / 60);
+        EXPECT_NEAR(runtime.ActiveScene()->Find("Left")->transform().localPosition.x, c.left, 0.1f) << c.width;
+        EXPECT_NEAR(runtime.ActiveScene()->Find("Right")->transform().localPosition.x, c.right, 0.1f) << c.width;
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "arena/Scores.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Overlay.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "support/temp_data_dir.h"
@@ -32,6 +34,8 @@ struct ScreenCase {
     int width, height;
     float smallestText;  // window pixels: 12 on a phone, 14 in a desktop window
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const ScreenCase kScreens[] = {{"phonePortrait", 390, 844, 12}, {"phoneLandscape", 844, 390, 12}, {"desktop", 1280, 720, 14}};
 
@@ -59,6 +63,7 @@ Box FromOverlay(const render::Rect& r, const render::OverlayTransform& t, float 
 
 class HudReadabilityTest : public testing::TestWithParam<ScreenCase> {
 protected:
+    virtual const char* SceneToPlay() const { return "2"; }
     void SetUp() override {
         if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
         setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
@@ -74,7 +79,7 @@ protected:
         ASSERT_FALSE(renderer_.Init());
         Input().Reset();
         app::Options run;
-        run.scene = "2";
+        run.scene = SceneToPlay();
         run.screenWidth = options.width;
         run.screenHeight = options.height;
         run.screenGiven = true;
@@ -104,9 +109,16 @@ protected:
         ASSERT_EQ(image_.width, window_.Width()) << "one framebuffer pixel per window pixel";
     }
 
-    const DrawnText* Drawn(const std::string& text) const {
-        for (const DrawnText& t : renderer_.LastDrawnTexts())
-            if (!t.inWorld && t.text == text) return &t;
+    // The overlay text drawn with these words (inside `within`, overlay reference pixels, when given).
+    const DrawnText* Drawn(const std::string& text, const render::Rect* within = nullptr) const {
+        const render::OverlayTransform& t = renderer_.LastOverlayTransform();
+        for (const DrawnText& d : renderer_.LastDrawnTexts()) {
+            if (d.inWorld || d.text != text) continue;
+            if (within && !FromOverlay(*within, t, static_cast<float>(window_.Height()))
+                               .Holds(d.box.x + d.box.width / 2, d.box.y + d.box.height / 2))
+                continue;
+            return &d;
+        }
         return nullptr;
     }
 
@@ -131,9 +143,9 @@ protected:
 
     // What the player sees of one text: drawn at least the smallest readable size, its letters
     // really that tall on screen, and at least 4.5:1 against the plate around them.
-    void ExpectReadable(const std::string& text, const Rgba& colour) {
+    void ExpectReadable(const std::string& text, const Rgba& colour, const render::Rect* within = nullptr) {
         SCOPED_TRACE(std::string(GetParam().name) + ": \"" + text + "\"");
-        const DrawnText* drawn = Drawn(text);
+        const DrawnText* drawn = Drawn(text, within);
         ASSERT_NE(drawn, nullptr) << "drawn this frame";
         EXPECT_GE(drawn->pixelSize, GetParam().smallestText);
 
@@ -217,7 +229,7 @@ TEST_P(HudReadabilityTest, WinPopUpReads) {
         for (const render::OverlayItem& item : list_.overlay)
             if (const auto* b = std::get_if<render::OverlayButton>(&item); b && b->label == button) drawn = b;
         ASSERT_NE(drawn, nullptr) << button;
-        ExpectReadable(button, drawn->labelColour);
+        ExpectReadable(button, drawn->labelColour, &drawn->rect);
     }
 }
 
@@ -269,6 +281,48 @@ TEST_P(HudReadabilityTest, NoHudTextUnderAMarkerOrAWorldLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudReadabilityTest, testing::ValuesIn(kScreens),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+class StartSceneReadabilityTest : public HudReadabilityTest {
+protected:
+    const char* SceneToPlay() const override { return "0"; }
+};
+
+// The start scene on a first launch: the tabs (the shown one lit) and the buttons read, and a
+// long, wide name above the mount shrinks to stay on the screen.
+TEST_P(StartSceneReadabilityTest, TabsAndButtonsReadAndALongNameStaysOnScreen) {
+    Play(0.5);
+    ASSERT_TRUE(TypeIntoField(ActiveScene(), "NameField", "WWWWWWWWWWWWWWWWWW"));
+    Play(0.5);
+    Draw();
+    for (const char* label : {"Mount", "Speed", "Lance", "PLAY", "Roll a name"}) {
+        const render::OverlayButton* drawn = nullptr;
+        for (const render::OverlayItem& item : list_.overlay)
+            if (const auto* b = std::get_if<render::OverlayButton>(&item); b && b->label == label) drawn = b;
+        ASSERT_NE(drawn, nullptr) << label;
+        ExpectReadable(label, drawn->labelColour, &drawn->rect);
+    }
+    const render::OverlayButton* shownTab = nullptr;
+    const render::OverlayButton* otherTab = nullptr;
+    for (const render::OverlayItem& item : list_.overlay)
+        if (const auto* b = std::get_if<render::OverlayButton>(&item)) {
+            if (b->label == "Mount") shownTab = b;
+            if (b->label == "Speed") otherTab = b;
+        }
+    ASSERT_TRUE(shownTab && otherTab);
+    EXPECT_NE(shownTab->colour, otherTab->colour) << "the shown tab is lit";
+    bool named = false;
+    for (const DrawnText& t : renderer_.LastDrawnTexts()) {
+        if (!t.inWorld || t.text != "WWWWWWWWWWWWWWWWWW") continue;
+        named = true;
+        EXPECT_GE(t.box.x, 0) << GetParam().name;
+        EXPECT_LE(t.box.x + t.box.width, static_cast<float>(window_.Width())) << GetParam().name;
+    }
+    EXPECT_TRUE(named) << "the name above the mount is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartSceneReadabilityTest,
+                         testing::Values(kScreens[0], kScreens[1], kScreens[2], ScreenCase{"smallWindow", 540, 960, 12}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -26,10 +26,9 @@ void ProcessOverlayInput(Scene& scene, int w, int h) {
     const InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
-    const bool wide = IsWideScreen(w, h);
     // Placements first, so this frame's presses meet the widgets where they are drawn.
     for (std::size_t i = 0; i < widgets.size(); ++i)
-        if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(wide);
+        if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(w, h);
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -89,7 +88,15 @@ void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
 void ScreenPlacement::OnLiveChanged(bool live) {
     Track(*this, live);
     // A pop-up shown during the frame is drawn in its right place at once.
-    if (live && Runtime::Exists()) Apply(IsWideScreen(Runtime::Current().screen.width, Runtime::Current().screen.height));
+    if (live && Runtime::Exists()) Apply(Runtime::Current().screen.width, Runtime::Current().screen.height);
 }
-void ScreenPlacement::Apply(bool wideScreen) { GetTransform().localPosition = wideScreen ? wide : tall; }
+void ScreenPlacement::Apply(int w, int h) {
+    Vec3 at = IsWideScreen(w, h) ? wide : tall;
+    if (IsWideScreen(w, h) && wideSide != Side::None) {
+        // The screen's half width in reference pixels, measured from the reference centre.
+        const float halfWidth = static_cast<float>(w) / OverlayScale(w, h) / 2;
+        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? wide.x - halfWidth : halfWidth - wide.x);
+    }
+    GetTransform().localPosition = at;
+}
 }  // namespace tiltyard

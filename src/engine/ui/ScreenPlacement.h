@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Vec3.h"
 #include "engine/Component.h"
+#include "engine/ui/Widget.h"
 
 namespace tiltyard {
 
@@ -12,10 +13,15 @@ protected:
     void OnLiveChanged(bool live) override;
 
 public:
+    enum class Side { None, Left, Right };
+
     Vec3 tall;
     Vec3 wide;
+    // With Left or Right, wide.x is the distance (reference pixels) of the widget's centre from
+    // that edge of the screen, however wide the screen is; the widget keeps a centre anchor.
+    Side wideSide = Side::None;
 
-    void Apply(bool wideScreen);
+    void Apply(int screenWidth, int screenHeight);
 };
 
 // A screen wider than tall gets the wide arrangement.
