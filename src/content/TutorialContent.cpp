@@ -87,7 +87,8 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     // Under the goal box at the top right.
     restartObject.transform().localPosition = {960, 1700, 0};
     Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
-    if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>()) indicators->hudAreas.emplace_back(&restartObject);
+    if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>())
+        for (SceneObject* area : {&restartObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 

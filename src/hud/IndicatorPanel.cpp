@@ -161,7 +161,11 @@ void IndicatorPanel::Paint() {
         if (!area || !area->activeInHierarchy()) continue;
         const Image* image = area->GetComponent<Image>();
         const Button* button = area->GetComponent<Button>();
-        const WidgetRect* rect = image && image->color.a > 0 ? &image->rect : button ? &button->rect : nullptr;
+        const TextLabel* text = area->GetComponent<TextLabel>();
+        const WidgetRect* rect = image && image->color.a > 0 ? &image->rect
+                                 : button                    ? &button->rect
+                                 : text && text->enabled() && !text->inWorld && !text->text.empty() ? &text->rect
+                                                                                                     : nullptr;
         if (!rect) continue;
         const Vec3 at = area->transform().Position();
         float x = 0, y = 0;

@@ -25,7 +25,8 @@ public:
     float halfScreenWidth = 0;
     float halfScreenHeight = 0;
     ObjectRef testIndicator;
-    // The HUD's own areas (leaderboard, countdown, goal, buttons): no marker covers them.
+    // The HUD's own areas (leaderboard, countdown, goal, buttons, lines of text shown): no
+    // marker covers them.
     std::vector<ObjectRef> hudAreas;
     std::vector<ObjectRef> testIndicator2D;
     std::vector<Ref<Image>> testIndicator2D_image;
