@@ -177,3 +177,26 @@ TEST(IndicatorPanelTest, HiddenOpponentsLeaveNoEmptyLeaderboardRow) {
     a.Frames(1);
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Object().activeSelf()) << i;
 }
+
+// A line of text the HUD shows (the tutorial's instruction) is one of its areas: a marker that
+// would sit on it moves off it, and the line stops counting once it is empty.
+TEST(IndicatorPanelTest, MarkersKeepOffALineOfTextShown) {
+    IndicatorArena a;
+    a.Frames(1);
+    ASSERT_TRUE(a.marker(1).activeSelf());
+    const float free = a.marker(1).transform().localPosition.y;
+    // A full-width line through the marker's height (screen centre is 960 on this 1920 screen).
+    SceneObject& line = a.arena().scene().CreateObject("Instruction");
+    line.transform().localPosition = {540, 960 + free, 0};
+    TextLabel& text = line.AddComponent<TextLabel>();
+    text.text = "Find an opponent";
+    text.rect = {1000, 100, 0.5f, 1};
+    a.panel().hudAreas.emplace_back(&line);
+    a.Frames(1);
+    const float half = 50;  // the fixture's marker image is 100 pixels wide
+    const float y = a.marker(1).transform().localPosition.y;
+    EXPECT_TRUE(y - half >= free + 50 || y + half <= free - 50) << "off the line: " << y << " against " << free;
+    text.text.clear();
+    a.Frames(1);
+    EXPECT_NEAR(a.marker(1).transform().localPosition.y, free, 1e-3f) << "the empty line is no area";
+}
