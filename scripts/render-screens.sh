@@ -42,7 +42,7 @@ mkdir -p "$out"
 # lifts the finger to charge (with the run's fixed seed it knocks a bot off: the upgrade wheel),
 # "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
 # are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
-# orientations.
+# orientations. A state named *colour-blind* starts with the colour-blind-safe palette chosen.
 states="
 start 0 2 -
 tutorial-start 1 1.5 -
@@ -51,6 +51,7 @@ arena 2 3 press
 arena-upgrade 2 3.3 strike
 arena-revive 2 16 -
 arena-win 2 122 -
+arena-colour-blind 2 3 press
 sea-aim SeaShot 0.8 -
 sea-shore SeaShot 10 tap
 sea-shark SeaShot 10 tapsoon
@@ -83,6 +84,8 @@ while read -r name scene seconds input; do
     [ "$w" -gt "$h" ] && shape=landscape
     data="$work/data-$name-$size"
     mkdir -p "$data"
+    # The colour-blind-safe rider palette, as the start scene's colour button stores it.
+    case "$name" in *colour-blind*) printf '{"Palette": 1}\n' >"$data/settings.json" ;; esac
     args=(--scene "$scene" --screen "$size" --seconds "$seconds" --data-dir "$data" --screenshot "$out/$name-$shape.png")
     [ -n "$script" ] && args+=(--input "$script")
     if ! run_game "${args[@]}" >"$work/log" 2>&1; then

@@ -33,7 +33,7 @@ struct ArenaTuning {
     float percentNeed = 98;
     float killTimer = 10;
     // Dark enough that every rider colour reads on it (the player's row is the one lit up).
-    Rgba playerRowColor{0.08f, 0.2f, 0.45f, 1};
+    Rgba playerRowColor{0.06f, 0.15f, 0.38f, 1};
     Rgba enemyRowColor{0.1f, 0.1f, 0.16f, 0.5f};
     Rgba timerColor{1, 1, 1, 1};
     // One row per rider: enemysCount + 1.

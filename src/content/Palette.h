@@ -42,15 +42,16 @@ inline constexpr Rgba kTabShown{0.98f, 0.75f, 0.2f};
 // the lance, the range ring, the name label and the leaderboard row text, so each is light
 // enough (relative luminance >= 0.3) to read at 4.5:1 on the dark HUD plates.
 inline constexpr int kRiderColourCount = 10;
-// The "Palette" setting: 0 the standard colours, 1 colours that stay apart for the common
-// kinds of colour blindness (after Okabe and Ito, lightened for the dark plates).
+// The "Palette" setting: 0 the standard colours, 1 colours chosen to stay apart (CIE76 colour
+// difference 19 or more between any two) in normal vision and under simulated protanopia,
+// deuteranopia and tritanopia, each light enough for the dark plates.
 inline constexpr Rgba kStandardRiders[kRiderColourCount] = {
     {0.35f, 0.68f, 1.0f},  {1.0f, 0.38f, 0.35f}, {1.0f, 0.6f, 0.2f},  {1.0f, 0.87f, 0.2f},  {0.3f, 0.85f, 0.4f},
     {0.2f, 0.88f, 0.92f},  {0.74f, 0.52f, 1.0f}, {1.0f, 0.5f, 0.8f},  {0.7f, 0.95f, 0.3f},  {0.9f, 0.92f, 0.95f},
 };
 inline constexpr Rgba kColourBlindRiders[kRiderColourCount] = {
-    {0.45f, 0.75f, 0.95f}, {0.95f, 0.66f, 0.1f}, {0.94f, 0.89f, 0.26f}, {0.1f, 0.7f, 0.52f}, {0.95f, 0.5f, 0.25f},
-    {0.85f, 0.55f, 0.72f}, {0.97f, 0.97f, 0.97f}, {0.4f, 0.6f, 0.95f}, {0.68f, 0.68f, 0.7f}, {0.96f, 0.85f, 0.66f},
+    {0.0f, 0.6f, 1.0f},   {1.0f, 0.45f, 0.1f}, {0.9f, 0.85f, 0.9f}, {0.75f, 0.55f, 0.4f}, {0.7f, 1.0f, 0.6f},
+    {0.6f, 0.6f, 0.8f},   {0.3f, 0.9f, 0.65f}, {1.0f, 0.85f, 0.0f}, {0.7f, 0.6f, 0.65f}, {0.45f, 0.8f, 0.3f},
 };
 inline constexpr int kStandardPalette = 0;
 inline constexpr int kColourBlindPalette = 1;
