@@ -5,6 +5,6 @@ set -euo pipefail
 preset="$1"
 jobs="${2:-$(nproc)}"
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 720x1280x24 -noreset" ctest --preset "$preset" -j "$jobs"
+  exec xvfb-run -a -s "-screen 0 1400x1400x24 -noreset" ctest --preset "$preset" -j "$jobs"
 fi
 exec ctest --preset "$preset" -j "$jobs"

@@ -151,6 +151,7 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
                 text.fontSize = label->fontSize;
                 text.horizontal = ToAlign(label->align);
                 text.shadow = label->outline;
+                text.wrap = label->wrap;
                 out.overlay.emplace_back(std::move(text));
             }
         } else if (auto* image = dynamic_cast<Image*>(c)) {

@@ -1,5 +1,7 @@
 #include "arena/PlayerController.h"
 
+#include "arena/FortuneWheel.h"
+
 #include <algorithm>
 
 #include "arena/EnemyMain.h"
@@ -142,11 +144,13 @@ void PlayerController::ShowSkills() {
 }
 
 Routine PlayerController::RotateDumping(float time) {
-    switch (RandomInt(1, 4)) {
+    const int code = RandomInt(1, 4);
+    switch (code) {
         case 1: IncreaseSpeed(5); break;
         case 2: IncreaseAttackRange(5); break;
         default: IncreaseWeaponLenght(20); break;
     }
+    if (FortuneWheel* wheel = FortuneWheel::Instance()) wheel->SpinTo(code);
     Show(skillsPopUp, true);
     Audio().Play2D("wheel");
     co_await WaitForSeconds(time);
@@ -165,7 +169,7 @@ void PlayerController::IncreaseWeaponLenght(float percent) {
         Vec3& scale = rider->sword->Object().transform().localScale;
         scale += rider->cashLocalScale * (percent / 100);
     }
-    Announce("Level up \n Weapon Lenght +20%");
+    Announce("Level up \n Weapon Length +20%");
 }
 
 void PlayerController::IncreaseAttackRange(float percent) {

@@ -45,6 +45,7 @@ void Scores::BeforeFirstFrame() {
     EnemysList* roster = EnemysList::Instance();
     const std::size_t riders = roster ? roster->enemyMainList.size() : 0;
     CheckRows(riders);
+    ridersInArena_ = RidersInArena();
     for (std::size_t i = 0; i < scores.size(); ++i) {
         TextLabel* row = scores[i].Get();
         if (!row) continue;
@@ -57,6 +58,8 @@ void Scores::BeforeFirstFrame() {
 }
 
 void Scores::Update() {
+    // Riders taken out of the arena or brought back: the rows close up or open again.
+    if (ridersInArena_ >= 0 && RidersInArena() != ridersInArena_) SortList();
     if (!startKillTimer) return;
     previusKillTimer += FrameDelta();
     if (previusKillTimer >= killTimer) {
@@ -71,14 +74,18 @@ void Scores::SortList() {
     if (!roster) return;
     auto& list = roster->FullList;
     list = roster->enemyMainList;
-    // A rider that is gone sorts last and fills no row.
+    // A rider that is gone sorts last and fills no row; one taken out of the arena (the
+    // tutorial's hidden opponents) sorts after those still in it, and its row is hidden, so no
+    // empty row shows between the riders in play.
     std::sort(list.begin(), list.end(), [](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
         const EnemyMain* ea = a.Get();
         const EnemyMain* eb = b.Get();
         if (!ea || !eb) return ea && !eb;
+        if (InArena(*ea) != InArena(*eb)) return InArena(*ea);
         return ea->scores > eb->scores;
     });
     CheckRows(list.size());
+    ridersInArena_ = RidersInArena();
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         EnemyMain* rider = list[i].Get();
@@ -95,8 +102,22 @@ void Scores::SortList() {
             row->text = s;
         }
         if (i < backGround.size())
-            if (Image* back = backGround[i].Get()) back->color = rider->isThisPlayer ? playerColor : enemyColor;
+            if (Image* back = backGround[i].Get()) {
+                back->color = rider->isThisPlayer ? playerColor : enemyColor;
+                back->Object().SetActive(InArena(*rider));
+            }
     }
+}
+
+bool Scores::InArena(const EnemyMain& rider) { return rider.Object().activeSelf(); }
+
+int Scores::RidersInArena() const {
+    const EnemysList* roster = EnemysList::Instance();
+    int n = 0;
+    if (roster)
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList)
+            if (const EnemyMain* rider = ref.Get(); rider && InArena(*rider)) ++n;
+    return n;
 }
 
 void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {

@@ -84,6 +84,10 @@ private:
     // Reports once when the rows and the riders differ in number (a content error).
     void CheckRows(std::size_t riders);
     bool rowsReported_ = false;
+    static bool InArena(const EnemyMain& rider);
+    int RidersInArena() const;
+    // Riders in the arena at the last sort; -1 before the first.
+    int ridersInArena_ = -1;
 };
 
 }  // namespace tiltyard

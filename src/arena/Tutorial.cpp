@@ -60,17 +60,21 @@ void Tutorial::TutorialStep(int /*_step*/) {
     if (tutorialStep <= 0) {
         HideOpponents(true);
         ShowInstruction("Swipe and hold to move the character");
+        ShowHint(0);
         SetState(GameState::Menu);
     } else if (tutorialStep == 2) {
         HideOpponents(false);
         ShowInstruction("Find an opponent");
+        ShowHint(2);
         if (EnemyMain* rider = enemyMain.Get())
             if (SceneObject* ring = rider->circleParrent.Get()) ring->SetActive(true);
         SetState(GameState::Start);
     } else if (tutorialStep == 3) {
         ShowInstruction("Release your finger to attack");
+        ShowHint(3);
         SetState(GameState::Start);
     } else if (tutorialStep == 4) {
+        ShowHint(4);
         SetState(GameState::Menu);
         StartRoutine(WaitBeforeWinShow(3));
     } else if (tutorialStep == 5) {
@@ -94,6 +98,7 @@ void Tutorial::Update() {
 void Tutorial::OnTriggerExit(Collider& other) {
     if (!other.Object().CompareTag("Enemy") || tutorialStep != 0) return;
     if (TextLabel* label = upperText.Get()) label->text = "Destroy objects to move faster";
+    ShowHint(1);
     if (SceneObject* way = wayImage.Get()) way->SetActive(false);
     tutorialStep = 1;
     SetState(GameState::Start);
@@ -116,8 +121,31 @@ void Tutorial::ShowInstruction(const char* text) {
     }
 }
 
+const char* Tutorial::Hint(int step, bool touchScreen) {
+    switch (step <= 0 ? 0 : step) {
+        case 0:
+            return touchScreen ? "Put a finger down and slide it: your mount rides where the stick points"
+                               : "Hold the mouse button and drag, or steer with WASD or the arrow keys";
+        case 1: return "Ride into crates and fences. The step ends when your score reaches the Goal";
+        case 2: return "Steer towards the rider until your aim line points at it";
+        case 3:
+            return touchScreen ? "Lift your finger: your mount charges with the lance down"
+                               : "Let go of the mouse button, or press Space, to charge with the lance";
+        case 5: return touchScreen ? "Tap the button below to enter the arena" : "Click the button below to enter the arena";
+        default: return "";
+    }
+}
+
+void Tutorial::ShowHint(int step) {
+    TextLabel* label = hintText.Get();
+    if (!label) return;
+    label->text = Hint(step, Input().touchScreen);
+    label->SetEnabled(!label->text.empty());
+}
+
 void Tutorial::ShowFinalScreen() {
     ShowInstruction("Now you are ready to fight!");
+    ShowHint(5);
     if (Button* finish = button.Get()) finish->Object().SetActive(true);
     SetState(GameState::Menu);
 }

@@ -15,6 +15,8 @@ class EnemyMain;
 class Tutorial : public Cloneable<Tutorial, Behaviour> {
 public:
     Ref<TextLabel> upperText;
+    // The line under the instruction: how to do it on this device, and what ends the step.
+    Ref<TextLabel> hintText;
 
 private:
     Ref<Button> button;
@@ -46,7 +48,10 @@ public:
     }
     const Ref<Button>& FinishButton() const { return button; }
 
-    void Refs(RefVisitor& v) override { VisitRefs(v, upperText, button, enemyMain, arrowImage, wayImage); }
+    // The hint line for a step on a touch screen or with mouse and keys (empty: none).
+    static const char* Hint(int step, bool touchScreen);
+
+    void Refs(RefVisitor& v) override { VisitRefs(v, upperText, hintText, button, enemyMain, arrowImage, wayImage); }
 
 private:
     bool startedUp_ = false;
@@ -55,6 +60,7 @@ private:
     void StartUp();
     Routine WaitBeforeWinShow(float timer);
     void ShowInstruction(const char* text);
+    void ShowHint(int step);
     void ShowFinalScreen();
 };
 

@@ -7,12 +7,12 @@
 #include "content/ArenaScene.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
-#include "engine/Animator.h"
 #include "engine/Ref.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "hud/BackingPlate.h"
 #include "hud/IndicatorPanel.h"
 
 namespace tiltyard::content {
@@ -20,18 +20,33 @@ namespace {
 using namespace palette;
 
 // Anchors: the point of the screen a widget keeps its distance to.
-constexpr float kTop = 1, kLeft = 0, kCentre = 0.5f;
+constexpr float kTop = 1, kLeft = 0, kRight = 1, kCentre = 0.5f;
 // Far below the screen, in screen pixels from its centre.
 constexpr float kOffScreen = -100000;
 
+// The overlay's shorter side is 1080 reference pixels (see engine/ui/Widget.h), so one layout
+// serves portrait and landscape: the leaderboard keeps to the top left, the countdown and goal
+// to the top right, and everything centred stays within 390 pixels of the middle, clear of the
+// leaderboard (which ends 552 pixels below the top) on a 9:16 screen and inside a 16:9 one.
+// Text is 34 reference pixels or more: 12 pixels or more on a 390-pixel-wide phone.
 struct Layout {
-    // Leaderboard: top left, one row per rider.
-    static constexpr float kRowLeft = 24, kRowWidth = 400, kRowHeight = 42, kRowStep = 46, kFirstRowY = 1860;
-    static constexpr float kTopBarY = 1850;
-    static constexpr float kPopupY = 960;
-    static constexpr float kWheelY = 1210, kWheelSize = 420, kSectorRadius = 140, kPointerLift = 215;
-    // Above the upgrade pop-up, which a streak banner often comes with.
-    static constexpr float kBannerY = 1625;
+    static constexpr float kMargin = 20;
+    // Leaderboard: top left, one row per rider, on one dark board.
+    static constexpr float kBoardPadding = 8;
+    static constexpr float kRowWidth = 500, kRowHeight = 42, kRowStep = 44, kRowFont = 34;
+    static constexpr float kRowLeft = kMargin + kBoardPadding;
+    static constexpr float kFirstRowTop = kReferenceHeight - kMargin - kBoardPadding;
+    // The countdown and the goal, side by side at the top right.
+    static constexpr float kTopBarHeight = 110, kGoalWidth = 200, kTimerWidth = 250, kTopBarGap = 16;
+    static constexpr float kTopBarY = kReferenceHeight - kMargin - kTopBarHeight / 2;
+    static constexpr float kGoalX = kReferenceWidth - kMargin - kGoalWidth / 2;
+    static constexpr float kTimerX = kGoalX - kGoalWidth / 2 - kTopBarGap - kTimerWidth / 2;
+    // Pop-ups, centred.
+    static constexpr float kMiddle = kReferenceHeight / 2;
+    static constexpr float kSkillsY = kMiddle + 40, kSkillsHeight = 700;
+    static constexpr float kWheelY = kSkillsY + 40, kWheelSize = 440, kSectorRadius = 148, kPointerLift = 226;
+    // Under the upgrade pop-up, which a streak banner often comes with.
+    static constexpr float kBannerY = kSkillsY - kSkillsHeight / 2 - 90;
     static constexpr WidgetRect kPopupButton{520, 150};
 };
 
@@ -48,44 +63,62 @@ TextLabel& AddText(SceneObject& o, std::string text, float fontSize, Rgba color,
     return content::AddText(o, std::move(text), fontSize, {width, height, anchorX, anchorY}, color);
 }
 
+// The board is the rows' backing plate, fitted to the rows shown, and for the edge markers one
+// of the HUD's own areas.
 void BuildLeaderboard(Scene& scene, int rows, Rgba rowColor, HudParts& hud) {
-    SceneObject& board = Widget(scene, "Leaderboard", 0, 0);
+    const float boardWidth = Layout::kRowWidth + 2 * Layout::kBoardPadding;
+    const float boardTop = kReferenceHeight - Layout::kMargin;
+    SceneObject& board = Widget(scene, "LeaderboardBoard", Layout::kMargin + boardWidth / 2, boardTop);
+    AddImage(board, ImageShape::RoundedRect, kHudPlate, {boardWidth, 0, kLeft, kTop});
+    BackingPlate& plate = board.AddComponent<BackingPlate>();
+    plate.top = boardTop;
+    plate.rowHeight = Layout::kRowHeight;
+    plate.rowStep = Layout::kRowStep;
+    plate.padding = Layout::kBoardPadding;
+
+    SceneObject& list = Widget(scene, "Leaderboard", 0, 0);
     const float x = Layout::kRowLeft + Layout::kRowWidth / 2;
     for (int i = 0; i < rows; ++i) {
-        const float y = Layout::kFirstRowY - Layout::kRowStep * static_cast<float>(i);
-        SceneObject& row = Widget(scene, "LeaderboardRow" + std::to_string(i), x, y, &board);
+        const float y = Layout::kFirstRowTop - Layout::kRowHeight / 2 - Layout::kRowStep * static_cast<float>(i);
+        SceneObject& row = Widget(scene, "LeaderboardRow" + std::to_string(i), x, y, &list);
         AddImage(row, ImageShape::RoundedRect, rowColor, {Layout::kRowWidth, Layout::kRowHeight, kLeft, kTop});
         SceneObject& text = Widget(scene, "LeaderboardRowText", x, y, &row);
-        TextLabel& label = AddText(text, "", 30, kTextLight, Layout::kRowWidth - 24, Layout::kRowHeight, kLeft, kTop);
+        TextLabel& label = AddText(text, "", Layout::kRowFont, kTextLight, Layout::kRowWidth - 24, Layout::kRowHeight, kLeft, kTop);
         label.align = TextAlign::Left;
         hud.rows.push_back(&label);
+        plate.rows.emplace_back(&row);
     }
+    hud.hudAreas.push_back(&board);
 }
 
-// The countdown sits top centre and the goal top right; a match without a countdown shows no
-// empty timer box and moves the goal to the centre instead.
+// The countdown and the goal sit at the top right; a match without a countdown shows no empty
+// timer box, and the goal keeps its corner.
 void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
-    SceneObject& timer = Widget(scene, "TimerPanel", 540, Layout::kTopBarY);
-    AddImage(timer, ImageShape::RoundedRect, countdown ? kPanel : Rgba(0, 0, 0, 0), {260, 96, kCentre, kTop});
-    hud.timerText = &AddText(Widget(scene, "TimerText", 540, Layout::kTopBarY, &timer), "02:00", 64, kTextLight, 260, 96,
-                             kCentre, kTop);
+    SceneObject& timer = Widget(scene, "TimerPanel", Layout::kTimerX, Layout::kTopBarY);
+    AddImage(timer, ImageShape::RoundedRect, countdown ? kHudPlate : Rgba(0, 0, 0, 0),
+             {Layout::kTimerWidth, Layout::kTopBarHeight, kRight, kTop});
+    hud.timerText = &AddText(Widget(scene, "TimerText", Layout::kTimerX, Layout::kTopBarY, &timer), "02:00", 64, kTextLight,
+                             Layout::kTimerWidth, Layout::kTopBarHeight, kRight, kTop);
+    if (countdown) hud.hudAreas.push_back(&timer);
 
-    const float goalX = countdown ? 960 : 540, anchorX = countdown ? 1 : kCentre;
-    SceneObject& goal = Widget(scene, "NeedForWinPanel", goalX, Layout::kTopBarY);
-    AddImage(goal, ImageShape::RoundedRect, kPanel, {190, 96, anchorX, kTop});
-    AddText(Widget(scene, "NeedForWinCaption", goalX, Layout::kTopBarY + 30, &goal), "Goal", 26, kGold, 190, 30, anchorX, kTop);
-    hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", goalX, Layout::kTopBarY - 14, &goal), "0", 44, kTextLight,
-                                  190, 60, anchorX, kTop);
+    SceneObject& goal = Widget(scene, "NeedForWinPanel", Layout::kGoalX, Layout::kTopBarY);
+    AddImage(goal, ImageShape::RoundedRect, kHudPlate, {Layout::kGoalWidth, Layout::kTopBarHeight, kRight, kTop});
+    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), "Goal", 34, kGold,
+            Layout::kGoalWidth, 40, kRight, kTop);
+    hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", Layout::kGoalX, Layout::kTopBarY - 18, &goal), "0", 48,
+                                  kTextLight, Layout::kGoalWidth, 60, kRight, kTop);
+    hud.hudAreas.push_back(&goal);
 }
 
 // The wheel turns under a fixed pointer; each sector carries its tag and a 2D trigger, the
 // pointer the sensor that remembers the last sector it met.
 void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
-    SceneObject& popup = Widget(scene, "SkillsPopUp", 540, 1180);
-    AddImage(popup, ImageShape::Panel, kPanel, {660, 700});
-    AddText(Widget(scene, "SkillsTitle", 540, 1470, &popup), "Upgrade!", 60, kGold, 600, 90);
+    constexpr float kCentreX = kReferenceWidth / 2;
+    SceneObject& popup = Widget(scene, "SkillsPopUp", kCentreX, Layout::kSkillsY);
+    AddImage(popup, ImageShape::Panel, kPopupPlate, {660, Layout::kSkillsHeight});
+    AddText(Widget(scene, "SkillsTitle", kCentreX, Layout::kSkillsY + 290, &popup), "Upgrade!", 60, kGold, 600, 90);
 
-    SceneObject& wheel = Widget(scene, "Wheel", 540, Layout::kWheelY, &popup);
+    SceneObject& wheel = Widget(scene, "Wheel", kCentreX, Layout::kWheelY, &popup);
     AddImage(wheel, ImageShape::WheelSectors, kTextLight, {Layout::kWheelSize, Layout::kWheelSize});
     struct Sector {
         const char* name;
@@ -98,31 +131,23 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
                               {"WeaponSizeSector", "WeaponSize", "Lance", 330}};
     for (const Sector& s : sectors) {
         const float radians = s.degrees * 3.14159265f / 180;
-        const float x = 540 + Layout::kSectorRadius * std::cos(radians);
+        const float x = kCentreX + Layout::kSectorRadius * std::cos(radians);
         const float y = Layout::kWheelY + Layout::kSectorRadius * std::sin(radians);
         SceneObject& sector = Widget(scene, s.name, x, y, &wheel);
         sector.tag = s.tag;
         Collider2D& area = sector.AddComponent<Collider2D>();
         area.radius = 60;
-        AddText(sector, s.caption, 30, kPanel, 120, 40).outline = false;
+        AddText(sector, s.caption, 38, kTextLight, 150, 48);
     }
-    Animator& spin = wheel.AddComponent<Animator>();
-    AnimationClip turn{"Spin", 1.5f, true, {}, {}};
-    AnimationTrack track;
-    track.target = ObjectRef(&wheel);
-    track.axis = Vec3::Forward();
-    // Three whole turns, easing in and out, so each loop ends where it began.
-    track.keys = {{0, 0}, {1.5f, -1080}};
-    turn.tracks.push_back(track);
-    spin.clips = {turn};
-
-    SceneObject& pointer = Widget(scene, "WheelPointer", 540, Layout::kWheelY + Layout::kPointerLift, &popup);
+    SceneObject& pointer = Widget(scene, "WheelPointer", kCentreX, Layout::kWheelY + Layout::kPointerLift, &popup);
     AddImage(pointer, ImageShape::Marker, kGold, {64, 64});
     Collider2D& sensor = pointer.AddComponent<Collider2D>();
     sensor.radius = 30;
-    pointer.AddComponent<FortuneWheel>();
+    // The sensor turns the wheel too, to rest on the sector of the upgrade just applied.
+    FortuneWheel& sensorWheel = pointer.AddComponent<FortuneWheel>();
+    sensorWheel.wheel = &wheel;
 
-    TextLabel& message = AddText(Widget(scene, "SkillText", 540, 930, &popup), "", 48, kTextLight, 620, 150);
+    TextLabel& message = AddText(Widget(scene, "SkillText", kCentreX, Layout::kSkillsY - 250, &popup), "", 48, kTextLight, 620, 150);
     hud.skillsPopUp = &popup;
     hud.skillText = &message;
 }
@@ -131,26 +156,28 @@ void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts&
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SceneObject& banner = Widget(scene, "KillBanner" + std::to_string(i + 1), 540, Layout::kBannerY);
         AddImage(banner, ImageShape::Banner, kGold, {780, 140});
-        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), texts[i], 62, kTextLight, 740, 110);
+        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), texts[i], 62, kTextDark, 600, 110).outline = false;
         hud.banners.push_back(&banner);
     }
 }
 
 void BuildWinPopup(Scene& scene, HudParts& hud) {
-    SceneObject& popup = Widget(scene, "WinPopup", 540, Layout::kPopupY);
-    AddImage(popup, ImageShape::Panel, kPanel, {880, 860});
-    AddText(Widget(scene, "WinTitle", 540, 1280, &popup), "Winner!", 76, kGold, 800, 110);
-    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, 1120, &popup), "Winner", 84, kTextLight, 820, 120);
-    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, 540, 880, &popup), "Ride again", kButton, Layout::kPopupButton);
-    hud.restartButton = &AddButton(Widget(scene, kRestartButton, 540, 690, &popup), "Main menu", kButtonCalm, Layout::kPopupButton);
+    constexpr float y = Layout::kMiddle;
+    SceneObject& popup = Widget(scene, "WinPopup", 540, y);
+    AddImage(popup, ImageShape::Panel, kPopupPlate, {880, 780});
+    AddText(Widget(scene, "WinTitle", 540, y + 310, &popup), "Winner!", 76, kGold, 800, 110);
+    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 160, &popup), "Winner", 84, kTextLight, 820, 120);
+    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, 540, y - 60, &popup), "Ride again", kButton, Layout::kPopupButton);
+    hud.restartButton = &AddButton(Widget(scene, kRestartButton, 540, y - 250, &popup), "Main menu", kButtonCalm, Layout::kPopupButton);
     hud.winPopup = &popup;
 }
 
 void BuildRevivePopup(Scene& scene, HudParts& hud) {
-    SceneObject& popup = Widget(scene, "RevivePopup", 540, 900);
-    AddImage(popup, ImageShape::Panel, kPanel, {760, 520});
-    AddText(Widget(scene, "ReviveTitle", 540, 1040, &popup), "Knocked off!", 68, kTextLight, 700, 100);
-    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, 830, &popup), "Back in the saddle", kButton, Layout::kPopupButton);
+    constexpr float y = Layout::kMiddle - 60;
+    SceneObject& popup = Widget(scene, "RevivePopup", 540, y);
+    AddImage(popup, ImageShape::Panel, kPopupPlate, {760, 520});
+    AddText(Widget(scene, "ReviveTitle", 540, y + 140, &popup), "Knocked off!", 68, kTextLight, 700, 100);
+    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, y - 70, &popup), "Back in the saddle", kButton, Layout::kPopupButton);
     hud.revivePopup = &popup;
 }
 
@@ -168,6 +195,8 @@ void BuildIndicators(Scene& scene, HudParts& hud) {
     marker.transform().localScale = {perPixel, perPixel, 1};
     AddImage(marker, ImageShape::Marker, Rgba(1, 1, 1, 0), {96, 96});
     AddText(Widget(scene, "IndicatorScore", 540, 960, &marker), "", 36, kTextLight, 96, 60);
+    // The rider's initial beside the badge, on its inward side: markers differ without colour.
+    AddText(Widget(scene, "IndicatorInitial", 540, 960, &marker), "", 36, kTextLight, 60, 60);
     // Clones start where the template is: off the screen until the panel first places them
     // (a marker the panel never places, as the player's in the guided arena, stays unseen).
     marker.transform().localPosition = {0, kOffScreen, 0};

@@ -30,6 +30,8 @@ struct HudParts {
     std::vector<SceneObject*> banners;
     SceneObject* indicatorPanel = nullptr;  // carries IndicatorPanel
     SceneObject* indicatorMarker = nullptr;
+    // The HUD's own areas (leaderboard, countdown, goal) that edge markers keep out of.
+    std::vector<SceneObject*> hudAreas;
 };
 
 HudParts BuildHud(Scene& scene, const ArenaTuning& tuning);

@@ -1,5 +1,7 @@
 #include "content/ArenaScene.h"
 
+#include "engine/Settings.h"
+
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
@@ -94,19 +96,25 @@ ArenaTuning ArenaDefaults() {
     ArenaTuning t;
     const float botSpeed = 7;
     t.bots = {
-        {"RedRider", {0.95f, 0.2f, 0.2f}, MountBreed::Brown, botSpeed, 10, false},
-        {"OrangeRider", {1.0f, 0.55f, 0.1f}, MountBreed::White, botSpeed, 10, false},
-        {"YellowRider", {1.0f, 0.86f, 0.1f}, MountBreed::Black, botSpeed, 10, false},
-        {"GreenRider", {0.2f, 0.8f, 0.3f}, MountBreed::White, botSpeed, 10, false},
-        {"CyanRider", {0.1f, 0.85f, 0.9f}, MountBreed::Brown, botSpeed, 10, false},
-        {"PurpleRider", {0.62f, 0.32f, 0.95f}, MountBreed::White, botSpeed, 10, false},
-        {"PinkRider", {1.0f, 0.42f, 0.75f}, MountBreed::Black, botSpeed, 10, false},
-        {"LimeRider", {0.65f, 0.95f, 0.2f}, MountBreed::Brown, botSpeed, 10, false},
-        {"SilverRider", {0.9f, 0.92f, 0.95f}, MountBreed::Black, botSpeed, 10, false},
+        {"RedRider", {}, MountBreed::Brown, botSpeed, 10, false},
+        {"OrangeRider", {}, MountBreed::White, botSpeed, 10, false},
+        {"YellowRider", {}, MountBreed::Black, botSpeed, 10, false},
+        {"GreenRider", {}, MountBreed::White, botSpeed, 10, false},
+        {"CyanRider", {}, MountBreed::Brown, botSpeed, 10, false},
+        {"PurpleRider", {}, MountBreed::White, botSpeed, 10, false},
+        {"PinkRider", {}, MountBreed::Black, botSpeed, 10, false},
+        {"LimeRider", {}, MountBreed::Brown, botSpeed, 10, false},
+        {"SilverRider", {}, MountBreed::Black, botSpeed, 10, false},
     };
+    ApplyPalette(t, palette::kStandardPalette);
     t.killStreakBanners = {"Double Tilt!", "Triple Tilt!", "Joust Master!", "Unstoppable!", "Legend of the Yard!"};
     t.chestColors = {{1.0f, 0.78f, 0.15f}, {0.85f, 0.15f, 0.25f}, {0.15f, 0.75f, 0.4f}, {0.2f, 0.4f, 0.95f}};
     return t;
+}
+
+void ApplyPalette(ArenaTuning& t, int palette) {
+    t.player.nameColor = palette::RiderColour(palette, 0);
+    for (std::size_t i = 0; i < t.bots.size(); ++i) t.bots[i].nameColor = palette::RiderColour(palette, static_cast<int>(i) + 1);
 }
 
 ArenaTuning TutorialDefaults() {
@@ -170,18 +178,29 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
 
-    hud.indicatorPanel->GetComponent<IndicatorPanel>()->testIndicator = hud.indicatorMarker;
+    IndicatorPanel& indicators = *hud.indicatorPanel->GetComponent<IndicatorPanel>();
+    indicators.testIndicator = hud.indicatorMarker;
+    for (SceneObject* area : hud.hudAreas) indicators.hudAreas.emplace_back(area);
 
     parts.playerRider = &playerRider;
     parts.controller = &controller;
     return parts;
 }
 
+namespace {
+ArenaTuning WithChosenPalette(ArenaTuning t) {
+    ApplyPalette(t, GameSettings().GetInt(palette::kPaletteSetting));
+    return t;
+}
+}  // namespace
+
+// The tuning as the arena is built (the balance lab reads it) keeps the standard colours, so
+// results name a rider by the same colour whatever palette the player chose to see.
 void BuildArenaScene(Scene& scene) {
     ArenaTuning tuning = ArenaDefaults();
     ApplyArenaTuning(tuning);
     BuiltArena() = tuning;
-    BuildArena(scene, tuning);
+    BuildArena(scene, WithChosenPalette(tuning));
 }
 
 ArenaTuning& BuiltArena() {
@@ -190,7 +209,7 @@ ArenaTuning& BuiltArena() {
 }
 
 void BuildTutorialScene(Scene& scene) {
-    const ArenaParts parts = BuildArena(scene, TutorialDefaults());
+    const ArenaParts parts = BuildArena(scene, WithChosenPalette(TutorialDefaults()));
     AddTutorial(scene, *parts.playerRider, *parts.controller);
 }
 

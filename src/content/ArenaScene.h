@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Palette.h"
 #include "content/RiderTemplates.h"
 #include "core/Math.h"
 
@@ -22,7 +23,7 @@ struct ArenaTuning {
     // Roster.
     int enemysCount = 9;
     float enemyRespawnTimer = 2;
-    RiderLook player{"PlayerRider", {0.15f, 0.55f, 1.0f}, MountBreed::White, 8, 10, true};
+    RiderLook player{"PlayerRider", palette::RiderColour(palette::kStandardPalette, 0), MountBreed::White, 8, 10, true};
     // One template per bot, each its own colour, so ten riders never share one.
     std::vector<RiderLook> bots;
     Vec3 playerStart{-3, 1, 2};
@@ -31,7 +32,8 @@ struct ArenaTuning {
     int timer = 120;
     float percentNeed = 98;
     float killTimer = 10;
-    Rgba playerRowColor{0.15f, 0.55f, 1.0f, 1};
+    // Dark enough that every rider colour reads on it (the player's row is the one lit up).
+    Rgba playerRowColor{0.06f, 0.15f, 0.38f, 1};
     Rgba enemyRowColor{0.1f, 0.1f, 0.16f, 0.5f};
     Rgba timerColor{1, 1, 1, 1};
     // One row per rider: enemysCount + 1.
@@ -57,6 +59,10 @@ ArenaTuning ArenaDefaults();
 // The tutorial arena (build index 1): the same machinery without a countdown and with fifty
 // props, so the guide's first exercise asks for 49 points.
 ArenaTuning TutorialDefaults();
+
+// Gives the player and the bot templates, in order, the colours of a palette (the "Palette"
+// setting's values; an unknown one reads as the standard palette).
+void ApplyPalette(ArenaTuning& tuning, int palette);
 
 // What other builders add to (the tutorial's guide).
 struct ArenaParts {

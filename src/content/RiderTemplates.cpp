@@ -1,5 +1,7 @@
 #include "content/RiderTemplates.h"
 
+#include "effects/InitialLabel.h"
+
 #include "arena/ChikenCollision.h"
 #include "arena/EnemyCollision.h"
 #include "arena/EnemyMain.h"
@@ -243,6 +245,13 @@ EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3
     circle.kind = SpriteKind::Ring;
     circle.size = look.distanceTargeting * 2;
     circle.color = look.nameColor;
+    // The rider's initial on the ring's near rim: rings tell riders apart without colour too.
+    SceneObject& initial = Child(ring, "RingInitial", {0, -look.distanceTargeting, 0});
+    TextLabel& letter = initial.AddComponent<TextLabel>();
+    letter.inWorld = true;
+    letter.fontSize = 70;
+    letter.color = look.nameColor;
+    initial.AddComponent<InitialLabel>().source = &name;
 
     rider.isThisPlayer = look.isThisPlayer;
     rider.player = body.pelvis;

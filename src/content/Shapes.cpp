@@ -86,6 +86,9 @@ Button& AddButton(SceneObject& object, std::string label, Rgba colour, WidgetRec
     Button& button = object.AddComponent<Button>();
     button.label = std::move(label);
     button.color = colour;
+    // Dark words on a light face, white ones on a dark face: either way 4.5:1 or better.
+    const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+    button.labelColor = luminance > 0.5f ? palette::kTextDark : palette::kTextLight;
     button.rect = rect;
     return button;
 }

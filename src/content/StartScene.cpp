@@ -16,7 +16,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
+#include "content/Palette.h"
+#include "engine/Settings.h"
+#include "engine/ui/ScreenPlacement.h"
 #include "hud/PanelController.h"
+#include "hud/SettingToggle.h"
 #include "hud/StartSceneControll.h"
 #include "services/AppsFlyerStarter.h"
 
@@ -25,10 +29,18 @@ namespace tiltyard::content {
 static_assert(kNameCharacterLimit == static_cast<int>(kPlayerNameCharacters), "the field takes what a label shows");
 namespace {
 constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
-// The player's rider colour in the arena.
-constexpr Rgba kPlayerColor{0.15f, 0.55f, 1.0f};
-constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.85f};
-constexpr Rgba kTab{0.3f, 0.55f, 0.95f};
+constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.92f};
+constexpr Rgba kTab = palette::kButtonCalm;
+// On a wide screen the menu stands left of the mount and the name and play buttons right of
+// it, each column its distance from its edge of the screen.
+constexpr float kMenuWidth = 780, kColumnMargin = 24;
+
+void PlaceWhenWide(SceneObject& o, ScreenPlacement::Side side, float fromEdge) {
+    ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
+    place.tall = o.transform().localPosition;
+    place.wide = {fromEdge, place.tall.y, 0};
+    place.wideSide = side;
+}
 
 // The player's own mount, as it rides in the arena, side-on to the camera;
 // "Eat_b" lowers its head to graze.
@@ -39,7 +51,8 @@ Animator& BuildMount(Scene& scene) {
     mount.transform().localPosition = {0, kShowScale, 0};
     mount.transform().localRotation = Quat::AxisAngle(Vec3::Up(), -70);
     mount.transform().localScale = Vec3::One() * kShowScale;
-    const RiderLook look{"Mount", kPlayerColor, MountBreed::White};
+    // The player's rider colour in the arena.
+    const RiderLook look{"Mount", palette::RiderColour(GameSettings().GetInt(palette::kPaletteSetting), 0), MountBreed::White};
     return AddMountAnimator(mount, BuildMountModel(mount, look));
 }
 
@@ -59,13 +72,15 @@ Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label,
 // One tab: its page (a panel with a line of text) and the button that shows it.
 SceneObject& Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text,
                  Button*& tabButton) {
-    const WidgetRect top{900, 300, 0.5f, 1};
+    const WidgetRect top{kMenuWidth, 300, 0.5f, 1};
     SceneObject& panel = scene.CreateObject(page);
     panel.transform().localPosition = {540, 1480, 0};
     AddImage(panel, ImageShape::Panel, kPanel, top);
-    ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {820, 80, 0.5f, 1});
-    ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {820, 160, 0.5f, 1});
-    tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {260, 100, 0.5f, 1});
+    ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {kMenuWidth - 60, 80, 0.5f, 1});
+    ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {kMenuWidth - 60, 160, 0.5f, 1}).wrap = true;
+    PlaceWhenWide(panel, ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2);
+    tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {240, 100, 0.5f, 1});
+    PlaceWhenWide(tabButton->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
     return panel;
 }
 }  // namespace
@@ -96,7 +111,7 @@ void BuildStartScene(Scene& scene) {
     fieldObject.transform().localPosition = {540, 700, 0};
     InputField& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = kNameCharacterLimit;
-    field.rect = {700, 120, 0.5f, 0};
+    field.rect = {600, 120, 0.5f, 0};
     // Only lends the field its colour; the field draws its own text.
     TextLabel& typed = fieldObject.AddComponent<TextLabel>();
     typed.SetEnabled(false);
@@ -104,22 +119,38 @@ void BuildStartScene(Scene& scene) {
 
     Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, 110, 0.5f, 0});
     Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
+    // The name column is as wide as the field, its widest widget.
+    const float nameColumn = kColumnMargin + field.rect.width / 2;
+    PlaceWhenWide(fieldObject, ScreenPlacement::Side::Right, nameColumn);
+    PlaceWhenWide(roll.Object(), ScreenPlacement::Side::Right, nameColumn);
+    PlaceWhenWide(play.Object(), ScreenPlacement::Side::Right, nameColumn);
+
+    // The colour choice for the arena's riders, in the bottom left corner.
+    Button& colours = ScreenButton(scene, "PaletteButton", {180, 70, 0}, "", kTab, {320, 90, 0, 0});
+    SettingToggle& palettes = colours.Object().AddComponent<SettingToggle>();
+    palettes.key = palette::kPaletteSetting;
+    palettes.labels = {"Colours: standard", "Colours: colour-blind"};
+    palettes.button = &colours;
+    colours.onClick = CallOn(palettes, &SettingToggle::Next);
 
     Button* horseTab = nullptr;
     Button* speedTab = nullptr;
     Button* spearTab = nullptr;
-    SceneObject& horsePage = Tab(scene, "HorsePanel", "HorseTab", 250, "Mount",
-                                 "Hold a finger down and steer.\nYour mount goes where the stick points.", horseTab);
+    SceneObject& horsePage = Tab(scene, "HorsePanel", "HorseTab", 280, "Mount",
+                                 "Hold a finger down and steer. Your mount goes where the stick points.", horseTab);
     SceneObject& speedPage = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed",
-                                 "Ride through fences and crates.\nEvery smash makes you faster.", speedTab);
-    SceneObject& spearPage = Tab(scene, "SpearPanel", "SpearTab", 830, "Lance",
-                                 "Lift your finger to charge.\nEach knock-out can grow your lance.", spearTab);
+                                 "Ride through fences and crates. Every smash makes you faster.", speedTab);
+    SceneObject& spearPage = Tab(scene, "SpearPanel", "SpearTab", 800, "Lance",
+                                 "Lift your finger to charge. Each knock-out can grow your lance.", spearTab);
 
     SceneObject& menu = scene.CreateObject("Menu");
     PanelController& tabs = menu.AddComponent<PanelController>();
     tabs.horsePanel = &horsePage;
     tabs.speedPanel = &speedPage;
     tabs.spearPanel = &spearPage;
+    tabs.horseTab = horseTab;
+    tabs.speedTab = speedTab;
+    tabs.spearTab = spearTab;
     horseTab->onClick = CallOn(tabs, &PanelController::ChoseHorse);
     speedTab->onClick = CallOn(tabs, &PanelController::ChoseSpeed);
     spearTab->onClick = CallOn(tabs, &PanelController::ChoseSpear);

@@ -8,7 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScreenPlacement.h"
 #include "engine/ui/TextLabel.h"
+#include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
 #include "arena/Tutorial.h"
 
@@ -18,7 +20,7 @@ namespace {
 constexpr Vec3 kStartAreaSize{16, 6, 16};
 constexpr float kSensorRadius = 0.6f;
 constexpr Rgba kWayColor{1, 0.9f, 0.3f, 0.9f};
-constexpr Rgba kRestartColor{0.3f, 0.55f, 0.95f};
+constexpr Rgba kRestartColor = palette::kButtonCalm;
 }  // namespace
 
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller) {
@@ -33,12 +35,27 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     sensorShape.radius = kSensorRadius;
     sensorShape.SetTrigger(true);
 
+    // The instruction and its hint: under the leaderboard on a tall screen; on a wide one at the
+    // top, between the leaderboard and the goal.
     SceneObject& label = scene.CreateObject("TutorialText");
-    // Under the leaderboard, clear of its rows.
-    label.transform().localPosition = {540, 1330, 0};
+    label.transform().localPosition = {540, 1300, 0};
     TextLabel& upperText = label.AddComponent<TextLabel>();
     upperText.fontSize = 56;
-    upperText.rect = {1000, 140, 0.5f, 1};
+    upperText.rect = {1000, 100, 0.5f, 1};
+    upperText.wrap = true;
+    ScreenPlacement& labelPlace = label.AddComponent<ScreenPlacement>();
+    labelPlace.tall = label.transform().localPosition;
+    labelPlace.wide = {540, 1830, 0};
+    SceneObject& hint = scene.CreateObject("TutorialHint");
+    hint.transform().localPosition = {540, 1170, 0};
+    TextLabel& hintText = hint.AddComponent<TextLabel>();
+    hintText.fontSize = 38;
+    hintText.rect = {1000, 100, 0.5f, 1};
+    hintText.wrap = true;
+    hintText.color = palette::kGold;
+    ScreenPlacement& hintPlace = hint.AddComponent<ScreenPlacement>();
+    hintPlace.tall = hint.transform().localPosition;
+    hintPlace.wide = {540, 1755, 0};
 
     SceneObject& way = scene.CreateObject("WayImage");
     way.transform().localPosition = start + Vec3{0, 0.05f, kStartAreaSize.z * 0.5f - 2};
@@ -61,13 +78,17 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     AddBody(guide, 1, true).SetUseGravity(false);
     AddBox(guide, kStartAreaSize, {0, kStartAreaSize.y * 0.5f, 0}, true);
     tutorial.upperText = &upperText;
+    tutorial.hintText = &hintText;
     tutorial.wayImage = &way;
     tutorial.SetSceneReferences(&finish, &playerRider);
     finish.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
-    restartObject.transform().localPosition = {960, 1840, 0};
+    // Under the goal box at the top right.
+    restartObject.transform().localPosition = {960, 1700, 0};
     Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
+    if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>())
+        for (SceneObject* area : {&restartObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 

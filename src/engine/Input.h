@@ -71,6 +71,9 @@ public:
     float Axis(std::string_view name) const;  // "Horizontal", "Vertical": -1..1 from keys
     const std::vector<char>& TypedText() const { return typed_; }
     bool multiTouchEnabled = true;
+    // The player plays on a touch screen (set by the browser back end); hints then speak of
+    // fingers rather than of the mouse and keys.
+    bool touchScreen = false;
 
     bool PadConnected() const { return pad_.connected; }
     bool PadHeld(PadButton b) const { return pad_.connected && pad_.buttons[static_cast<int>(b)]; }

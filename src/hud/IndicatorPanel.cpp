@@ -7,9 +7,13 @@
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
 #include "arena/Tutorial.h"
+#include "effects/InitialLabel.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Widget.h"
 #include "hud/MainCamera.h"
 
 namespace tiltyard {
@@ -24,12 +28,20 @@ const std::vector<Ref<EnemyMain>>* Roster() {
 
 // A projection without a finite value (a point on the camera) counts as the view's centre.
 float FiniteOrCentre(float v) { return std::isnan(v) ? 0.5f : v; }
+
+// The badge of a marker image is 0.4 of its width across from its centre (the overlay draws it so).
+constexpr float kBadge = 0.4f;
+// Reference pixels from a marker's centre to the middle of its initial, on its inward side.
+constexpr float kInitialOffset = 70;
+
 }  // namespace
 
 IndicatorPanel::IndicatorPanel() {
     const ScreenSize screen = CurrentScreen();
     halfScreenWidth = static_cast<float>(screen.width / 2);
     halfScreenHeight = static_cast<float>(screen.height / 2);
+    lastHalfWidth_ = halfScreenWidth;
+    lastHalfHeight_ = halfScreenHeight;
 }
 
 void IndicatorPanel::OnCreate() { SetInstance(this); }
@@ -63,20 +75,121 @@ IndicatorPanel::Placement IndicatorPanel::Place(Vec3 viewport, int width, int he
     return p;
 }
 
+void IndicatorPanel::Arrange(std::span<Placement> placements, int width, int height, float half, float reach,
+                             std::span<const Area> areas, std::span<std::size_t> order) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float margin = std::max(4.0f, half * 0.25f);
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        std::size_t n = 0;
+        float column = 0;
+        for (std::size_t i = 0; i < placements.size() && n < order.size(); ++i) {
+            Placement& p = placements[i];
+            if (!p.shown || (p.x < 0) != left) continue;
+            // The whole badge stays on the screen.
+            p.x = left ? std::max(p.x, -w / 2 + half * kBadge / 0.5f) : std::min(p.x, w / 2 - half * kBadge / 0.5f);
+            column = p.x;
+            order[n++] = i;
+        }
+        if (n == 0) continue;
+        // What is left of the side's column between the HUD's areas at its top and bottom.
+        const float inner = left ? column + reach : column - reach;
+        const float columnLeft = std::min(column - half, inner), columnRight = std::max(column + half, inner);
+        float top = h / 2 - half - margin, bottom = -h / 2 + half + margin;
+        for (const Area& a : areas) {
+            if (a.right <= columnLeft || a.left >= columnRight) continue;
+            if (a.top + a.bottom > 0)
+                top = std::min(top, a.bottom - half - margin);
+            else
+                bottom = std::max(bottom, a.top + half + margin);
+        }
+        if (top < bottom) top = bottom = (top + bottom) / 2;
+        // Highest first; equal heights keep roster order, so a frame's layout is the same each run.
+        std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), [&](std::size_t a, std::size_t b) {
+            return placements[a].y != placements[b].y ? placements[a].y > placements[b].y : a < b;
+        });
+        float step = 2 * half + margin;
+        if (n > 1 && step * static_cast<float>(n - 1) > top - bottom) step = (top - bottom) / static_cast<float>(n - 1);
+        float previous = top + step;
+        for (std::size_t k = 0; k < n; ++k) {
+            Placement& p = placements[order[k]];
+            p.y = std::min(std::clamp(p.y, bottom, top), previous - step);
+            previous = p.y;
+        }
+        float next = bottom - step;
+        for (std::size_t k = n; k-- > 0;) {
+            Placement& p = placements[order[k]];
+            p.y = std::max(p.y, next + step);
+            next = p.y;
+        }
+    }
+}
+
 void IndicatorPanel::Paint() {
     const auto* riders = Roster();
     const Camera* camera = MainCamera(camera_);
     if (!riders || !camera) return;
     const ScreenSize screen = CurrentScreen();
+    // A turned or resized screen: the halves and the one-unit-per-pixel parent follow it.
+    const float halfWidth = static_cast<float>(screen.width / 2), halfHeight = static_cast<float>(screen.height / 2);
+    if (halfWidth != lastHalfWidth_ || halfHeight != lastHalfHeight_) {
+        halfScreenWidth = halfWidth;
+        halfScreenHeight = halfHeight;
+        lastHalfWidth_ = halfWidth;
+        lastHalfHeight_ = halfHeight;
+    }
+    const float perPixel = OverlayScale(screen.width, screen.height);
+    const SceneObject* original = testIndicator.Get();
+    if (SceneObject* parent = original ? original->transform().Parent() : nullptr) parent->transform().localScale = {1 / perPixel, 1 / perPixel, 1};
+    const Image* look = original ? original->GetComponent<Image>() : nullptr;
+    const float half = (look ? look->rect.width : 100.0f) * perPixel * 0.5f;
+    const float reach = (kInitialOffset + 30) * perPixel;
+
     const std::size_t n = std::min(riders->size(), testIndicator2D.size());
+    placements_.resize(n);
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const EnemyMain* rider = (*riders)[i].Get();
+        placements_[i] = {};
+        if (!rider || !testIndicator2D[i] || !rider->chicken) continue;
+        const Vec3 viewport = camera->WorldToViewport(rider->chicken->transform().Position());
+        placements_[i] = Place(viewport, screen.width, screen.height, halfScreenWidth, halfScreenHeight);
+    }
+    areas_.clear();
+    for (const ObjectRef& ref : hudAreas) {
+        const SceneObject* area = ref.Get();
+        if (!area || !area->activeInHierarchy()) continue;
+        const Image* image = area->GetComponent<Image>();
+        const Button* button = area->GetComponent<Button>();
+        const TextLabel* text = area->GetComponent<TextLabel>();
+        const WidgetRect* rect = image && image->color.a > 0 ? &image->rect
+                                 : button                    ? &button->rect
+                                 : text && text->enabled() && !text->inWorld && !text->text.empty() ? &text->rect
+                                                                                                     : nullptr;
+        if (!rect) continue;
+        const Vec3 at = area->transform().Position();
+        float x = 0, y = 0;
+        ReferenceToScreen(at.x, at.y, *rect, screen.width, screen.height, x, y);
+        const float w = rect->width * perPixel * 0.5f, h = rect->height * perPixel * 0.5f;
+        x -= static_cast<float>(screen.width) / 2;
+        y -= static_cast<float>(screen.height) / 2;
+        areas_.push_back({x - w, y - h, x + w, y + h});
+    }
+    Arrange(placements_, screen.width, screen.height, half, reach, areas_, order_);
+
     for (std::size_t i = 0; i < n; ++i) {
         const EnemyMain* rider = (*riders)[i].Get();
         SceneObject* marker = testIndicator2D[i].Get();
         if (!rider || !marker || !rider->chicken) continue;
-        const Vec3 viewport = camera->WorldToViewport(rider->chicken->transform().Position());
-        const Placement p = Place(viewport, screen.width, screen.height, halfScreenWidth, halfScreenHeight);
+        const Placement& p = placements_[i];
         marker->SetActive(p.shown);
         marker->transform().localPosition = {p.x, p.y, 0};
+        marker->transform().localScale = {perPixel, perPixel, 1};
+        if (!p.shown || i >= initials_.size()) continue;
+        if (TextLabel* initial = initials_[i].Get()) {
+            if (rider->nameText) InitialLabel::WriteInitial(rider->nameText->text, initial->text);
+            initial->GetTransform().localPosition = {p.x < 0 ? kInitialOffset : -kInitialOffset, 0, 0};
+        }
     }
 }
 
@@ -99,7 +212,11 @@ void IndicatorPanel::ReloadIndicatorList() {
         // Every marker starts at a score of 0 (to_string also sidesteps a false g++ 12 warning).
         if (label) label->text = std::to_string(0);
         testIndicator2D_text.emplace_back(label);
+        initials_.emplace_back(labels.size() > 1 ? labels[1] : nullptr);
     }
+    placements_.reserve(testIndicator2D.size());
+    order_.reserve(testIndicator2D.size());
+    areas_.reserve(hudAreas.size());
 }
 
 void IndicatorPanel::UpdateTextList() {

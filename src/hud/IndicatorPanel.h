@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "core/Math.h"
@@ -24,6 +25,9 @@ public:
     float halfScreenWidth = 0;
     float halfScreenHeight = 0;
     ObjectRef testIndicator;
+    // The HUD's own areas (leaderboard, countdown, goal, buttons, lines of text shown): no
+    // marker covers them.
+    std::vector<ObjectRef> hudAreas;
     std::vector<ObjectRef> testIndicator2D;
     std::vector<Ref<Image>> testIndicator2D_image;
     std::vector<Ref<TextLabel>> testIndicator2D_text;
@@ -47,7 +51,20 @@ public:
     // left or right edge, 40 pixels inside it.
     static Placement Place(Vec3 viewport, int width, int height, float halfWidth, float halfHeight);
 
-    void Refs(RefVisitor& v) override { VisitRefs(v, testIndicator, testIndicator2D, testIndicator2D_image, testIndicator2D_text); }
+    // A screen area in pixels from the screen centre, y up.
+    struct Area {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    };
+    // Settles the placed markers (each `half` pixels from its centre to its edge, `reach`
+    // pixels from its centre to the far end of its initial) on a width x height screen: whole
+    // badges inside the screen, below (or above) every HUD area in their column, and spread
+    // along each side instead of stacked. `order` is scratch space of the placements' size.
+    static void Arrange(std::span<Placement> placements, int width, int height, float half, float reach,
+                        std::span<const Area> areas, std::span<std::size_t> order);
+
+    void Refs(RefVisitor& v) override {
+        VisitRefs(v, testIndicator, hudAreas, testIndicator2D, testIndicator2D_image, testIndicator2D_text, initials_);
+    }
 
 private:
     void ReloadIndicatorList();
@@ -55,6 +72,12 @@ private:
     Ref<Camera> camera_;
     Ref<Tutorial> tutorial_;
     std::vector<int> shownScores_;
+    // Each marker's second label: its rider's initial.
+    std::vector<Ref<TextLabel>> initials_;
+    std::vector<Placement> placements_;
+    std::vector<std::size_t> order_;
+    std::vector<Area> areas_;
+    float lastHalfWidth_ = -1, lastHalfHeight_ = -1;
 };
 
 }  // namespace tiltyard

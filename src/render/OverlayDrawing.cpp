@@ -73,9 +73,10 @@ std::vector<TextLine> LayOutLines(ImFont* font, float size, std::string_view tex
     return lines;
 }
 
-void DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& box, std::string_view text, ImU32 colour,
-                   HorizontalAlign h, VerticalAlign v, bool wrap, bool shadow) {
-    if (text.empty() || !(size > 0.5f) || size > 2000.0f) return;
+// Draws the text and returns the box its lines take (empty when nothing was drawn).
+ScreenBox DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& box, std::string_view text, ImU32 colour,
+                        HorizontalAlign h, VerticalAlign v, bool wrap, bool shadow) {
+    if (text.empty() || !(size > 0.5f) || size > 2000.0f) return {};
     const auto lines = LayOutLines(font, size, text, wrap ? box.Width() : 0.0f);
     const float lineHeight = size;
     const float totalHeight = lineHeight * static_cast<float>(lines.size());
@@ -91,10 +92,13 @@ void DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& bo
     const ImU32 dropColour = IM_COL32(0, 0, 0, static_cast<int>(alpha * 0.35f));
     static constexpr float kRound[8][2] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
                                            {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+    ScreenBox ink{{FLT_MAX, y}, {-FLT_MAX, y + totalHeight}};
     for (const TextLine& line : lines) {
         float x = box.min.x;
         if (h == HorizontalAlign::Centre) x = box.min.x + (box.Width() - line.width) * 0.5f;
         if (h == HorizontalAlign::Right) x = box.max.x - line.width;
+        ink.min.x = std::min(ink.min.x, x);
+        ink.max.x = std::max(ink.max.x, x + line.width);
         if (shadow) {
             dl->AddText(font, size, ImVec2(x, y + outline + drop), dropColour, line.begin, line.end);
             for (const auto& d : kRound)
@@ -103,6 +107,24 @@ void DrawTextInBox(ImDrawList* dl, ImFont* font, float size, const ScreenBox& bo
         dl->AddText(font, size, ImVec2(x, y), colour, line.begin, line.end);
         y += lineHeight;
     }
+    if (ink.min.x > ink.max.x) return {};
+    return ink;
+}
+
+// The size a line-kept text is drawn at: never below the readable minimum, and shrunk (not
+// below that minimum) when its widest line would run out of its box.
+float FittedSize(const OverlayFonts& fonts, float size, float minimum, std::string_view text, float width, bool fit) {
+    size = std::max(size, minimum);
+    if (!fit || text.empty() || !(size > 0.5f) || size > 2000.0f || !(width > 0)) return size;
+    float widest = 0;
+    for (const TextLine& line : LayOutLines(fonts.Pick(size), size, text, 0.0f)) widest = std::max(widest, line.width);
+    if (widest > width) size = std::max(minimum, size * width / widest);
+    return size;
+}
+
+void Record(const OverlayCanvas& canvas, const ScreenBox& ink, float size, bool inWorld, std::string_view text) {
+    if (!canvas.drawn || !(ink.Width() > 0)) return;
+    canvas.drawn->push_back({{ink.min.x, ink.min.y, ink.Width(), ink.Height()}, size, inWorld, std::string(text)});
 }
 
 // Point on the outline of the box's inscribed ellipse or of the box itself, `angle` radians
@@ -268,7 +290,7 @@ void DrawImage(const OverlayCanvas& canvas, const OverlayImage& image, const Scr
     }
 }
 
-void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, ScreenBox box, float scale) {
+void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, ScreenBox box, float scale, float minimumText) {
     ImDrawList* dl = canvas.drawList;
     const float rounding = std::min(box.Height() * 0.3f, 36.0f * scale);
     const float lip = std::max(2.0f, 12.0f * scale);
@@ -290,11 +312,17 @@ void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, Screen
         const float width = canvas.fonts.Pick(size)->CalcTextSizeA(size, FLT_MAX, 0.0f, button.label.c_str()).x;
         if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
     }
-    DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
-                  VerticalAlign::Middle, false, true);
+    size = std::max(size, minimumText);
+    // Light labels get the dark outline; a dark label on a light face reads without one.
+    const Rgba& ink = button.labelColour;
+    const bool outline = 0.2126f * ink.r + 0.7152f * ink.g + 0.0722f * ink.b > 0.5f;
+    Record(canvas,
+           DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
+                         VerticalAlign::Middle, false, outline),
+           size, false, button.label);
 }
 
-void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, const ScreenBox& box, float scale) {
+void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, const ScreenBox& box, float scale, float minimumText) {
     ImDrawList* dl = canvas.drawList;
     const float rounding = std::min(box.Height() * 0.25f, 20.0f * scale);
     dl->AddRectFilled(box.min, box.max, ToImColour(field.colour), rounding);
@@ -302,7 +330,7 @@ void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, c
     dl->AddRect(box.min, box.max, ToImColour(border, field.colour.a), rounding, 0, std::max(1.0f, (field.focused ? 6.0f : 3.0f) * scale));
     const float padding = std::max(4.0f, 24.0f * scale);
     const ScreenBox inner{{box.min.x + padding, box.min.y}, {box.max.x - padding, box.max.y}};
-    const float size = field.fontSize * scale;
+    const float size = std::max(field.fontSize * scale, minimumText);
     ImFont* font = canvas.fonts.Pick(size);
     dl->PushClipRect(box.min, box.max, true);
     const bool empty = field.text.empty();
@@ -311,8 +339,12 @@ void DrawTextField(const OverlayCanvas& canvas, const OverlayTextField& field, c
     // Long text scrolls so the caret end stays visible.
     ScreenBox textBox = inner;
     if (textWidth > inner.Width()) textBox.min.x -= textWidth - inner.Width();
-    DrawTextInBox(dl, font, size, textBox, shown, ToImColour(empty ? field.placeholderColour : field.textColour), HorizontalAlign::Left,
-                  VerticalAlign::Middle, false, false);
+    // Long text scrolls out of the field's left side; only what shows is listed.
+    ScreenBox ink = DrawTextInBox(dl, font, size, textBox, shown, ToImColour(empty ? field.placeholderColour : field.textColour),
+                                  HorizontalAlign::Left, VerticalAlign::Middle, false, false);
+    ink.min.x = std::max(ink.min.x, box.min.x);
+    ink.max.x = std::min(ink.max.x, box.max.x);
+    Record(canvas, ink, size, false, shown);
     if (field.focused && std::fmod(canvas.timeSeconds, 1.0) < 0.6) {
         const float x = textBox.min.x + textWidth + 2 * scale;
         const float half = size * 0.55f;
@@ -345,7 +377,15 @@ OverlayFonts AddOverlayFonts(ImFontAtlas& atlas) {
     return fonts;
 }
 
-void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list) {
+namespace {
+bool Crosses(const ScreenBox& a, const ScreenBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list, const OverlayTransform& transform,
+                    std::span<const DrawnText> overlayTexts) {
     if (list.worldTexts.empty() || canvas.windowWidth <= 0 || canvas.windowHeight <= 0) return;
     const float aspect = canvas.windowWidth / canvas.windowHeight;
     const float fov = std::clamp(list.camera.verticalFovDegrees, 1.0f, 179.0f) * kPi / 180.0f;
@@ -362,22 +402,61 @@ void DrawWorldTexts(const OverlayCanvas& canvas, const DrawList& list) {
         if (p.depth <= list.camera.nearClip) continue;
         placed.push_back({&t, p});
     }
+    // Copied: the world texts drawn below are listed after the overlay's.
+    std::vector<ScreenBox> areas;
+    areas.reserve(overlayTexts.size());
+    for (const DrawnText& t : overlayTexts)
+        if (!t.inWorld) areas.push_back({{t.box.x, t.box.y}, {t.box.x + t.box.width, t.box.y + t.box.height}});
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.point.depth > b.point.depth; });
+    // A label never runs wider than this share of the window: a long name shrinks instead.
+    constexpr float kWidest = 0.92f;
     for (const Placed& p : placed) {
-        const float size = p.text->size * pixelsPerUnitAtOne / p.point.depth;
+        float size = p.text->size * pixelsPerUnitAtOne / p.point.depth;
         if (size < 3.0f || size > canvas.windowHeight) continue;
+        // A label far off or on a short screen still reads: never below the overlay's minimum.
+        size = std::max(size, transform.minimumTextPixels);
         ImFont* font = canvas.fonts.Pick(size);
+        float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
+        if (width > canvas.windowWidth * kWidest && width > 0) {
+            size *= canvas.windowWidth * kWidest / width;
+            font = canvas.fonts.Pick(size);
+            width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
+        }
         const float x = p.point.x * canvas.windowWidth;
         const float bottom = (1.0f - p.point.y) * canvas.windowHeight;
-        const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
-        const ScreenBox box{{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
-        DrawTextInBox(canvas.drawList, font, size, box, p.text->text, ToImColour(p.text->colour), HorizontalAlign::Centre,
-                      VerticalAlign::Bottom, false, p.text->shadow);
+        ScreenBox box{{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
+        auto crossed = [&](const ScreenBox& b) { return std::any_of(areas.begin(), areas.end(), [&](const ScreenBox& a) { return Crosses(a, b); }); };
+        if (crossed(box)) {
+            // Overlay texts at its sides: the label shrinks into the gap between them, if it
+            // stays readable there; one with overlay text right above or below it is left out.
+            float left = 0, right = canvas.windowWidth;
+            bool covered = false;
+            for (const ScreenBox& a : areas) {
+                if (!Crosses(a, box)) continue;
+                if (a.min.x <= x && x <= a.max.x) covered = true;
+                if (a.max.x < x) left = std::max(left, a.max.x);
+                if (a.min.x > x) right = std::min(right, a.min.x);
+            }
+            const float room = 2 * std::min(x - left, right - x) - 8;
+            if (covered || !(room > 0) || width <= 0) continue;
+            const float shrunk = size * std::min(1.0f, room / width);
+            if (shrunk < transform.minimumTextPixels) continue;
+            size = shrunk;
+            font = canvas.fonts.Pick(size);
+            width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p.text->text.c_str()).x;
+            box = {{x - width * 0.5f - 1, bottom - size}, {x + width * 0.5f + 1, bottom}};
+            if (crossed(box)) continue;
+        }
+        Record(canvas,
+               DrawTextInBox(canvas.drawList, font, size, box, p.text->text, ToImColour(p.text->colour), HorizontalAlign::Centre,
+                             VerticalAlign::Bottom, false, p.text->shadow),
+               size, true, p.text->text);
     }
 }
 
 void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items, const OverlayTransform& transform) {
     const float scale = transform.scale;
+    const float minimumText = transform.minimumTextPixels;
     for (const OverlayItem& item : items) {
         std::visit(
             [&](const auto& element) {
@@ -385,15 +464,18 @@ void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items
                 const ScreenBox box = ToScreen(element.rect, transform, canvas.windowHeight);
                 using T = std::decay_t<decltype(element)>;
                 if constexpr (std::is_same_v<T, OverlayText>) {
-                    const float size = element.fontSize * scale;
-                    DrawTextInBox(canvas.drawList, canvas.fonts.Pick(size), size, box, element.text, ToImColour(element.colour),
-                                  element.horizontal, element.vertical, element.wrap, element.shadow);
+                    const float size =
+                        FittedSize(canvas.fonts, element.fontSize * scale, minimumText, element.text, box.Width(), !element.wrap);
+                    Record(canvas,
+                           DrawTextInBox(canvas.drawList, canvas.fonts.Pick(size), size, box, element.text, ToImColour(element.colour),
+                                         element.horizontal, element.vertical, element.wrap, element.shadow),
+                           size, false, element.text);
                 } else if constexpr (std::is_same_v<T, OverlayImage>) {
                     DrawImage(canvas, element, box, scale);
                 } else if constexpr (std::is_same_v<T, OverlayButton>) {
-                    DrawButton(canvas, element, box, scale);
+                    DrawButton(canvas, element, box, scale, minimumText);
                 } else {
-                    DrawTextField(canvas, element, box, scale);
+                    DrawTextField(canvas, element, box, scale, minimumText);
                 }
             },
             item);

@@ -469,10 +469,14 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     overlayTransform_ = ComputeOverlayTransform(scaling_, windowWidth, windowHeight);
-    OverlayCanvas canvas{ImGui::GetBackgroundDrawList(), s.fonts, windowWidth, windowHeight, s.time};
-    DrawWorldTexts(canvas, list);
-    canvas.drawList = ImGui::GetForegroundDrawList();
+    drawnTexts_.clear();
+    // The overlay is laid out first, so world texts know where its texts are; its draw list
+    // still goes on top of theirs.
+    OverlayCanvas canvas{ImGui::GetForegroundDrawList(), s.fonts, windowWidth, windowHeight, s.time, &drawnTexts_};
     DrawOverlay(canvas, list.overlay, overlayTransform_);
+    const std::vector<DrawnText> overlayTexts = drawnTexts_;
+    canvas.drawList = ImGui::GetBackgroundDrawList();
+    DrawWorldTexts(canvas, list, overlayTransform_, overlayTexts);
     ImGui::Render();
     buildMicroseconds += MicrosecondsSince(overlayStart);
     ImDrawData* drawData = ImGui::GetDrawData();

@@ -10,6 +10,7 @@
 
 #include "render/DrawList.h"
 #include "render/OverlayScaling.h"
+#include <vector>
 
 namespace tiltyard::render {
 
@@ -51,6 +52,8 @@ public:
     // The transform the last frame's overlay used (for mapping pointer positions).
     const OverlayTransform& LastOverlayTransform() const { return overlayTransform_; }
     void ResetParticles();
+    // Every text the last frame drew, world labels and overlay alike, as it went on screen.
+    const std::vector<DrawnText>& LastDrawnTexts() const { return drawnTexts_; }
 
 private:
     struct State;
@@ -58,6 +61,7 @@ private:
     RenderStats stats_;
     OverlayScaling scaling_;
     OverlayTransform overlayTransform_;
+    std::vector<DrawnText> drawnTexts_;
 };
 
 }  // namespace tiltyard::render

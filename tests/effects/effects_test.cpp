@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/score_fixture.h"
+#include "effects/InitialLabel.h"
 #include "effects/FloatingText.h"
 #include "effects/RotateToCamera.h"
 
@@ -123,5 +124,18 @@ TEST(RotateToCameraTest, TheHolderFacesTheCameraAfterEachFrame) {
         runtime.Frame(1.0f / 60);
         const Vec3 want = Normalized(cameraAt - holder->transform().Position());
         EXPECT_LT(Distance(holder->transform().Forward(), want), 1e-4f);
+    }
+}
+
+// A rider's initial for its ring and marker: the first character, plain letters capitalised.
+TEST(InitialLabelTest, TakesTheFirstCharacterOfTheName) {
+    const struct {
+        const char* name;
+        const char* initial;
+    } cases[] = {{"Sparkly Tumbler", "S"}, {"eager wren", "E"}, {"\xC3\x89mile", "\xC3\x89"}, {"", ""}, {"7 Stars", "7"}};
+    for (const auto& c : cases) {
+        std::string out = "x";
+        InitialLabel::WriteInitial(c.name, out);
+        EXPECT_EQ(out, c.initial) << c.name;
     }
 }

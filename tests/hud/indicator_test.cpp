@@ -128,3 +128,75 @@ TEST(IndicatorPanelTest, MarkersFollowTheTutorialsHiddenOpponents) {
     EXPECT_TRUE(marker(1).activeSelf()) << "beyond the right edge again";
     EXPECT_FALSE(marker(3).activeSelf()) << "in view";
 }
+
+// Markers settle inside the screen, under the HUD's areas in their column, and apart.
+TEST(IndicatorPlacement, ArrangedMarkersStayInsideUnderTheHudAndApart) {
+    using Placement = IndicatorPanel::Placement;
+    const float half = 20;
+    const struct {
+        const char* name;
+        std::vector<Placement> placed;
+        std::vector<IndicatorPanel::Area> areas;
+    } cases[] = {
+        {"three stacked at the top right under the goal box",
+         {{true, 150, 300}, {true, 150, 300}, {true, 150, 300}},
+         {{60, 200, 190, 300}}},
+        {"two half off the bottom edge", {{true, -150, -300}, {true, -150, -320}}, {}},
+        {"more than the side can hold", std::vector<Placement>(12, Placement{true, 150, 0}), {{60, 200, 190, 300}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Placement> p = c.placed;
+        std::vector<std::size_t> order(p.size());
+        IndicatorPanel::Arrange(p, 400, 600, half, 40, c.areas, order);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_LE(p[i].y + half, 300.0f) << c.name << " " << i;
+            EXPECT_GE(p[i].y - half, -300.0f) << c.name << " " << i;
+            EXPECT_LE(std::abs(p[i].x) + half * 0.8f, 200.0f) << c.name << " " << i;
+            for (const auto& a : c.areas) EXPECT_LE(p[i].y + half, a.bottom) << c.name << " " << i;
+            if (p.size() * 2 * half > 400) continue;  // more than fits: they share the room evenly
+            for (std::size_t j = i + 1; j < p.size(); ++j) EXPECT_GE(std::abs(p[i].y - p[j].y), 2 * half) << c.name;
+        }
+    }
+}
+
+// Riders taken out of the arena leave no empty row: the rows close up to the riders in play
+// and open again when the riders come back.
+TEST(IndicatorPanelTest, HiddenOpponentsLeaveNoEmptyLeaderboardRow) {
+    ScoreArena a;
+    Tutorial& guide = a.arena().scene().CreateObject("Guide").AddComponent<Tutorial>();
+    guide.SetEnabled(false);
+    a.Frames(1);
+    guide.HideOpponents(true);
+    a.Frames(1);
+    const auto& rows = a.scores().backGround;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0]->Object().activeSelf());
+    EXPECT_EQ(a.scores().scores[0]->text.rfind(a.player().nameText->text, 0), 0u) << "the player's row is the top one";
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_FALSE(rows[i]->Object().activeSelf()) << i;
+    guide.HideOpponents(false);
+    a.Frames(1);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Object().activeSelf()) << i;
+}
+
+// A line of text the HUD shows (the tutorial's instruction) is one of its areas: a marker that
+// would sit on it moves off it, and the line stops counting once it is empty.
+TEST(IndicatorPanelTest, MarkersKeepOffALineOfTextShown) {
+    IndicatorArena a;
+    a.Frames(1);
+    ASSERT_TRUE(a.marker(1).activeSelf());
+    const float free = a.marker(1).transform().localPosition.y;
+    // A full-width line through the marker's height (screen centre is 960 on this 1920 screen).
+    SceneObject& line = a.arena().scene().CreateObject("Instruction");
+    line.transform().localPosition = {540, 960 + free, 0};
+    TextLabel& text = line.AddComponent<TextLabel>();
+    text.text = "Find an opponent";
+    text.rect = {1000, 100, 0.5f, 1};
+    a.panel().hudAreas.emplace_back(&line);
+    a.Frames(1);
+    const float half = 50;  // the fixture's marker image is 100 pixels wide
+    const float y = a.marker(1).transform().localPosition.y;
+    EXPECT_TRUE(y - half >= free + 50 || y + half <= free - 50) << "off the line: " << y << " against " << free;
+    text.text.clear();
+    a.Frames(1);
+    EXPECT_NEAR(a.marker(1).transform().localPosition.y, free, 1e-3f) << "the empty line is no area";
+}

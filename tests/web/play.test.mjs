@@ -28,9 +28,10 @@ async function openPhone(device = PHONE) {
 }
 
 // Where a widget anchored to the bottom centre of the overlay (the start scene's buttons) is
-// on the page, from its reference position (1080 x 1920 reference pixels, origin bottom left).
+// on the page, from its reference position (reference pixels, origin bottom left; the page's
+// shorter side is 1080 of them).
 function bottomAnchored(position, { width, height }) {
-  const scale = Math.min(width / 1080, height / 1920);
+  const scale = Math.min(width, height) / 1080;
   return { x: width / 2 + (position[0] - 540) * scale, y: height - position[1] * scale };
 }
 

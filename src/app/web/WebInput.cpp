@@ -15,10 +15,14 @@ EM_JS(int, PageFieldFocused, (), {
     return a && (a.tagName === "INPUT" || a.tagName === "TEXTAREA") ? 1 : 0;
 });
 
+// A page that reports touch points is played with fingers.
+EM_JS(int, PageHasTouch, (), { return (navigator.maxTouchPoints || 0) > 0 || ("ontouchstart" in window) ? 1 : 0; });
+
 WebInput& From(void* user) { return *static_cast<WebInput*>(user); }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     WebInput& input = From(user);
+    Input().touchScreen = true;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -87,6 +91,7 @@ std::string KeyNameFromCode(std::string_view code) {
 }
 
 void WebInput::Install() {
+    Input().touchScreen = PageHasTouch() != 0;
     const char* canvas = canvas_.Selector().c_str();
     emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);

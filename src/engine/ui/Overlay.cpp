@@ -7,6 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/ScreenPlacement.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
 
 namespace tiltyard {
 namespace {
@@ -28,6 +31,9 @@ void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
     const InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
+    // Placements first, so this frame's presses meet the widgets where they are drawn.
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(w, h);
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -87,4 +93,18 @@ void Track(Component& c, bool live) {
 void Button::OnLiveChanged(bool live) { Track(*this, live); }
 void InputField::OnLiveChanged(bool live) { Track(*this, live); }
 void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
+void ScreenPlacement::OnLiveChanged(bool live) {
+    Track(*this, live);
+    // A pop-up shown during the frame is drawn in its right place at once.
+    if (live && Runtime::Exists()) Apply(Runtime::Current().screen.width, Runtime::Current().screen.height);
+}
+void ScreenPlacement::Apply(int w, int h) {
+    Vec3 at = IsWideScreen(w, h) ? wide : tall;
+    if (IsWideScreen(w, h) && wideSide != Side::None) {
+        // The screen's half width in reference pixels, measured from the reference centre.
+        const float halfWidth = static_cast<float>(w) / OverlayScale(w, h) / 2;
+        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? wide.x - halfWidth : halfWidth - wide.x);
+    }
+    GetTransform().localPosition = at;
+}
 }  // namespace tiltyard

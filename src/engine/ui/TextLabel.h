@@ -18,6 +18,7 @@ public:
     TextAlign align = TextAlign::Center;
     bool inWorld = false;
     bool outline = true;
+    bool wrap = false;  // screen labels: break lines at words to stay within the rect's width
     WidgetRect rect{600, 80};
 };
 

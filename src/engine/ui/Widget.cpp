@@ -6,7 +6,7 @@ namespace tiltyard {
 
 float OverlayScale(int w, int h) {
     if (w <= 0 || h <= 0) return 1;
-    return std::min(static_cast<float>(w) / kReferenceWidth, static_cast<float>(h) / kReferenceHeight);
+    return static_cast<float>(std::min(w, h)) / kReferenceWidth;
 }
 
 void ReferenceToScreen(float refX, float refY, const WidgetRect& r, int w, int h, float& x, float& y) {

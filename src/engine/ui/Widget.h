@@ -4,7 +4,9 @@
 namespace tiltyard {
 
 // Screen widgets are laid out in reference pixels (1080 x 1920, origin bottom left): a widget's
-// object position is its centre there, `size` its extent. The overlay scales to the window.
+// object position is its centre there, `size` its extent. The overlay scales to the window by
+// its shorter side: that side is 1080 reference pixels long, portrait or landscape, so text
+// keeps its size when a phone turns and the longer side simply gives more room.
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
@@ -17,7 +19,7 @@ struct WidgetRect {
     float anchorY = 0.5f;
 };
 
-// Scale of reference pixels on a screen of w x h pixels: the whole reference fits.
+// Window pixels per reference pixel on a screen of w x h pixels: shorter side / 1080.
 float OverlayScale(int screenWidth, int screenHeight);
 // Reference position (with the widget's anchor) to screen pixels, and back.
 void ReferenceToScreen(float refX, float refY, const WidgetRect& rect, int screenWidth, int screenHeight, float& x, float& y);
