@@ -83,6 +83,7 @@ TEST(OverlayScaling, MatchRuleWithoutKeepInsideBlendsInLogSpace) {
 // so a phone turned sideways keeps the same text size.
 struct ShorterSideCase {
     const char* name;
+    friend void PrintTo(const ShorterSideCase& c, std::ostream* os) { *os << c.name; }
     float width, height, scale;
 };
 
