@@ -28,6 +28,7 @@ void InputRecorder::Start(const Options& options, const Runtime& runtime, int sc
     replay_.botsOnly = options.botsOnly && options.headless;
     replay_.settings = SettingsValues();
     replay_.tuning = content::ArenaTuningValues();
+    lastPad_ = GamepadState{};
     recording_ = true;
 
     Input().queued = [this](const QueuedInput& in) {
@@ -67,6 +68,21 @@ void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
         lastWidth_ = runtime.screen.width;
         lastHeight_ = runtime.screen.height;
         replay_.resizes.push_back({static_cast<long>(replay_.frameDeltas.size()), lastWidth_, lastHeight_});
+    }
+    // The pad is state, not events: it is kept whenever it changed. A pause asked for outside the
+    // input (the window or the tab left) is kept too; one that a key or the pad's Start asked
+    // for is asked again on replay with the same value, which changes nothing.
+    const GamepadState& pad = Input().PendingGamepad();
+    if (pad.connected != lastPad_.connected || pad.stickX != lastPad_.stickX || pad.stickY != lastPad_.stickY ||
+        pad.buttons != lastPad_.buttons) {
+        lastPad_ = pad;
+        pending_.push_back(PadEvent(pad));
+    }
+    if (const std::optional<bool> pause = runtime.PendingPause()) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Pause;
+        e.down = *pause;
+        pending_.push_back(e);
     }
     // The game time this frame will have, computed as the frame loop does.
     const double frameTime = Time().time + static_cast<double>(dt * Time().timeScale);

@@ -45,6 +45,7 @@ private:
     std::vector<ScriptEvent> pending_;
     bool recording_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
+    GamepadState lastPad_;
 };
 
 }  // namespace tiltyard::app

@@ -126,8 +126,35 @@ bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& 
             }
             ev.kind = ScriptEvent::Typed;
             ev.text = typed->get<std::string>();
+        } else if (auto pad = e.find("pad"); pad != e.end()) {
+            ev.kind = ScriptEvent::Pad;
+            ev.down = !pad->is_null();
+            if (ev.down) {
+                const auto stick = pad->is_object() ? pad->find("stick") : pad->end();
+                const auto buttons = pad->is_object() ? pad->find("buttons") : pad->end();
+                if (stick == pad->end() || !stick->is_array() || stick->size() != 2 || !(*stick)[0].is_number() ||
+                    !(*stick)[1].is_number() || buttons == pad->end() || !buttons->is_number_unsigned()) {
+                    error = where + ": \"pad\" must be {\"stick\":[x,y],\"buttons\":N} or null";
+                    return false;
+                }
+                const double x = (*stick)[0].get<double>(), y = (*stick)[1].get<double>();
+                if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
+                    error = where + ": pad stick values must be finite";
+                    return false;
+                }
+                ev.x = static_cast<float>(std::clamp(x, -1.0, 1.0));
+                ev.y = static_cast<float>(std::clamp(y, -1.0, 1.0));
+                ev.padButtons = static_cast<unsigned>(buttons->get<std::uint64_t>() & ((1u << static_cast<int>(PadButton::Count)) - 1));
+            }
+        } else if (auto pause = e.find("pause"); pause != e.end()) {
+            if (!pause->is_boolean()) {
+                error = where + ": \"pause\" needs true or false";
+                return false;
+            }
+            ev.kind = ScriptEvent::Pause;
+            ev.down = pause->get<bool>();
         } else {
-            error = where + " has no pointer, joystick, key, click, field or typed";
+            error = where + " has no pointer, joystick, key, click, field, typed, pad or pause";
             return false;
         }
         out.push_back(std::move(ev));
@@ -156,8 +183,37 @@ nlohmann::json ScriptEventJson(const ScriptEvent& e) {
             j["text"] = e.text;
             break;
         case ScriptEvent::Typed: j["typed"] = e.text; break;
+        case ScriptEvent::Pad:
+            if (e.down) {
+                j["pad"] = {{"stick", {e.x, e.y}}, {"buttons", e.padButtons}};
+            } else {
+                j["pad"] = nullptr;
+            }
+            break;
+        case ScriptEvent::Pause: j["pause"] = e.down; break;
     }
     return j;
+}
+
+GamepadState PadOf(const ScriptEvent& e) {
+    GamepadState pad;
+    pad.connected = e.down;
+    pad.stickX = e.x;
+    pad.stickY = e.y;
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) pad.buttons[static_cast<std::size_t>(b)] = (e.padButtons >> b) & 1u;
+    return pad;
+}
+
+ScriptEvent PadEvent(const GamepadState& pad) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Pad;
+    e.down = pad.connected;
+    if (!pad.connected) return e;
+    e.x = pad.stickX;
+    e.y = pad.stickY;
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+        if (pad.buttons[static_cast<std::size_t>(b)]) e.padButtons |= 1u << b;
+    return e;
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
@@ -176,6 +232,15 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
                 if (keyboard_) keyboard_->OnKey(KeyFromName(e.name), e.down, typing_ && typing_());
                 break;
             case ScriptEvent::Typed: Input().QueueText(e.text); break;
+            case ScriptEvent::Pad: {
+                const GamepadState pad = PadOf(e);
+                Input().SetGamepad(pad);
+                if (keyboard_) keyboard_->OnPad(pad);
+                break;
+            }
+            case ScriptEvent::Pause:
+                if (Runtime::Exists()) Runtime::Current().SetPaused(e.down);
+                break;
             case ScriptEvent::Click:
             case ScriptEvent::Field: actions_.push_back(e); break;
         }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Input.h"
+
 namespace tiltyard {
 class Scene;
 }
@@ -14,16 +16,19 @@ namespace tiltyard::app {
 // A timed input event of a script: {"t":1.5,"pointer":"down","x":540,"y":960}, "move"/"up";
 // {"t":2,"joystick":[h,v]} or {"t":3,"joystick":null}; {"t":2,"key":"space","down":true};
 // {"t":4,"click":"NAME"}; {"t":4,"field":"NAME","text":"..."}; {"t":5,"typed":"..."} (text as
-// the keyboard types it into the focused field).
+// the keyboard types it into the focused field); {"t":6,"pad":{"stick":[x,y],"buttons":N}} (a
+// gamepad's left stick and its buttons, bit 0 the bottom face button, then right, left, top,
+// Start, Back) or {"t":7,"pad":null} (unplugged); {"t":8,"pause":true} (pause or resume).
 struct ScriptEvent {
-    enum Kind { Pointer, Joystick, JoystickRelease, KeyEvent, Click, Field, Typed };
+    enum Kind { Pointer, Joystick, JoystickRelease, KeyEvent, Click, Field, Typed, Pad, Pause };
     double t = 0;
     Kind kind = Pointer;
     int pointerAction = 0;  // 0 down, 1 move, 2 up
     float x = 0, y = 0;
     std::string name;  // key name, object name
     std::string text;
-    bool down = true;
+    bool down = true;       // a key's down, a pad plugged in, a pause asked for
+    unsigned padButtons = 0;  // one bit a PadButton
 };
 
 // Parses a whole script; false with a one-line reason on anything malformed.
@@ -32,6 +37,10 @@ bool ParseInputScript(const std::string& json, std::vector<ScriptEvent>& out, st
 bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& out, std::string& error);
 // One event in the script's own form, as ParseInputScript reads it back.
 nlohmann::json ScriptEventJson(const ScriptEvent& event);
+
+// A pad event as the input layer's gamepad, and back.
+GamepadState PadOf(const ScriptEvent& event);
+ScriptEvent PadEvent(const GamepadState& pad);
 
 // Feeds a script into the frame loop: input events before each frame, clicks and field edits
 // right after the frame's input step.

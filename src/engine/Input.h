@@ -56,6 +56,8 @@ public:
     // The pad as read just before this frame; a pad plugged in or out between frames is simply
     // the next state. Applied by BeginFrame, so "pressed" means since the previous frame.
     void SetGamepad(const GamepadState& pad) { pendingPad_ = pad; }
+    // The pad as the next frame will see it.
+    const GamepadState& PendingGamepad() const { return pendingPad_; }
     void BeginFrame();
     void Reset();
     // Told of every pointer, key and text event as it is queued; empty: nobody listens.

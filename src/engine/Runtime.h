@@ -56,6 +56,8 @@ public:
     void SetPaused(bool paused) { pausePending_ = paused; }
     void TogglePause() { pausePending_ = !(pausePending_ ? *pausePending_ : paused_); }
     bool Paused() const { return paused_; }
+    // A pause or resume asked for and not yet applied (it applies as the next frame starts).
+    std::optional<bool> PendingPause() const { return pausePending_; }
 
     ScreenSize screen;
     // Drawing (step 7); empty when headless.

@@ -60,7 +60,9 @@ TEST(InputScript, ParsesEveryEventKind) {
 
 TEST(InputScript, MalformedScriptsAreOneLineErrors) {
     for (const char* bad : {"{}", "[1]", R"([{"pointer":"down","x":1,"y":2}])", R"([{"t":1,"pointer":"sideways","x":1,"y":2}])",
-                            R"([{"t":1,"key":"banana","down":true}])", R"([{"t":1,"joystick":[1]}])", R"([{"t":1}])", "[{"}) {
+                            R"([{"t":1,"key":"banana","down":true}])", R"([{"t":1,"joystick":[1]}])", R"([{"t":1}])", "[{",
+                            R"([{"t":1,"pad":{"stick":[1e39,0],"buttons":1}}])", R"([{"t":1,"pad":{"stick":[0,0]}}])",
+                            R"([{"t":1,"pause":"yes"}])"}) {
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ParseInputScript(bad, events, error)) << bad;
@@ -81,7 +83,10 @@ TEST(InputScript, EveryEventWrittenOutReadsBackTheSame) {
         {"t":2,"key":"space","down":false},
         {"t":3,"click":"PlayButton"},
         {"t":4,"field":"NameField","text":"Ann"},
-        {"t":5,"typed":"Bo"}])",
+        {"t":5,"typed":"Bo"},
+        {"t":6,"pad":{"stick":[0.5,-1],"buttons":17}},
+        {"t":7,"pad":null},
+        {"t":8,"pause":true}])",
                                  events, error))
         << error;
     nlohmann::json written = nlohmann::json::array();
@@ -93,5 +98,7 @@ TEST(InputScript, EveryEventWrittenOutReadsBackTheSame) {
         EXPECT_EQ(ScriptEventJson(back[i]), written[i]) << i;
         EXPECT_EQ(back[i].kind, events[i].kind) << i;
     }
-    EXPECT_EQ(back.back().text, "Bo");
+    EXPECT_EQ(back[8].text, "Bo");
+    EXPECT_TRUE(PadOf(back[9]).buttons[static_cast<int>(tiltyard::PadButton::Start)]) << "bit 4 is Start";
+    EXPECT_FALSE(PadOf(back[10]).connected);
 }

@@ -103,6 +103,64 @@ TEST(ReplayRun, UnevenFrameLengthsAndLiveInputPlayBackExactly) {
     ExpectSameMatch(recordedReport, ReadJson(replay.reportFile));
 }
 
+// A pad is read as state each frame, and leaving the window pauses outside the input queue:
+// both are kept, so a match ridden with a pad and paused by a lost focus plays back exactly.
+TEST(ReplayRun, APadRiddenMatchPausedByLeavingTheWindowPlaysBackExactly) {
+    test::TempDataDir dir;
+    Options options;
+    options.scene = "2";
+    options.seed = 5;
+    options.seedGiven = true;
+    options.dataDir = dir.path.string();
+    options.recordFile = dir.File("pad.json");
+    json recordedReport;
+    {
+        Runtime runtime;
+        RunSetup setup;
+        std::string error;
+        ASSERT_TRUE(PrepareRun(options, runtime, setup, error)) << error;
+        ScriptPlayer script(std::move(setup.inputEvents));
+        runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+        ReplayDriver tape(options, setup, runtime, script);
+        tape.Start();
+        runtime.LoadSceneNow(setup.sceneIndex);
+        GamepadState pad;
+        pad.connected = true;
+        for (int f = 0; f < 600; ++f) {
+            if (f == 30) pad.stickY = 1;                       // ride up the arena
+            if (f == 150) pad.stickX = 0.7f, pad.stickY = 0.4f;
+            pad.buttons[static_cast<int>(PadButton::South)] = f >= 240 && f < 244;  // strike
+            if (f == 300) runtime.SetPaused(true);             // the window lost the focus
+            if (f == 360) runtime.SetPaused(false);
+            Input().SetGamepad(pad);
+            runtime.Frame(tape.BeforeFrame(1 / 60.0f));
+        }
+        ASSERT_EQ(tape.Finish(options), 0);
+        recordedReport = BuildReport(runtime, options);
+        GameSettings().Close();
+    }
+    Input().SetGamepad({});
+    const json file = ReadJson(options.recordFile);
+    int pads = 0, pauses = 0;
+    for (const json& e : file["events"]) {
+        pads += e.contains("pad");
+        pauses += e.contains("pause");
+    }
+    EXPECT_GE(pads, 4) << "plugged in, two stick moves, the strike's press and release";
+    EXPECT_GE(pauses, 2);
+    ASSERT_NE(recordedReport["riders"][0]["position"], json()) << "the player's rider is in the report";
+
+    Options replay;
+    replay.headless = true;
+    replay.replayFile = options.recordFile;
+    replay.dataDir = dir.path.string();
+    replay.reportFile = dir.File("replayed.json");
+    ASSERT_EQ(RunHeadless(replay), 0);
+    const json replayed = ReadJson(replay.reportFile);
+    ExpectSameMatch(recordedReport, replayed);
+    EXPECT_EQ(recordedReport["riders"][0]["position"], replayed["riders"][0]["position"]);
+}
+
 TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) {
     test::TempDataDir dir;
     GameSettings().SetString("PlayerName", "Ada");
