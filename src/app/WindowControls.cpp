@@ -1,6 +1,6 @@
+#if TILTYARD_HAS_WINDOW
 #include "app/WindowControls.h"
 
-#if TILTYARD_HAS_WINDOW
 #include "app/KeyboardFinger.h"
 #include "engine/Runtime.h"
 
