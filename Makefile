@@ -57,7 +57,7 @@ serve:
 	@node scripts/web-serve.mjs build/web
 
 test-web: web
-	@cd tests/web && npm ci --silent
+	@bash scripts/web-test-deps.sh
 	@cd tests/web && npm test
 
 clean:
