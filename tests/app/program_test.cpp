@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/program_run.h"
+#include "support/run_program.h"
 
 using tiltyard::test::OneLine;
 using tiltyard::test::ProgramRun;

@@ -95,7 +95,7 @@ TEST(ReplayFile, DamagedFilesAndOtherVersionsAreRefusedInOneLine) {
         const std::string file = dir.File("bad.json");
         std::ofstream(file) << c.text;
         const auto run = test::RunProgram({"--headless", "--replay", file, "--data-dir", dir.path.string()}, dir.path);
-        EXPECT_EQ(run.code, 2) << c.name;
+        EXPECT_EQ(run.exitCode, 2) << c.name;
         ASSERT_FALSE(run.err.empty()) << c.name;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": one line: " << run.err;
     }
@@ -107,7 +107,7 @@ TEST(ReplayFile, AReplayTakesNoOptionThatWouldChangeTheMatch) {
         std::vector<std::string> args = {"--headless", "--replay", dir.File("any.json"), option};
         if (std::string(option) != "--bots-only") args.push_back("2");
         const auto run = test::RunProgram(args, dir.path);
-        EXPECT_EQ(run.code, 2) << option;
+        EXPECT_EQ(run.exitCode, 2) << option;
         EXPECT_NE(run.err.find(option), std::string::npos) << run.err;
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +38,37 @@ void ExpectSameMatch(const json& recorded, const json& replayed) {
                               "destructObjectCount", "settings"})
         EXPECT_EQ(recorded.value(field, json()), replayed.value(field, json())) << field;
 }
+
+// Records `frames` frames of a run in this process as a window would drive it: `live(frame,
+// runtime)` puts the frame's hands on the input before it runs and returns its length. Returns
+// the run's report.
+json RecordInProcess(const Options& options, int frames, const std::function<float(int, Runtime&)>& live) {
+    Runtime runtime;
+    RunSetup setup;
+    std::string error;
+    EXPECT_TRUE(PrepareRun(options, runtime, setup, error)) << error;
+    ScriptPlayer script(std::move(setup.inputEvents));
+    runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
+    ReplayDriver tape(options, setup, runtime, script);
+    tape.Start();
+    runtime.LoadSceneNow(setup.sceneIndex);
+    for (int f = 0; f < frames; ++f) runtime.Frame(tape.BeforeFrame(live(f, runtime)));
+    EXPECT_EQ(tape.Finish(options), 0);
+    json report = BuildReport(runtime, options);
+    GameSettings().Close();
+    return report;
+}
+
+// Plays a recording headless and returns its report.
+json ReplayHeadless(const std::string& recording, const test::TempDataDir& dir) {
+    Options replay;
+    replay.headless = true;
+    replay.replayFile = recording;
+    replay.dataDir = dir.path.string();
+    replay.reportFile = dir.File("replayed.json");
+    EXPECT_EQ(RunHeadless(replay), 0);
+    return ReadJson(replay.reportFile);
+}
 }  // namespace
 
 TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
@@ -47,7 +79,7 @@ TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
                                             (kScripts / "window_match.json").string(), "--record", replay, "--data-dir",
                                             dir.path.string()},
                                            dir.path);
-    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const json file = ReadJson(replay);
     ASSERT_TRUE(file.is_object());
     EXPECT_EQ(file["gameVersion"], TILTYARD_VERSION);
@@ -57,7 +89,7 @@ TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
     const auto replayed = test::RunProgram({"--headless", "--replay", replay, "--report", dir.File("report.json"), "--data-dir",
                                             dir.path.string()},
                                            dir.path);
-    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     ExpectSameMatch(file["outcome"], ReadJson(dir.File("report.json")));
 }
 
@@ -69,38 +101,17 @@ TEST(ReplayRun, UnevenFrameLengthsAndLiveInputPlayBackExactly) {
     options.seed = 11;
     options.dataDir = dir.path.string();
     options.recordFile = dir.File("uneven.json");
-    json recordedReport;
-    {
-        Runtime runtime;
-        RunSetup setup;
-        std::string error;
-        ASSERT_TRUE(PrepareRun(options, runtime, setup, error)) << error;
-        ScriptPlayer script(std::move(setup.inputEvents));
-        runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
-        ReplayDriver tape(options, setup, runtime, script);
-        tape.Start();
-        runtime.LoadSceneNow(setup.sceneIndex);
+    const json recorded = RecordInProcess(options, 900, [](int f, Runtime&) {
+        // A hand on the screen, as the window queues it between frames.
+        if (f == 60) Input().QueuePointer(0, 540, 500);
+        if (f > 60 && f < 300 && f % 7 == 0) Input().QueuePointer(1, 540 + static_cast<float>(f % 150), 500 + static_cast<float>(f % 90));
+        if (f == 300) Input().QueuePointer(2, 600, 560);
+        if (f == 320) Input().QueueKey(Key::Space, true);
+        if (f == 322) Input().QueueKey(Key::Space, false);
         const float lengths[] = {1 / 60.0f, 1 / 45.0f, 1 / 90.0f, 1 / 30.0f, 1 / 75.0f};
-        for (int f = 0; f < 900; ++f) {
-            // A hand on the screen, as the window queues it between frames.
-            if (f == 60) Input().QueuePointer(0, 540, 500);
-            if (f > 60 && f < 300 && f % 7 == 0) Input().QueuePointer(1, 540 + static_cast<float>(f % 150), 500 + static_cast<float>(f % 90));
-            if (f == 300) Input().QueuePointer(2, 600, 560);
-            if (f == 320) Input().QueueKey(Key::Space, true);
-            if (f == 322) Input().QueueKey(Key::Space, false);
-            runtime.Frame(tape.BeforeFrame(lengths[f % 5]));
-        }
-        ASSERT_EQ(tape.Finish(options), 0);
-        recordedReport = BuildReport(runtime, options);
-        GameSettings().Close();
-    }
-    Options replay;
-    replay.headless = true;
-    replay.replayFile = options.recordFile;
-    replay.dataDir = dir.path.string();
-    replay.reportFile = dir.File("replayed.json");
-    ASSERT_EQ(RunHeadless(replay), 0);
-    ExpectSameMatch(recordedReport, ReadJson(replay.reportFile));
+        return lengths[f % 5];
+    });
+    ExpectSameMatch(recorded, ReplayHeadless(options.recordFile, dir));
 }
 
 // A pad is read as state each frame, and leaving the window pauses outside the input queue:
@@ -113,52 +124,31 @@ TEST(ReplayRun, APadRiddenMatchPausedByLeavingTheWindowPlaysBackExactly) {
     options.seedGiven = true;
     options.dataDir = dir.path.string();
     options.recordFile = dir.File("pad.json");
-    json recordedReport;
-    {
-        Runtime runtime;
-        RunSetup setup;
-        std::string error;
-        ASSERT_TRUE(PrepareRun(options, runtime, setup, error)) << error;
-        ScriptPlayer script(std::move(setup.inputEvents));
-        runtime.afterInput = [&script](Scene& scene) { script.AfterInput(scene); };
-        ReplayDriver tape(options, setup, runtime, script);
-        tape.Start();
-        runtime.LoadSceneNow(setup.sceneIndex);
-        GamepadState pad;
-        pad.connected = true;
-        for (int f = 0; f < 600; ++f) {
-            if (f == 30) pad.stickY = 1;                       // ride up the arena
-            if (f == 150) pad.stickX = 0.7f, pad.stickY = 0.4f;
-            pad.buttons[static_cast<int>(PadButton::South)] = f >= 240 && f < 244;  // strike
-            if (f == 300) runtime.SetPaused(true);             // the window lost the focus
-            if (f == 360) runtime.SetPaused(false);
-            Input().SetGamepad(pad);
-            runtime.Frame(tape.BeforeFrame(1 / 60.0f));
-        }
-        ASSERT_EQ(tape.Finish(options), 0);
-        recordedReport = BuildReport(runtime, options);
-        GameSettings().Close();
-    }
+    GamepadState pad;
+    pad.connected = true;
+    const json recorded = RecordInProcess(options, 600, [&pad](int f, Runtime& runtime) {
+        if (f == 30) pad.stickY = 1;  // ride up the arena
+        if (f == 150) pad.stickX = 0.7f, pad.stickY = 0.4f;
+        pad.buttons[static_cast<int>(PadButton::South)] = f >= 240 && f < 244;  // strike
+        if (f == 300) runtime.SetPaused(true);                                  // the window lost the focus
+        if (f == 360) runtime.SetPaused(false);
+        Input().SetGamepad(pad);
+        return 1 / 60.0f;
+    });
     Input().SetGamepad({});
-    const json file = ReadJson(options.recordFile);
     int pads = 0, pauses = 0;
+    const json file = ReadJson(options.recordFile);
     for (const json& e : file["events"]) {
         pads += e.contains("pad");
         pauses += e.contains("pause");
     }
     EXPECT_GE(pads, 4) << "plugged in, two stick moves, the strike's press and release";
     EXPECT_GE(pauses, 2);
-    ASSERT_NE(recordedReport["riders"][0]["position"], json()) << "the player's rider is in the report";
+    ASSERT_NE(recorded["riders"][0]["position"], json()) << "the player's rider is in the report";
 
-    Options replay;
-    replay.headless = true;
-    replay.replayFile = options.recordFile;
-    replay.dataDir = dir.path.string();
-    replay.reportFile = dir.File("replayed.json");
-    ASSERT_EQ(RunHeadless(replay), 0);
-    const json replayed = ReadJson(replay.reportFile);
-    ExpectSameMatch(recordedReport, replayed);
-    EXPECT_EQ(recordedReport["riders"][0]["position"], replayed["riders"][0]["position"]);
+    const json replayed = ReplayHeadless(options.recordFile, dir);
+    ExpectSameMatch(recorded, replayed);
+    EXPECT_EQ(recorded["riders"][0]["position"], replayed["riders"][0]["position"]);
 }
 
 TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) {
@@ -167,12 +157,12 @@ TEST(ReplayRun, AReplayPlaysWithTheRecordedSettingsAndLeavesTheStoredOnesAlone) 
     GameSettings().Flush();  // the program below reads the file
     const std::string replay = dir.File("ada.json");
     auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "3", "--record", replay, "--data-dir", dir.path.string()}, dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     GameSettings().SetString("PlayerName", "Bob");
     GameSettings().Flush();
 
     run = test::RunProgram({"--headless", "--replay", replay, "--report", "-", "--data-dir", dir.path.string()}, dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(json::parse(run.out, nullptr, false)["riders"][0]["name"], "Ada");
     test::TempDataDir::Relaunch();
     EXPECT_EQ(GameSettings().GetString("PlayerName"), "Bob");
@@ -184,14 +174,14 @@ TEST(ReplayRun, AReplayThatEndsDifferentlyFromItsRecordingSaysWhere) {
     auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "20", "--bots-only", "--record", replay, "--data-dir",
                                  dir.path.string()},
                                 dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     json file = ReadJson(replay);
     ASSERT_TRUE(file["botsOnly"].get<bool>());
     file["outcome"]["leaderboard"][0] = "Somebody Else : 999";
     std::ofstream(replay) << file.dump();
 
     run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(test::LastLine(run.err).find("'leaderboard'"), std::string::npos) << run.err;
 }
 
@@ -202,10 +192,10 @@ TEST(ReplayRun, AHeadlessRecordingReplaysInTheWindow) {
     auto run = test::RunProgram({"--headless", "--scene", "2", "--screen", "270x480", "--seconds", "2", "--bots-only", "--record",
                                  replay, "--data-dir", dir.path.string()},
                                 dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     // The window checks the outcome itself: exit 1 and a line if the match ended otherwise.
     run = test::RunProgram({"--replay", replay, "--data-dir", dir.path.string()}, dir.path);
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ended differently"), std::string::npos) << run.err;
 }
 
@@ -218,11 +208,11 @@ TEST(ReplayRun, ARecordingMarksTheFrameThatLoadedTheLastMatch) {
     auto run = test::RunProgram({"--headless", "--scene", "0", "--seconds", "2", "--input", script, "--record", replay, "--data-dir",
                                  dir.path.string()},
                                 dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const json file = ReadJson(replay);
     ASSERT_EQ(file["outcome"]["scene"]["name"], "Tutorial") << "PLAY on a first launch leads to the tutorial arena";
     // The click comes due in frame 29 (t = 0.5); the load it asks for opens frame 30.
     EXPECT_EQ(file["lastMatchFrame"], 30);
     run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }

@@ -45,7 +45,7 @@ TEST(Simulate, OneWorkerAndEightWorkersWriteTheSameResults) {
         const auto run = test::RunProgram({"simulate", "--matches", "10", "--seed", "40", "--jobs", jobs, "--tuning", tuning, "--out",
                                            dir.File(jobs)},
                                           dir.path);
-        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("10 matches (seeds 40 to 49)"), std::string::npos) << run.out;
     }
     for (const char* file : {"matches.csv", "matches.jsonl"}) {
@@ -64,7 +64,7 @@ TEST(Simulate, OneWorkerAndEightWorkersWriteTheSameResults) {
 TEST(Simulate, AStudyWritesItsResultsTheSummaryAndTheFourPlots) {
     test::TempDataDir dir;
     const auto run = test::RunProgram({"simulate", "--matches", "12", "--out", dir.File("study")}, dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* heading : {"Wins by roster slot", "Wins by mount breed", "Winner's score", "knock-outs", "Longest streak"})
         EXPECT_NE(run.out.find(heading), std::string::npos) << heading << " in\n" << run.out;
     EXPECT_NE(run.err.find("simulate: 100 %"), std::string::npos) << "a plain progress line when not on a terminal: " << run.err;
@@ -114,13 +114,13 @@ TEST(Simulate, BadTuningFilesAreRefusedInOneLineByTheStudyAndTheRunner) {
              {std::vector<std::string>{"simulate", "--matches", "2", "--tuning", file},
               std::vector<std::string>{"--headless", "--scene", "2", "--frames", "1", "--tuning", file, "--data-dir", dir.path.string()}}) {
             const auto run = test::RunProgram(args, dir.path);
-            EXPECT_EQ(run.code, 2) << c.name << " with " << args[0];
+            EXPECT_EQ(run.exitCode, 2) << c.name << " with " << args[0];
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": one line: " << run.err;
             EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
         }
     }
     const auto missing = test::RunProgram({"simulate", "--matches", "2", "--tuning", dir.File("none.json")}, dir.path);
-    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.exitCode, 2);
 }
 
 TEST(Simulate, BadStudyOptionsNameTheProblem) {
@@ -133,7 +133,7 @@ TEST(Simulate, BadStudyOptionsNameTheProblem) {
     };
     for (const auto& [args, says] : cases) {
         const auto run = test::RunProgram(args, dir.path);
-        EXPECT_EQ(run.code, 2) << says;
+        EXPECT_EQ(run.exitCode, 2) << says;
         EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
     }
 }
@@ -167,7 +167,7 @@ TEST(Simulate, TheWindowPlaysTheTunedArena) {
     const auto run = test::RunProgram({"--scene", "2", "--screen", "270x480", "--frames", "30", "--tuning", tuning, "--record",
                                        dir.File("tuned.json"), "--data-dir", dir.path.string()},
                                       dir.path);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const json replay = json::parse(test::ReadWhole(dir.path / "tuned.json"));
     EXPECT_EQ(replay["tuning"], json({{"enemysCount", 3}}));
     EXPECT_EQ(replay["outcome"]["riders"].size(), 4u);
@@ -180,7 +180,7 @@ TEST(Simulate, SeedRangesSplitAStudyAndTheirResultsMergeByConcatenation) {
     const std::string tuning = Write(dir, "short.json", R"({"timer": 6, "enemysCount": 5})");
     for (const auto& [seed, matches, out] : {std::tuple{"1", "6", "whole"}, {"1", "3", "first"}, {"4", "3", "second"}}) {
         const auto run = test::RunProgram({"simulate", "--matches", matches, "--seed", seed, "--tuning", tuning, "--out", dir.File(out)}, dir.path);
-        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.exitCode, 0) << run.err;
     }
     const auto part = [&](const char* out, const char* file) { return test::ReadWhole(dir.path / out / file); };
     EXPECT_EQ(part("first", "matches.jsonl") + part("second", "matches.jsonl"), part("whole", "matches.jsonl"));
@@ -191,8 +191,8 @@ TEST(Simulate, SeedRangesSplitAStudyAndTheirResultsMergeByConcatenation) {
     std::filesystem::create_directories(dir.path / "merged");
     std::ofstream(dir.path / "merged" / "matches.jsonl") << part("first", "matches.jsonl") << part("second", "matches.jsonl");
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "../../scripts/balance_plots.py").string();
-    const auto plotted = test::RunCommand("/usr/bin/python3", {script, dir.File("merged")}, dir.path);
-    ASSERT_EQ(plotted.code, 0) << plotted.err;
+    const auto plotted = test::RunCommand("/usr/bin/python3", {script, dir.File("merged")});
+    ASSERT_EQ(plotted.exitCode, 0) << plotted.err;
     for (const char* plot : kPlots) EXPECT_TRUE(std::filesystem::exists(dir.path / "merged" / plot)) << plot;
 }
 

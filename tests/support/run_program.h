@@ -1,11 +1,13 @@
 #pragma once
-// Runs the real `tiltyard` program (no shell between), with what it printed and its exit code.
+// Runs the real `tiltyard` program (or another one), as a user's shell would but with no shell
+// between, and keeps its exit code and what it printed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,46 +17,62 @@
 namespace tiltyard::test {
 
 struct ProgramRun {
-    int code = -1;
+    int exitCode = -1;
     std::string out, err;
 };
 
-inline std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+inline std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-// Runs `program` (a path) with `args`; `folder` holds the captured output and must exist.
-inline ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& folder) {
-    const std::string out = (folder / "program.out").string(), err = (folder / "program.err").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
+// Runs `program` (a path) with `args`; `unset` names environment variables the child goes
+// without (DISPLAY, say); `stdinFile` feeds standard input (empty: /dev/null).
+inline ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& unset = {}, const std::string& stdinFile = {}) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tiltyard-run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(dir);
+    const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
+    ProgramRun run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open(stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const std::string& name : unset) ::unsetenv(name.c_str());
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
-    ProgramRun run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWhole(out);
-    run.err = ReadWhole(err);
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = ReadWhole(outPath);
+    run.err = ReadWhole(errPath);
+    std::filesystem::remove_all(dir);
     return run;
 }
 
-inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
-    return RunCommand(TILTYARD_PROGRAM, args, folder);
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                             const std::string& stdinFile = {}) {
+    return RunCommand(TILTYARD_PROGRAM, args, unset, stdinFile);
 }
 
-// One line on stderr (after the program's log lines, which start with no "tiltyard").
+// For tests that keep their files in a folder of their own: the output is captured apart from it.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::filesystem::path& /*folder*/) {
+    return RunProgram(args);
+}
+
+inline bool OneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+// The last line (after the program's log lines).
 inline std::string LastLine(const std::string& text) {
     std::string t = text;
     while (!t.empty() && t.back() == '\n') t.pop_back();
