@@ -44,7 +44,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     components_.push_back(std::move(component));
     raw->OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->AsBehaviour()) {
         if (scene_->IsActivated() && !template_) {
             // Added at run time: created at once, like a clone.
             scene_->Register(*b);
@@ -83,7 +83,7 @@ void SceneObject::RefreshActive(bool parentActive) {
         if (!now) {
             // Deactivating an object stops the routines of its behaviours.
             for (auto& c : components_)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllRoutines();
+                if (auto* b = c->AsBehaviour()) b->StopAllRoutines();
         }
         for (auto& c : components_) c->UpdateLive();
     }
@@ -198,7 +198,7 @@ bool Component::IsActiveAndEnabled() const { return live_; }
 
 void Component::UpdateLive() {
     bool created = true;
-    if (auto* b = dynamic_cast<Behaviour*>(this)) created = b->created_;
+    if (auto* b = AsBehaviour()) created = b->created_;
     const bool now = enabled_ && object_ && !object_->template_ && !object_->destroyed_ && object_->activeInHierarchy_ &&
                      created && object_->scene_->IsActivated();
     if (now == live_) return;
