@@ -63,7 +63,8 @@ inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.po
 class PlacementCache {
 public:
     void Invalidate() { ++stamp_; }
-    Pose Of(const SceneObject& object);
+    // Valid until the next call (which may grow the slots).
+    const Pose& Of(const SceneObject& object);
     bool TakeHierarchyChanged() { return std::exchange(hierarchyChanged_, false); }
 
 private:
