@@ -21,10 +21,9 @@ using namespace physics;
 
 namespace physics {
 
-const Pose& PlacementCache::Of(const SceneObject& object) {
+const Pose& PlacementCache::Derive(const SceneObject& object) {
     const std::uint32_t index = object.Id().index;
     if (index >= slots_.size()) slots_.resize(index + 64);
-    if (slots_[index].stamp == stamp_) return slots_[index].pose;
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
