@@ -15,22 +15,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
     return AxisAngle(Vec3::Up(), yDeg) * AxisAngle(Vec3::Right(), xDeg) * AxisAngle(Vec3::Forward(), zDeg);
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * w + Cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-    const float len = std::sqrt(QuatDot(*this, *this));
-    if (!(len > 1e-12f) || !std::isfinite(len)) return Identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
-bool Quat::IsFinite() const {
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
-}
-
 float Quat::YawDegrees() const {
     const Vec3 f = Forward();
     float deg = std::atan2(f.x, f.z) * kRadToDeg;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "core/Vec3.h"
 
 namespace tiltyard {
@@ -20,13 +22,22 @@ struct Quat {
                 w * o.z + x * o.y - y * o.x + z * o.w,
                 w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vec3 operator*(Vec3 v) const;
+    // Inline: the physics sync turns thousands of placements a step.
+    Vec3 operator*(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = Cross(u, v) * 2.0f;
+        return v + t * w + Cross(u, t);
+    }
     constexpr Quat Inverse() const { return {-x, -y, -z, w}; }
     constexpr bool operator==(const Quat&) const = default;
 
     Vec3 Forward() const { return *this * Vec3::Forward(); }
-    Quat Normalized() const;
-    bool IsFinite() const;
+    Quat Normalized() const {
+        const float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (!(len > 1e-12f) || !std::isfinite(len)) return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
     // Heading about world up, degrees in [0, 360).
     float YawDegrees() const;
 };

@@ -95,7 +95,7 @@ void Animator::FireEvents(float from, float to) {
         const AnimationEvent& e = clip->events[i];
         if (!(e.time >= from && e.time < to) && !(from == 0 && e.time == 0 && to > 0)) continue;
         for (auto& c : Object().Components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsActiveAndEnabled()) b->OnAnimationEvent(e.function);
+            if (auto* b = c->AsBehaviour(); b && b->IsActiveAndEnabled()) b->OnAnimationEvent(e.function);
         if (state_ != state) return;  // an event changed the state
     }
 }

@@ -13,6 +13,7 @@ class Collider2D;
 // order of one frame.
 class Behaviour : public Component {
 public:
+    Behaviour* AsBehaviour() final { return this; }
     // On creation: inside the scene's activation or the cloning call, before anything else.
     virtual void OnCreate() {}
     // Inside the call that activates, enables, deactivates or disables it.

@@ -9,6 +9,7 @@ namespace tiltyard {
 class SceneObject;
 class Scene;
 class Transform;
+class Behaviour;
 
 // Lists the references a component holds, so a clone can point them into itself.
 class RefVisitor {
@@ -35,6 +36,9 @@ public:
     virtual void Refs(RefVisitor&) {}
     // Per-frame engine work of components registered with Scene::AddTicker.
     virtual void Tick(float /*dt*/) {}
+    // The component as a behaviour, or null: the scene's passes ask every component, and a
+    // cast costs far more than this call.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 protected:
     Component() = default;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -26,7 +27,10 @@ public:
         } else {
             const auto& list = o->Components();
             if (slot_ >= list.size()) return nullptr;
-            return dynamic_cast<T*>(list[slot_].get());
+            Component* c = list[slot_].get();
+            // Mostly a reference names its component's own class: one type record, no cast.
+            if (c && &typeid(*c) == &typeid(T)) return static_cast<T*>(c);
+            return dynamic_cast<T*>(c);
         }
     }
     T* operator->() const { return Get(); }

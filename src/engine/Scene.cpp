@@ -58,13 +58,13 @@ void Scene::Awaken(std::vector<SceneObject*>& created) {
     std::vector<Behaviour*> fresh;
     for (SceneObject* o : created)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) fresh.push_back(b);
+            if (auto* b = c->AsBehaviour()) fresh.push_back(b);
     for (Behaviour* b : fresh) Register(*b);
     std::stable_sort(fresh.begin(), fresh.end(), [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
     // Engine components go live first, so behaviours can use them in their creation step.
     for (SceneObject* o : created)
         for (auto& c : o->components_)
-            if (!dynamic_cast<Behaviour*>(c.get())) c->UpdateLive();
+            if (!c->AsBehaviour()) c->UpdateLive();
     for (Behaviour* b : fresh) {
         if (b->Object().IsDestroyed()) continue;
         b->created_ = true;
@@ -178,7 +178,7 @@ void Scene::FlushDestroyed() {
     for (SceneObject* o : roots) collect(collect, *o);
     for (SceneObject* o : doomed) {
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->AsBehaviour()) {
                 b->StopAllRoutines();
                 Unregister(*b);
             }
@@ -258,7 +258,7 @@ void Scene::RunLateUpdate() {
 
 void Scene::DeliverTrigger(SceneObject& o, Collider& other, bool enter) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = o.components_[i]->AsBehaviour();
         if (!b || !b->IsActiveAndEnabled()) continue;
         if (enter)
             b->OnTriggerEnter(other);
@@ -269,7 +269,7 @@ void Scene::DeliverTrigger(SceneObject& o, Collider& other, bool enter) {
 
 void Scene::DeliverTrigger2D(SceneObject& o, Collider2D& other) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = o.components_[i]->AsBehaviour();
         if (b && b->IsActiveAndEnabled()) b->OnTriggerEnter2D(other);
     }
 }

@@ -7,15 +7,6 @@
 
 namespace tiltyard {
 namespace {
-// Process-wide registry behind ObjectId: slot index -> live object and its serial.
-struct Slot {
-    SceneObject* object = nullptr;
-    std::uint32_t serial = 0;
-};
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: index 0 is never handed out
-    return slots;
-}
 std::vector<std::uint32_t>& FreeSlots() {
     static std::vector<std::uint32_t> free;
     return free;
@@ -23,17 +14,10 @@ std::vector<std::uint32_t>& FreeSlots() {
 std::uint32_t nextSerial = 1;
 }  // namespace
 
-SceneObject* SceneObject::Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    auto& slots = Slots();
-    if (id.index >= slots.size()) return nullptr;
-    const Slot& s = slots[id.index];
-    return s.serial == id.serial ? s.object : nullptr;
-}
-
 SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
     transform_.owner_ = this;
-    auto& slots = Slots();
+    auto& slots = registry_;
+    if (slots.empty()) slots.emplace_back();
     std::uint32_t index;
     if (!FreeSlots().empty()) {
         index = FreeSlots().back();
@@ -48,7 +32,7 @@ SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(
 
 SceneObject::~SceneObject() {
     components_.clear();
-    auto& slots = Slots();
+    auto& slots = registry_;
     if (id_.index < slots.size() && slots[id_.index].serial == id_.serial) {
         slots[id_.index] = {};
         FreeSlots().push_back(id_.index);
@@ -60,7 +44,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     components_.push_back(std::move(component));
     raw->OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->AsBehaviour()) {
         if (scene_->IsActivated() && !template_) {
             // Added at run time: created at once, like a clone.
             scene_->Register(*b);
@@ -99,7 +83,7 @@ void SceneObject::RefreshActive(bool parentActive) {
         if (!now) {
             // Deactivating an object stops the routines of its behaviours.
             for (auto& c : components_)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllRoutines();
+                if (auto* b = c->AsBehaviour()) b->StopAllRoutines();
         }
         for (auto& c : components_) c->UpdateLive();
     }
@@ -108,8 +92,6 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 // --- Transform ---
-
-SceneObject* Transform::Parent() const { return SceneObject::Resolve(parent_); }
 
 namespace {
 // The world placement of a transform in one walk up its chain: each ancestor is derived once,
@@ -216,7 +198,7 @@ bool Component::IsActiveAndEnabled() const { return live_; }
 
 void Component::UpdateLive() {
     bool created = true;
-    if (auto* b = dynamic_cast<Behaviour*>(this)) created = b->created_;
+    if (auto* b = AsBehaviour()) created = b->created_;
     const bool now = enabled_ && object_ && !object_->template_ && !object_->destroyed_ && object_->activeInHierarchy_ &&
                      created && object_->scene_->IsActivated();
     if (now == live_) return;

@@ -116,6 +116,14 @@ public:
     static SceneObject* Resolve(ObjectId id);
 
 private:
+    // Process-wide registry behind ObjectId: slot index -> live object and its serial. Slot 0
+    // stays empty: index 0 is never handed out. In the header, so a look-up costs no call.
+    struct RegistrySlot {
+        SceneObject* object = nullptr;
+        std::uint32_t serial = 0;
+    };
+    static inline std::vector<RegistrySlot> registry_;
+
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -132,5 +140,13 @@ private:
     bool template_ = false;
     bool destroyed_ = false;
 };
+
+inline SceneObject* SceneObject::Resolve(ObjectId id) {
+    if (!id || id.index >= registry_.size()) return nullptr;
+    const RegistrySlot& s = registry_[id.index];
+    return s.serial == id.serial ? s.object : nullptr;
+}
+
+inline SceneObject* Transform::Parent() const { return SceneObject::Resolve(parent_); }
 
 }  // namespace tiltyard

@@ -156,12 +156,17 @@ void IndicatorPanel::Paint() {
         placements_[i] = Place(viewport, screen.width, screen.height, halfScreenWidth, halfScreenHeight);
     }
     areas_.clear();
-    for (const ObjectRef& ref : hudAreas) {
-        const SceneObject* area = ref.Get();
+    areaLooks_.resize(hudAreas.size());
+    for (std::size_t a = 0; a < hudAreas.size(); ++a) {
+        const SceneObject* area = hudAreas[a].Get();
         if (!area || !area->activeInHierarchy()) continue;
-        const Image* image = area->GetComponent<Image>();
-        const Button* button = area->GetComponent<Button>();
-        const TextLabel* text = area->GetComponent<TextLabel>();
+        AreaLook& known = areaLooks_[a];
+        if (known.object != area->Id() || known.components != area->Components().size())
+            known = {area->Id(), area->Components().size(), area->GetComponent<Image>(), area->GetComponent<Button>(),
+                     area->GetComponent<TextLabel>()};
+        const Image* image = known.image;
+        const Button* button = known.button;
+        const TextLabel* text = known.text;
         const WidgetRect* rect = image && image->color.a > 0 ? &image->rect
                                  : button                    ? &button->rect
                                  : text && text->enabled() && !text->inWorld && !text->text.empty() ? &text->rect
@@ -217,6 +222,7 @@ void IndicatorPanel::ReloadIndicatorList() {
     placements_.reserve(testIndicator2D.size());
     order_.reserve(testIndicator2D.size());
     areas_.reserve(hudAreas.size());
+    areaLooks_.reserve(hudAreas.size());
 }
 
 void IndicatorPanel::UpdateTextList() {

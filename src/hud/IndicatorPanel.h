@@ -12,6 +12,7 @@
 
 namespace tiltyard {
 
+class Button;
 class Tutorial;
 
 // Markers at the left or right screen edge for riders outside the view, one per roster slot.
@@ -77,6 +78,16 @@ private:
     std::vector<Placement> placements_;
     std::vector<std::size_t> order_;
     std::vector<Area> areas_;
+    // Each HUD area's look, found once: an object only ever gains components, so the same
+    // object with as many components as then still has the same first of each kind.
+    struct AreaLook {
+        ObjectId object;
+        std::size_t components = 0;
+        const Image* image = nullptr;
+        const Button* button = nullptr;
+        const TextLabel* text = nullptr;
+    };
+    std::vector<AreaLook> areaLooks_;
     float lastHalfWidth_ = -1, lastHalfHeight_ = -1;
 };
 

@@ -13,6 +13,7 @@
 #include "core/Math.h"
 #include "engine/ObjectId.h"
 #include "engine/Ref.h"
+#include "engine/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -63,10 +64,17 @@ inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.po
 class PlacementCache {
 public:
     void Invalidate() { ++stamp_; }
-    Pose Of(const SceneObject& object);
+    // Valid until the next call (which may grow the slots). An object already placed in this
+    // pass is answered inline: most calls are those.
+    const Pose& Of(const SceneObject& object) {
+        const std::uint32_t index = object.Id().index;
+        if (index < slots_.size() && slots_[index].stamp == stamp_) return slots_[index].pose;
+        return Derive(object);
+    }
     bool TakeHierarchyChanged() { return std::exchange(hierarchyChanged_, false); }
 
 private:
+    const Pose& Derive(const SceneObject& object);
     struct Slot {
         std::uint64_t stamp = 0;
         Pose pose;

@@ -21,10 +21,9 @@ using namespace physics;
 
 namespace physics {
 
-Pose PlacementCache::Of(const SceneObject& object) {
+const Pose& PlacementCache::Derive(const SceneObject& object) {
     const std::uint32_t index = object.Id().index;
     if (index >= slots_.size()) slots_.resize(index + 64);
-    if (slots_[index].stamp == stamp_) return slots_[index].pose;
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
@@ -32,11 +31,12 @@ Pose PlacementCache::Of(const SceneObject& object) {
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
     known = known && SameBits(slots_[index].local, local);
-    Pose parentPose;
+    const Pose* parentPose = nullptr;
     std::uint32_t parentVersion = 0;
     if (parent) {
-        parentPose = Of(*parent);
-        // The recursion may have grown the slots: look them up again.
+        // The recursion may have grown the slots: look them up again. Nothing grows them once
+        // it is back, so the parent's pose stays put.
+        parentPose = &Of(*parent);
         parentVersion = slots_[parent->Id().index].version;
         known = known && slots_[index].parentVersion == parentVersion;
     }
@@ -47,7 +47,7 @@ Pose PlacementCache::Of(const SceneObject& object) {
     }
     Pose pose;
     if (parent) {
-        const Pose& p = parentPose;
+        const Pose& p = *parentPose;
         pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
         pose.rotation = (p.rotation * t.localRotation).Normalized();
         pose.scale = Scale(p.scale, t.localScale);
@@ -57,7 +57,7 @@ Pose PlacementCache::Of(const SceneObject& object) {
     const bool self = slot.self == object.Id();
     const std::uint32_t version = self && SameBits(slot.pose, pose) ? slot.version : slot.version + 1;
     slot = {stamp_, pose, object.Id(), parentId, local, version, parentVersion};
-    return pose;
+    return slot.pose;
 }
 
 bool IsLayer(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayers; }
