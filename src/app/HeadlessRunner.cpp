@@ -29,11 +29,10 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     keyboard_.PlaceForScreen(options.screenWidth, options.screenHeight);
     // A replay holds what the keys' finger did already, so its keys do not steer a second time.
     if (!setup.replay) script_->UseKeyboard(&keyboard_, [this] { return TextFieldFocused(runtime.ActiveScene()); });
-    botsOnly_ = options.botsOnly;
     summaryAsked_ = options.summary;
     if (summaryOut) summaryOut_ = summaryOut;
-    runtime.sceneLoaded = [this](Scene& scene) { SceneLoaded(scene); };
-    tape_ = std::make_unique<ReplayDriver>(options, setup, runtime, *script_);
+    runtime.sceneLoaded = [this](Scene&) { SceneLoaded(); };
+    tape_ = std::make_unique<ReplayDriver>(headless, setup, runtime, *script_);
     tape_->Start();
 
     runtime.LoadSceneNow(setup.sceneIndex);
@@ -42,11 +41,9 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     return true;
 }
 
-void HeadlessSession::SceneLoaded(Scene& scene) {
-    const SceneAccount& account = runtime.ActiveAccount();
-    if (botsOnly_ && !(account.handPlayerToBot && account.handPlayerToBot(scene)))
-        LogLine("--bots-only: this scene has no player's rider to hand to a bot");
+void HeadlessSession::SceneLoaded() {
     if (!summaryAsked_) return;
+    const SceneAccount& account = runtime.ActiveAccount();
     narrator_.reset();
     if (account.narrator) {
         narrator_ = account.narrator(summaryOut_);

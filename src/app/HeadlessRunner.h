@@ -38,9 +38,8 @@ private:
     std::unique_ptr<ScriptPlayer> script_;
     KeyboardFinger keyboard_;  // scripted keys steer and strike as the window's do
     // The readable account (--summary): the shown scene's narrator, if its account has one.
-    void SceneLoaded(Scene& scene);
+    void SceneLoaded();
     bool summaryAsked_ = false;
-    bool botsOnly_ = false;
     std::FILE* summaryOut_ = stdout;
     std::unique_ptr<SceneNarrator> narrator_;
     bool narrated_ = false;

@@ -1,7 +1,7 @@
 #include "app/InputRecorder.h"
 
 #include "content/ArenaTuningFile.h"
-#include "core/Random.h"
+#include "app/RunSetup.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
@@ -17,15 +17,15 @@ void InputRecorder::Stop() {
     Input().queued = nullptr;
 }
 
-void InputRecorder::Start(const Options& options, const Runtime& runtime, int sceneIndex, ScriptPlayer& script) {
+void InputRecorder::Start(const Runtime& runtime, int sceneIndex, ScriptPlayer& script, bool botsOnly) {
     replay_ = Replay{};
     replay_.gameVersion = TILTYARD_VERSION;
     replay_.sceneIndex = sceneIndex;
     replay_.sceneName = runtime.SceneName(sceneIndex);
-    replay_.seed = Random::LastSeed();
+    replay_.seed = SeedInUse();
     replay_.screenWidth = lastWidth_ = runtime.screen.width;
     replay_.screenHeight = lastHeight_ = runtime.screen.height;
-    replay_.botsOnly = options.botsOnly && options.headless;
+    replay_.botsOnly = botsOnly;
     replay_.settings = SettingsValues();
     replay_.tuning = content::ArenaTuningValues();
     lastPad_ = GamepadState{};

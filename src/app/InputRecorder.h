@@ -24,7 +24,7 @@ public:
 
     // Call after PrepareRun (the seed and settings are then those of the run) and before the
     // first scene loads. Starts listening to the input queue and to the script's events.
-    void Start(const Options& options, const Runtime& runtime, int sceneIndex, ScriptPlayer& script);
+    void Start(const Runtime& runtime, int sceneIndex, ScriptPlayer& script, bool botsOnly);
     // Call right before runtime.Frame(dt), after this frame's input has been queued.
     void BeforeFrame(const Runtime& runtime, float dt);
     // After every scene load: marks the frame that loaded the last scene with a match.

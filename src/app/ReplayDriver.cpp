@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Report.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 
@@ -13,16 +14,19 @@ ReplayDriver::ReplayDriver(const Options& options, const RunSetup& setup, Runtim
 
 void ReplayDriver::Start() {
     if (replay_) runtime_.screen = {replay_->screenWidth, replay_->screenHeight};
-    if (replay_ && replay_->botsOnly) {
-        // A bots-only run hands the player's rider over in every scene it loads, in any front end.
+    // A bots-only run (headless) hands the player's rider over in every scene it loads, and so
+    // does its replay, in any front end.
+    const bool botsOnly = replay_ ? replay_->botsOnly : options_.botsOnly && options_.headless;
+    if (botsOnly) {
         runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
-            if (before) before(scene);
             const SceneAccount& account = runtime_.ActiveAccount();
-            if (account.handPlayerToBot) account.handPlayerToBot(scene);
+            if (!(account.handPlayerToBot && account.handPlayerToBot(scene)))
+                LogLine("--bots-only: this scene has no player's rider to hand to a bot");
+            if (before) before(scene);
         };
     }
     if (!options_.recordFile.empty()) {
-        recorder_.Start(options_, runtime_, sceneIndex_, script_);
+        recorder_.Start(runtime_, sceneIndex_, script_, botsOnly);
         runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
             if (before) before(scene);
             recorder_.SceneLoaded(runtime_);

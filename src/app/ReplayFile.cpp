@@ -4,7 +4,6 @@
 
 #include "app/RunSetup.h"
 #include "content/ArenaTuningFile.h"
-#include "core/Random.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -193,7 +192,6 @@ bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup
 }
 
 void StartReplay(const Replay& replay, Runtime& runtime) {
-    Random::Seed(replay.seed);
     OpenScratchSettings(replay.settings);
     runtime.screen = {replay.screenWidth, replay.screenHeight};
 }

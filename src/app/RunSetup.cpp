@@ -15,7 +15,6 @@
 
 namespace tiltyard::app {
 namespace {
-std::uint64_t seedInUse = 1;
 
 // A launch of its own: the system's entropy, mixed with the clock in case it is weak.
 std::uint64_t FreshSeed() {
@@ -27,7 +26,7 @@ std::uint64_t FreshSeed() {
 }
 }  // namespace
 
-std::uint64_t SeedInUse() { return seedInUse; }
+std::uint64_t SeedInUse() { return Random::LastSeed(); }
 
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error) {
     if (!options.dataDir.empty()) {
@@ -64,9 +63,9 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     // Headless runs keep their default seed so scripts and tests replay; a window or a page
     // plays a match of its own unless a seed is asked for; a replay plays its recorded one.
-    seedInUse = setup.replay ? setup.replay->seed : options.seedGiven || options.headless ? options.seed : FreshSeed();
-    Random::Seed(seedInUse);
-    LogLine("Seed " + std::to_string(seedInUse) + " (replay with --seed " + std::to_string(seedInUse) + ")");
+    const std::uint64_t seed = setup.replay ? setup.replay->seed : options.seedGiven || options.headless ? options.seed : FreshSeed();
+    Random::Seed(seed);
+    LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
     content::StartServices();
     if (setup.replay) StartReplay(*setup.replay, runtime);
