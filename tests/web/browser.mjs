@@ -6,7 +6,8 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { startServer } from "../../scripts/web-serve.mjs";
 
-export const WEB_ROOT = fileURLToPath(new URL("../../build/web", import.meta.url));
+// TILTYARD_WEB_ROOT serves another build (to measure two side by side).
+export const WEB_ROOT = process.env.TILTYARD_WEB_ROOT || fileURLToPath(new URL("../../build/web", import.meta.url));
 
 // A mid-size phone held upright.
 export const PHONE = {

@@ -1,7 +1,8 @@
 // Measures the browser build (not a test: figures for the README). Prints the download sizes
 // raw and gzip -9, the time from navigation to the first drawn frame (median of cold loads:
 // a new browser each time, and a new empty profile in a running browser), and frames per
-// second in the arena at a phone's viewport. Usage: node measure.mjs [LOADS]
+// second in the arena at a phone's viewport, with what a frame costs in play (logic and physics)
+// and in drawing. Usage: node measure.mjs [LOADS]   (TILTYARD_WEB_ROOT=DIR measures another build)
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -65,7 +66,9 @@ for (const dpr of [PHONE.deviceScaleFactor, 1]) {
   await page.waitForTimeout(5000);
   const afterReport = await report(page);
   const fps = (afterReport.frame - before.frame) / ((Date.now() - t0) / 1000);
-  console.log(`Arena, ${PHONE.viewport.width}x${PHONE.viewport.height} at ${dpr}x: ${fps.toFixed(1)} frames per second`);
+  const cost = await page.evaluate(() => window.tiltyardFrameCost());
+  console.log(`Arena, ${PHONE.viewport.width}x${PHONE.viewport.height} at ${dpr}x: ${fps.toFixed(1)} frames per second;` +
+    ` a frame (mean of ${cost.frames}) ${cost.frame.toFixed(2)} ms: play ${cost.play.toFixed(2)} ms (${cost.playPerGameSecond.toFixed(1)} ms a game second), drawing ${cost.draw.toFixed(2)} ms`);
   await context.close();
 }
 await browser.close();

@@ -48,6 +48,15 @@ struct Game {
     std::unique_ptr<app::ReplayDriver> tape;
     std::string replayText;
     bool offeringReplay = false;
+    // What the last frames cost in the page's own time: the whole frame (play and drawing) and
+    // the drawing alone, so the game's share can be told from the rasteriser's.
+    static constexpr int kCostFrames = 120;
+    double frameMs[kCostFrames] = {};
+    double drawMs[kCostFrames] = {};
+    double gameSeconds[kCostFrames] = {};
+    int costCount = 0;
+    double drawStartedMs = 0, drawSpentMs = 0;
+    std::string costText;
 };
 Game* game = nullptr;
 
@@ -75,6 +84,8 @@ EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
         return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
     };
+    // Means over the last frames, in milliseconds: {frames, frame, draw, play, playPerGameSecond}.
+    window.tiltyardFrameCost = function() { return JSON.parse(UTF8ToString(_tiltyard_frame_cost())); };
 });
 
 // Browsers keep audio suspended until the player touches, clicks or types; each of those tries
@@ -141,7 +152,13 @@ void Frame() {
         return;
     }
     if (g.tape->TakesLiveInput()) g.input.ReadGamepad();
+    g.drawSpentMs = 0;
+    const double frameStart = emscripten_get_now();
     g.runtime->Frame(g.tape->BeforeFrame(dt));
+    const int slot = g.costCount++ % Game::kCostFrames;
+    g.frameMs[slot] = emscripten_get_now() - frameStart;
+    g.drawMs[slot] = g.drawSpentMs;
+    g.gameSeconds[slot] = dt;
     g.sound.Update(Audio());
     g.input.AfterFrame();
     if (Scene* scene = g.runtime->ActiveScene(); scene && !g.tape->Replaying()) {
@@ -161,10 +178,20 @@ void Frame() {
 
 void Draw(Scene& scene) {
     Game& g = *game;
+    const double start = emscripten_get_now();
     const CanvasSize& size = g.canvas.Size();
     app::DrawScene(scene, g.renderer,
                    {size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth), static_cast<float>(size.cssHeight)},
                    FrameDelta(), g.list);
+    g.drawSpentMs += emscripten_get_now() - start;
+}
+
+// The page's clock is coarse (a tenth of a millisecond in some browsers): a mean over many frames
+// still tells a frame's play apart from another build's.
+double Mean(const double* values, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += values[i];
+    return n > 0 ? sum / n : 0;
 }
 }  // namespace
 
@@ -238,4 +265,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_report(int objects) {
     game->reportText = tiltyard::app::BuildReport(*game->runtime, options)
                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->reportText.c_str();
+}
+
+// What the page's last frames cost (see window.tiltyardFrameCost).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_frame_cost() {
+    using tiltyard::web::game;
+    if (!game) return "{}";
+    using tiltyard::web::Game;
+    const int n = std::min(game->costCount, Game::kCostFrames);
+    double play[Game::kCostFrames];
+    double playMs = 0, gameSeconds = 0;
+    for (int i = 0; i < n; ++i) {
+        play[i] = game->frameMs[i] - game->drawMs[i];
+        playMs += play[i];
+        gameSeconds += game->gameSeconds[i];
+    }
+    nlohmann::json cost = {{"frames", n},
+                           {"frame", tiltyard::web::Mean(game->frameMs, n)},
+                           {"draw", tiltyard::web::Mean(game->drawMs, n)},
+                           {"play", tiltyard::web::Mean(play, n)},
+                           // A slower frame plays more fixed steps: play per second of game time
+                           // compares two builds whatever their frame rates.
+                           {"playPerGameSecond", gameSeconds > 0 ? playMs / gameSeconds : 0.0}};
+    game->costText = cost.dump();
+    return game->costText.c_str();
 }
