@@ -27,7 +27,7 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
-    const Pose local{t.localPosition, t.localRotation, t.localScale};
+    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
     known = known && SameBits(slots_[index].local, local);
@@ -48,9 +48,9 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     Pose pose;
     if (parent) {
         const Pose& p = *parentPose;
-        pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
-        pose.rotation = (p.rotation * t.localRotation).Normalized();
-        pose.scale = Scale(p.scale, t.localScale);
+        pose.position = p.position + p.rotation * Scale(p.scale, t.LocalPosition());
+        pose.rotation = (p.rotation * t.LocalRotation()).Normalized();
+        pose.scale = Scale(p.scale, t.LocalScale());
     } else {
         pose = local;
     }
