@@ -72,6 +72,15 @@ public:
         return Derive(object);
     }
     bool TakeHierarchyChanged() { return std::exchange(hierarchyChanged_, false); }
+    // Whether neither the object nor any of its ancestors has changed (local values or parent)
+    // since the placement clock read `since`.
+    static bool UntouchedSince(const SceneObject& object, std::uint64_t since) {
+        for (const SceneObject* o = &object; o; o = o->transform().Parent())
+            if (o->transform().ChangedAt() > since) return false;
+        return true;
+    }
+    // Placements worked out afresh so far (the others were known to be as last time).
+    std::uint64_t Derived() const { return derived_; }
 
 private:
     const Pose& Derive(const SceneObject& object);
@@ -82,9 +91,11 @@ private:
         Pose local;                    // the transform's own fields it was derived from
         std::uint32_t version = 0;     // bumped whenever the pose changes
         std::uint32_t parentVersion = 0;
+        std::uint64_t derivedAt = 0;   // the placement clock when the transform last matched `local`
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;
+    std::uint64_t derived_ = 0;
     bool hierarchyChanged_ = false;
 };
 
@@ -129,6 +140,9 @@ struct ColliderEntry {
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
     Pose lastPose;
+    // A resting static found in place, with its shape as built: the placement clock's reading
+    // then, so a later sync that finds its chain untouched since need not place it again. 0: not.
+    std::uint64_t restingAt = 0;
     bool warned = false;
     // Its placement and bounds in the world for the current contact scan.
     std::uint64_t scanStamp = 0;
