@@ -134,6 +134,8 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     impl_->structureDirty = true;
 }
 
+std::uint64_t PhysicsWorld::PlacementsDerived() const { return impl_->placements.Derived(); }
+
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (!IsLayer(layerA) || !IsLayer(layerB)) return false;
     return !((impl_->layerFilter.meets[layerA] >> layerB) & 1u);
