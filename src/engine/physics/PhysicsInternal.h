@@ -121,6 +121,21 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// A collider's own settings bit for bit: the same bits compare the same way against a built key
+// as they did before, so a match needs no second look at the key.
+struct ShapeSettings {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center, size;
+    float radius = 0, height = 0;
+    int axis = 1;
+    bool trigger = false;
+    static ShapeSettings Of(const Collider& c) { return {c.shape, c.center, c.size, c.radius, c.height, c.axis, c.isTrigger()}; }
+    bool Same(const ShapeSettings& o) const {
+        return shape == o.shape && SameBits(center, o.center) && SameBits(size, o.size) && SameBits(radius, o.radius) &&
+               SameBits(height, o.height) && axis == o.axis && trigger == o.trigger;
+    }
+};
+
 struct BodyEntry;
 struct ColliderPart;
 
@@ -141,8 +156,10 @@ struct ColliderEntry {
     bool dirty = true;
     Pose lastPose;
     // A resting static found in place, with its shape as built: the placement clock's reading
-    // then, so a later sync that finds its chain untouched since need not place it again. 0: not.
+    // then, and its settings, so a later sync that finds its chain untouched and its settings as
+    // they were need not place it again. 0: not.
     std::uint64_t restingAt = 0;
+    ShapeSettings restingSettings;
     bool warned = false;
     // Its placement and bounds in the world for the current contact scan.
     std::uint64_t scanStamp = 0;

@@ -217,7 +217,7 @@ void PhysicsWorld::Impl::SyncIn() {
         // Untouched since it was last found in place, a resting static is where it was, at the
         // scale its shape was built for: only its settings and layer can have changed.
         if (resting && c->restingAt && PlacementCache::UntouchedSince(object, c->restingAt) &&
-            KeyOf(*c->collider, c->key.scale) == c->key && LayerOf(object) == c->layer)
+            ShapeSettings::Of(*c->collider).Same(c->restingSettings) && LayerOf(object) == c->layer)
             continue;
         c->restingAt = 0;
         const Pose pose = placements.Of(object);
@@ -228,7 +228,10 @@ void PhysicsWorld::Impl::SyncIn() {
         }
         // Placed now, in the same pass; anything rebuilt below is placed by its rebuild.
         if (c->standalone && !c->dirty) SyncStandalone(*c, pose);
-        if (resting && !c->dirty && !c->moving && pose.IsFinite()) c->restingAt = Transform::PlacementClock();
+        if (resting && !c->dirty && !c->moving && pose.IsFinite()) {
+            c->restingAt = Transform::PlacementClock();
+            c->restingSettings = ShapeSettings::Of(*c->collider);
+        }
     }
     // Walking every collider's chain above showed any re-parenting.
     if (placements.TakeHierarchyChanged()) membershipDirty = true;
