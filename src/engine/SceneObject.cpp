@@ -125,28 +125,33 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 // A world point in the frame of a transform placed at `w`.
-Vec3 LocalPoint(const WorldPlacement& w, Vec3 world) { return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale); }
+inline Vec3 LocalPoint(const WorldPlacement& w, Vec3 world) { return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale); }
 }  // namespace
 
 void Transform::SetPosition(Vec3 world) {
     const SceneObject* p = Parent();
-    SetLocalPosition(p ? LocalPoint(WorldOf(p->transform_), world) : world);
+    localPosition_ = p ? LocalPoint(WorldOf(p->transform_), world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(Quat world) {
     const SceneObject* p = Parent();
-    SetLocalRotation(p ? (WorldOf(p->transform_).rotation.Inverse() * world).Normalized() : world.Normalized());
+    localRotation_ = p ? (WorldOf(p->transform_).rotation.Inverse() * world).Normalized() : world.Normalized();
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
     const SceneObject* p = Parent();
     if (!p) {
-        SetLocalPositionAndRotation(world, rotation.Normalized());
-        return;
+        localPosition_ = world;
+        localRotation_ = rotation.Normalized();
+    } else {
+        // The parent's placement does not depend on this transform: derive it once for both.
+        const WorldPlacement w = WorldOf(p->transform_);
+        localPosition_ = LocalPoint(w, world);
+        localRotation_ = (w.rotation.Inverse() * rotation).Normalized();
     }
-    // The parent's placement does not depend on this transform: derive it once for both.
-    const WorldPlacement w = WorldOf(p->transform_);
-    SetLocalPositionAndRotation(LocalPoint(w, world), (w.rotation.Inverse() * rotation).Normalized());
+    Touch();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

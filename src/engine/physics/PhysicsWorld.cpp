@@ -27,11 +27,11 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
+    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
     // Untouched since it was last derived, its own fields are as they were without a look at them.
-    known = known && (t.ChangedAt() <= slots_[index].derivedAt ||
-                      SameBits(slots_[index].local, Pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()}));
+    known = known && (t.ChangedAt() <= slots_[index].derivedAt || SameBits(slots_[index].local, local));
     const std::uint64_t now = Transform::PlacementClock();
     const Pose* parentPose = nullptr;
     std::uint32_t parentVersion = 0;
@@ -49,7 +49,6 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
         return slot.pose;
     }
     ++derived_;
-    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     Pose pose;
     if (parent) {
         const Pose& p = *parentPose;
