@@ -58,9 +58,10 @@ inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(
 inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.position + pose.rotation * offset, pose.rotation); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
-// parent's, with the same arithmetic as Transform; an object whose own placement and parent's
-// are as last time keeps the pose it had, underived. It also notices an object seen with another
-// parent than last time (or for the first time), which may change what body a collider is in.
+// parent's, with the same arithmetic as Transform; an object untouched since it was last derived
+// (by its transform's stamp), whose parent's pose is as it was, keeps the pose it had. It also
+// notices an object seen with another parent than last time (or for the first time), which may
+// change what body a collider is in.
 class PlacementCache {
 public:
     void Invalidate() { ++stamp_; }
@@ -88,10 +89,9 @@ private:
         std::uint64_t stamp = 0;
         Pose pose;
         ObjectId self, parent;
-        Pose local;                    // the transform's own fields it was derived from
         std::uint32_t version = 0;     // bumped whenever the pose changes
         std::uint32_t parentVersion = 0;
-        std::uint64_t derivedAt = 0;   // the placement clock when the transform last matched `local`
+        std::uint64_t derivedAt = 0;   // the placement clock when it was last derived or found as it was
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;

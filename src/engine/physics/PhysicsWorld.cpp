@@ -30,8 +30,8 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
-    // Untouched since it was last derived, its own fields are as they were without a look at them.
-    known = known && (t.ChangedAt() <= slots_[index].derivedAt || SameBits(slots_[index].local, local));
+    // Untouched since it was last derived, its own values are as they were.
+    known = known && t.ChangedAt() <= slots_[index].derivedAt;
     const std::uint64_t now = Transform::PlacementClock();
     const Pose* parentPose = nullptr;
     std::uint32_t parentVersion = 0;
@@ -60,7 +60,7 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     }
     const bool self = slot.self == object.Id();
     const std::uint32_t version = self && SameBits(slot.pose, pose) ? slot.version : slot.version + 1;
-    slot = {stamp_, pose, object.Id(), parentId, local, version, parentVersion, now};
+    slot = {stamp_, pose, object.Id(), parentId, version, parentVersion, now};
     return slot.pose;
 }
 
