@@ -13,7 +13,7 @@ public:
     float angle = 0;
     void Update() override {
         angle += FrameDelta() * 90;
-        GetTransform().localRotation = Quat::AxisAngle(Vec3::Up(), angle);
+        GetTransform().SetLocalRotation(Quat::AxisAngle(Vec3::Up(), angle));
     }
 };
 
@@ -26,7 +26,7 @@ public:
             ++resumes;
         }
     }
-    void BeforeFirstFrame() override { StartRoutine(Loop(0.05f + 0.001f * static_cast<float>(GetTransform().localPosition.x))); }
+    void BeforeFirstFrame() override { StartRoutine(Loop(0.05f + 0.001f * static_cast<float>(GetTransform().LocalPosition().x))); }
 };
 
 void BM_EngineFrame(benchmark::State& state) {
@@ -35,7 +35,7 @@ void BM_EngineFrame(benchmark::State& state) {
         for (int i = 0; i < 900; ++i) s.CreateObject("spinner").AddComponent<Spinner>();
         for (int i = 0; i < 100; ++i) {
             SceneObject& o = s.CreateObject("waiter");
-            o.transform().localPosition.x = static_cast<float>(i);
+            o.transform().SetLocalPosition({static_cast<float>(i), 0, 0});
             o.AddComponent<Waiter>();
         }
     });

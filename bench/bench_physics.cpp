@@ -54,13 +54,13 @@ struct ArenaLoad {
 
     ArenaLoad() {
         SceneObject& ground = scene.CreateObject("Ground");
-        ground.transform().localPosition = {0, -0.5f, 0};
+        ground.transform().SetLocalPosition({0, -0.5f, 0});
         AddBox(ground, {2 * kHalfArena + 4, 1, 2 * kHalfArena + 4}, {}, false);
         for (int side = 0; side < 4; ++side) {
             SceneObject& fence = scene.CreateObject("Fence");
             const float sign = side % 2 == 0 ? 1.0f : -1.0f;
             const bool alongX = side < 2;
-            fence.transform().localPosition = alongX ? Vec3{0, 0, sign * (kHalfArena + 0.5f)} : Vec3{sign * (kHalfArena + 0.5f), 0, 0};
+            fence.transform().SetLocalPosition(alongX ? Vec3{0, 0, sign * (kHalfArena + 0.5f)} : Vec3{sign * (kHalfArena + 0.5f), 0, 0});
             AddBox(fence, alongX ? Vec3{2 * kHalfArena + 2, 3, 1} : Vec3{1, 3, 2 * kHalfArena + 2}, {0, 1.5f, 0}, false);
         }
         // Props on a jittered grid filling the arena; riders' paths run through them.
@@ -69,8 +69,8 @@ struct ArenaLoad {
             prop.tag = "Destruct";
             const float col = static_cast<float>(i % 15), row = static_cast<float>(i / 15);
             const float jitter = std::sin(static_cast<float>(i) * 12.9898f) * 0.6f;
-            prop.transform().localPosition = {col * 2.6f - 18.2f + jitter, 0, row * 2.6f - 17 - jitter};
-            prop.transform().localRotation = Quat::AxisAngle(Vec3::Up(), static_cast<float>(i * 37 % 180));
+            prop.transform().SetLocalPosition({col * 2.6f - 18.2f + jitter, 0, row * 2.6f - 17 - jitter});
+            prop.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Up(), static_cast<float>(i * 37 % 180)));
             AddBox(prop, {0.7f, 0.9f, 0.7f}, {0, 0.45f, 0}, true);
         }
         riders.reserve(kRiders);
@@ -88,7 +88,7 @@ struct ArenaLoad {
             r.doll = test::BuildRagdoll(scene, r.mount, {0, 0.7f, 0}, true);
             SceneObject& lance = scene.CreateObject("Lance", r.doll.bones[5]);  // the right forearm
             lance.tag = "Weapon";
-            lance.transform().localPosition = {0.2f, 0, 1.2f};
+            lance.transform().SetLocalPosition({0.2f, 0, 1.2f});
             lance.AddComponent<Rigidbody>().SetKinematic(true);
             AddBox(lance, {0.12f, 0.12f, 3}, {}, true);
             r.radius = 4 + 1.4f * static_cast<float>(i);
@@ -109,8 +109,8 @@ struct ArenaLoad {
             r.mount->transform().SetPositionAndRotation({r.radius * std::cos(a), 0, r.radius * std::sin(a)},
                                                         Quat::AxisAngle(Vec3::Up(), -a * 57.29578f));
             const float swing = 25 * std::sin(time * 6 + r.phase);
-            r.doll.bones[2]->transform().localRotation = Quat::AxisAngle(Vec3::Right(), swing);
-            r.doll.bones[3]->transform().localRotation = Quat::AxisAngle(Vec3::Right(), -swing);
+            r.doll.bones[2]->transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), swing));
+            r.doll.bones[3]->transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), -swing));
         }
     }
 };

@@ -98,7 +98,7 @@ void EnemyMain::PrepareRider() {
     NewPoint();
 
     cashSpeed = speed;
-    if (sword) cashLocalScale = sword->Object().transform().localScale;
+    if (sword) cashLocalScale = sword->Object().transform().LocalScale();
 
     if (PlayerController* pc = PlayerController::Instance(); pc && pc->tutorial) tutorial = true;
 }

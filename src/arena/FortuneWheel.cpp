@@ -46,7 +46,7 @@ void FortuneWheel::SpinTo(int code) {
     if (!sector) return;
     // The sensor sits straight above the wheel's centre: the sector's direction must turn to
     // straight up. Which way a positive turn goes on screen is read off the rotation itself.
-    const Vec3 offset = sector->transform().localPosition;
+    const Vec3 offset = sector->transform().LocalPosition();
     const float from = std::atan2(offset.y, offset.x) * kDegrees;
     const Vec3 probe = Quat::AxisAngle(Vec3::Forward(), 90) * Vec3::Right();
     const float counterClockwise = probe.y > 0 ? 1.0f : -1.0f;
@@ -71,7 +71,7 @@ void FortuneWheel::Update() {
 }
 
 void FortuneWheel::Turn(float degrees) {
-    if (SceneObject* disc = wheel.Get()) disc->transform().localRotation = Quat::AxisAngle(Vec3::Forward(), degrees);
+    if (SceneObject* disc = wheel.Get()) disc->transform().SetLocalRotation(Quat::AxisAngle(Vec3::Forward(), degrees));
 }
 
 }  // namespace tiltyard

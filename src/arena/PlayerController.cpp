@@ -166,8 +166,8 @@ void PlayerController::IncreaseSpeed(float percent) {
 
 void PlayerController::IncreaseWeaponLenght(float percent) {
     if (EnemyMain* rider = playerMain.Get(); rider && rider->sword) {
-        Vec3& scale = rider->sword->Object().transform().localScale;
-        scale += rider->cashLocalScale * (percent / 100);
+        Transform& t = rider->sword->Object().transform();
+        t.SetLocalScale(t.LocalScale() + rider->cashLocalScale * (percent / 100));
     }
     Announce("Level up \n Weapon Length +20%");
 }
@@ -176,8 +176,8 @@ void PlayerController::IncreaseAttackRange(float percent) {
     if (EnemyMain* rider = playerMain.Get()) {
         rider->distanceTargeting += rider->distanceTargeting * percent / 100;
         if (SceneObject* ring = rider->circleParrent.Get()) {
-            Vec3& scale = ring->transform().localScale;
-            scale += scale * (5.0f / 100);
+            Transform& t = ring->transform();
+            t.SetLocalScale(t.LocalScale() + t.LocalScale() * (5.0f / 100));
         }
     }
     Announce("Level up \n Attack Range +5%");

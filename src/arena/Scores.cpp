@@ -166,13 +166,16 @@ void Scores::EnemySkills(EnemyMain& _em) {
     switch (RandomInt(0, 3)) {
         case 0: _em.speed += _em.cashSpeed / 10; break;
         case 1:
-            if (Collider* lance = _em.sword.Get()) lance->Object().transform().localScale += _em.cashLocalScale * 20 / 100;
+            if (Collider* lance = _em.sword.Get()) {
+                Transform& t = lance->Object().transform();
+                t.SetLocalScale(t.LocalScale() + _em.cashLocalScale * 20 / 100);
+            }
             break;
         default:
             _em.distanceTargeting += _em.distanceTargeting * 5 / 100;
             if (SceneObject* ring = _em.circleParrent.Get()) {
-                Vec3& scale = ring->transform().localScale;
-                scale += scale * 5 / 100;
+                Transform& t = ring->transform();
+                t.SetLocalScale(t.LocalScale() + t.LocalScale() * 5 / 100);
             }
             break;
     }

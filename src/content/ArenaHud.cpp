@@ -54,7 +54,7 @@ SceneObject& Widget(Scene& scene, std::string name, float x, float y, SceneObjec
     SceneObject& o = scene.CreateObject(std::move(name), parent);
     // Children are laid out in the same reference pixels as their parents.
     const Vec3 origin = parent ? parent->transform().Position() : Vec3{};
-    o.transform().localPosition = Vec3{x, y, 0} - origin;
+    o.transform().SetLocalPosition(Vec3{x, y, 0} - origin);
     return o;
 }
 
@@ -189,17 +189,17 @@ void BuildIndicators(Scene& scene, HudParts& hud) {
     SceneObject& panel = Widget(scene, "IndicatorPanel", 540, 960);
     const ScreenSize screen = Runtime::Exists() ? Runtime::Current().screen : ScreenSize{};
     const float perPixel = OverlayScale(screen.width, screen.height);
-    panel.transform().localScale = {1 / perPixel, 1 / perPixel, 1};
+    panel.transform().SetLocalScale({1 / perPixel, 1 / perPixel, 1});
     panel.AddComponent<IndicatorPanel>();
     SceneObject& marker = Widget(scene, "IndicatorMarker", 540, 960, &panel);
-    marker.transform().localScale = {perPixel, perPixel, 1};
+    marker.transform().SetLocalScale({perPixel, perPixel, 1});
     AddImage(marker, ImageShape::Marker, Rgba(1, 1, 1, 0), {96, 96});
     AddText(Widget(scene, "IndicatorScore", 540, 960, &marker), "", 36, kTextLight, 96, 60);
     // The rider's initial beside the badge, on its inward side: markers differ without colour.
     AddText(Widget(scene, "IndicatorInitial", 540, 960, &marker), "", 36, kTextLight, 60, 60);
     // Clones start where the template is: off the screen until the panel first places them
     // (a marker the panel never places, as the player's in the guided arena, stays unseen).
-    marker.transform().localPosition = {0, kOffScreen, 0};
+    marker.transform().SetLocalPosition({0, kOffScreen, 0});
     hud.indicatorPanel = &panel;
     hud.indicatorMarker = &marker;
 }

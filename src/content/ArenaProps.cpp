@@ -78,7 +78,7 @@ void Chest(SceneObject& parent, Vec3 at, Rgba color, float turn) {
 void FenceSide(Scene& scene, const char* name, Vec3 at, bool alongX, float length) {
     SceneObject& side = scene.CreateObject(name);
     side.tag = "Fance";
-    side.transform().localPosition = at;
+    side.transform().SetLocalPosition(at);
     const Vec3 span = alongX ? Vec3{length, kFenceHeight * 2, kFenceDepth} : Vec3{kFenceDepth, kFenceHeight * 2, length};
     AddBox(side, span, {0, kFenceHeight, 0});
     const Vec3 rail = alongX ? Vec3{length, 0.16f, 0.14f} : Vec3{0.14f, 0.16f, length};
@@ -116,12 +116,12 @@ void BuildGround(Scene& scene, const ArenaTuning& t) {
 
     SceneObject& ground = scene.CreateObject("Ground");
     ground.tag = "Ground";
-    ground.transform().localPosition = centre;
+    ground.transform().SetLocalPosition(centre);
     AddMesh(ground, MeshKind::Plane, {w / 10, 1, d / 10}, kGrass);
     AddBox(ground, {w, 1, d}, {0, -0.5f, 0});
 
     SceneObject& meadow = scene.CreateObject("Meadow");
-    meadow.transform().localPosition = centre + Vec3{0, -0.02f, 0};
+    meadow.transform().SetLocalPosition(centre + Vec3{0, -0.02f, 0});
     AddMesh(meadow, MeshKind::Plane, {40, 1, 40}, kMeadow).castShadows = false;
 }
 
@@ -185,7 +185,7 @@ std::vector<Vec3> BuildProps(Scene& scene, const ArenaTuning& t) {
 void BuildDecorations(Scene& scene, const ArenaTuning& t) {
     const Vec3 lo = t.leftDownBorder, hi = t.rightUpBoarder;
     SceneObject& orchard = scene.CreateObject("Orchard");
-    orchard.transform().localPosition = {(lo.x + hi.x) / 2, 0, hi.z + 7};
+    orchard.transform().SetLocalPosition({(lo.x + hi.x) / 2, 0, hi.z + 7});
     orchard.AddComponent<ColliderCreator>();
 
     const float w = hi.x - lo.x;

@@ -59,8 +59,8 @@ ObjectRef BuildScorePopupTemplate(Scene& scene) {
 void BuildCamera(Scene& scene, const ArenaTuning& t, EnemyMain& playerRider) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
-    camera.transform().localPosition = t.playerStart + t.cameraOffset;
-    camera.transform().localRotation = Quat::Euler(t.cameraPitch, 0, 0);
+    camera.transform().SetLocalPosition(t.playerStart + t.cameraOffset);
+    camera.transform().SetLocalRotation(Quat::Euler(t.cameraPitch, 0, 0));
     camera.AddComponent<Camera>().fieldOfView = t.cameraFieldOfView;
     CameraFollow& follow = camera.AddComponent<CameraFollow>();
     follow.player = ObjectRef(&playerRider.Object());
@@ -70,7 +70,7 @@ void BuildCamera(Scene& scene, const ArenaTuning& t, EnemyMain& playerRider) {
 // A target sprite above the arena's centre; nothing switches it on during a match.
 void BuildTargetMarker(Scene& scene, const ArenaTuning& t) {
     SceneObject& marker = scene.CreateObject("TargetMarker");
-    marker.transform().localPosition = ArenaCentre(t) + Vec3{0, 2.5f, 0};
+    marker.transform().SetLocalPosition(ArenaCentre(t) + Vec3{0, 2.5f, 0});
     Sprite& sprite = marker.AddComponent<Sprite>();
     sprite.kind = SpriteKind::Target;
     sprite.size = 3;

@@ -17,14 +17,14 @@ constexpr float kCentreX = 540, kCentreY = 960;
 
 SceneObject& Widget(Scene& scene, const char* name, float y, SceneObject& panel) {
     SceneObject& o = scene.CreateObject(name, &panel);
-    o.transform().localPosition = Vec3{0, y - kCentreY, 0};
+    o.transform().SetLocalPosition(Vec3{0, y - kCentreY, 0});
     return o;
 }
 }  // namespace
 
 void BuildPausePanel(Scene& scene) {
     SceneObject& panel = scene.CreateObject(kPausePanel);
-    panel.transform().localPosition = Vec3{kCentreX, kCentreY, 0};
+    panel.transform().SetLocalPosition(Vec3{kCentreX, kCentreY, 0});
     // The frozen game shows through, dimmed, around the panel.
     AddImage(scene.CreateObject("PauseShade", &panel), ImageShape::RoundedRect, kDim, {4000, 6000});
     AddImage(scene.CreateObject("PauseBoard", &panel), ImageShape::Panel, kPanel, {700, 900});

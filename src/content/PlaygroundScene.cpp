@@ -59,15 +59,15 @@ constexpr Rgba kSticker{0.98f, 0.5f, 0.7f, 0.95f};
 void BuildYard(Scene& scene) {
     SceneObject& ground = scene.CreateObject("Ground");
     ground.tag = "Ground";
-    ground.transform().localPosition = {0, 0, 50};
+    ground.transform().SetLocalPosition({0, 0, 50});
     AddMesh(ground, MeshKind::Plane, {12, 1, 18}, kGrass);
     AddBox(ground, {120, 1, 180}, {0, -0.5f, 0});
     SceneObject& meadow = scene.CreateObject("Meadow");
-    meadow.transform().localPosition = {0, -0.03f, 50};
+    meadow.transform().SetLocalPosition({0, -0.03f, 50});
     AddMesh(meadow, MeshKind::Plane, {60, 1, 60}, kMeadow).castShadows = false;
 
     SceneObject& wall = scene.CreateObject("Wall");
-    wall.transform().localPosition = PlaygroundLayout::kWallCentre;
+    wall.transform().SetLocalPosition(PlaygroundLayout::kWallCentre);
     const Vec3 size = PlaygroundLayout::kWallSize;
     AddBox(wall, size, {0, size.y / 2, 0});
     AddMesh(wall, MeshKind::Box, size, kWallStone, {0, size.y / 2, 0});
@@ -76,7 +76,7 @@ void BuildYard(Scene& scene) {
                   {0, size.y + 0.25f, -size.z / 2 + 1 + static_cast<float>(i) * 2.0f});
     for (float x : {-8.0f, 17.0f})
         for (float z : {-4.0f, 26.0f}) {
-            SceneObject& tree = Child(ground, "Tree", Vec3{x, 0, z} - ground.transform().localPosition);
+            SceneObject& tree = Child(ground, "Tree", Vec3{x, 0, z} - ground.transform().LocalPosition());
             MeshChild(tree, "Trunk", MeshKind::Cylinder, {0.5f, 1.2f, 0.5f}, kWood, {0, 1.2f, 0});
             MeshChild(tree, "Crown", MeshKind::Cone, {2.6f, 3.4f, 2.6f}, kLeaf, {0, 3.4f, 0});
         }
@@ -87,7 +87,7 @@ void BuildYard(Scene& scene) {
 SceneObject& BuildHero(Scene& scene) {
     SceneObject& hero = scene.CreateObject("Hero");
     hero.tag = "Player";
-    hero.transform().localPosition = PlaygroundLayout::kHeroStart;
+    hero.transform().SetLocalPosition(PlaygroundLayout::kHeroStart);
     CharacterController& controller = hero.AddComponent<CharacterController>();
     controller.radius = 0.45f;
     controller.height = 1.9f;
@@ -142,8 +142,8 @@ std::vector<ObjectRef> BuildTileTemplates(Scene& scene) {
 // the main camera when the strip takes its place.
 SceneObject& BuildDrone(Scene& scene) {
     SceneObject& drone = scene.CreateObject("DroneCamera");
-    drone.transform().localPosition = PlaygroundLayout::kDroneStart;
-    drone.transform().localRotation = Quat::Euler(28, 0, 0);
+    drone.transform().SetLocalPosition(PlaygroundLayout::kDroneStart);
+    drone.transform().SetLocalRotation(Quat::Euler(28, 0, 0));
     drone.AddComponent<Camera>().fieldOfView = 60;
     drone.AddComponent<FlyForward>().speed = PlaygroundLayout::kDroneSpeed;
     SceneObject& body = Child(drone, "DroneBody", {0, 0, 3.5f});
@@ -222,24 +222,24 @@ Views BuildCameras(Scene& scene, SceneObject& drone, SceneObject& hero, SceneObj
 
 void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObject& mount) {
     SceneObject& title = scene.CreateObject("Title");
-    title.transform().localPosition = {540, 1830, 0};
+    title.transform().SetLocalPosition({540, 1830, 0});
     AddText(title, "Playground", 72, {700, 100, 0.5f, 1});
 
     SceneObject& fps = scene.CreateObject("FPS");
-    fps.transform().localPosition = {110, 1830, 0};
+    fps.transform().SetLocalPosition({110, 1830, 0});
     AddImage(fps, ImageShape::RoundedRect, kPanel, {170, 90, 0, 1});
     AddText(fps, "", 52, {170, 90, 0, 1}, kGold);
     fps.AddComponent<FPS>();
     SceneObject& fpsCaption = scene.CreateObject("FPSCaption");
-    fpsCaption.transform().localPosition = {110, 1760, 0};
+    fpsCaption.transform().SetLocalPosition({110, 1760, 0});
     AddText(fpsCaption, "FPS", 30, {170, 40, 0, 1});
 
     SceneObject& view = scene.CreateObject("ViewLabel");
-    view.transform().localPosition = {540, 1730, 0};
+    view.transform().SetLocalPosition({540, 1730, 0});
     TextLabel& viewText = AddText(view, "", 44, {900, 70, 0.5f, 1}, kGold);
 
     SceneObject& help = scene.CreateObject("Help");
-    help.transform().localPosition = {540, 150, 0};
+    help.transform().SetLocalPosition({540, 150, 0});
     AddImage(help, ImageShape::RoundedRect, kPanel, {1020, 190, 0.5f, 0});
     SceneObject& help1 = Child(help, "HelpWalk", {0, 40, 0});
     AddText(help1, "Arrows or WASD walk, Space jumps", 40, {1000, 60, 0.5f, 0});
@@ -247,7 +247,7 @@ void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObjec
     AddText(help2, "Tab next camera, Enter its move, F Q E steer", 40, {1000, 60, 0.5f, 0});
 
     SceneObject& sticker = scene.CreateObject("DragSticker");
-    sticker.transform().localPosition = {880, 520, 0};
+    sticker.transform().SetLocalPosition({880, 520, 0});
     AddImage(sticker, ImageShape::RoundedRect, kSticker, {260, 120});
     sticker.AddComponent<DragControll>();
     SceneObject& stickerText = Child(sticker, "DragStickerText");

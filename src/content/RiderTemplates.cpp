@@ -201,8 +201,8 @@ void ArenaLayers(PhysicsWorld& world) {
 EnemyMain& BuildRider(Scene& scene, const RiderLook& look, bool asTemplate, Vec3 position, Quat rotation) {
     SceneObject& root = asTemplate ? scene.CreateTemplate(look.name) : scene.CreateObject(look.name);
     root.tag = look.isThisPlayer ? "Player" : "Enemy";
-    root.transform().localPosition = position;
-    root.transform().localRotation = rotation;
+    root.transform().SetLocalPosition(position);
+    root.transform().SetLocalRotation(rotation);
 
     EnemyMain& rider = root.AddComponent<EnemyMain>();
     AddBody(root, kMountMass, true);

@@ -56,8 +56,8 @@ void AddArena(nlohmann::json& report, const Scene&) {
                 rider["position"] = Array(mount->transform().Position());
                 rider["heading"] = mount->transform().Rotation().YawDegrees();
             }
-            if (Collider* sword = r->sword.Get()) rider["lanceScale"] = Array(sword->GetTransform().localScale);
-            if (SceneObject* ring = r->circleParrent.Get()) rider["ringScale"] = Array(ring->transform().localScale);
+            if (Collider* sword = r->sword.Get()) rider["lanceScale"] = Array(sword->GetTransform().LocalScale());
+            if (SceneObject* ring = r->circleParrent.Get()) rider["ringScale"] = Array(ring->transform().LocalScale());
             riders.push_back(std::move(rider));
         }
         report["riders"] = std::move(riders);
@@ -77,7 +77,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
         nlohmann::json markers = nlohmann::json::array();
         for (std::size_t i = 0; i < panel->testIndicator2D.size(); ++i) {
             SceneObject* m = panel->testIndicator2D[i].Get();
-            const Vec3 p = m ? m->transform().localPosition : Vec3{};
+            const Vec3 p = m ? m->transform().LocalPosition() : Vec3{};
             TextLabel* t = i < panel->testIndicator2D_text.size() ? panel->testIndicator2D_text[i].Get() : nullptr;
             markers.push_back({{"active", m && m->activeSelf()}, {"x", p.x}, {"y", p.y}, {"text", t ? t->text : ""}});
         }

@@ -109,7 +109,7 @@ SceneObject& BuildParachute(SceneObject& figure) {
 // child (so each touch is reported once), the parachute and the two arms the clips move.
 SceneObject& BuildFigure(Scene& scene) {
     SceneObject& figure = scene.CreateObject("Figure");
-    figure.transform().localPosition = SeaTuning::kLaunchSpot;
+    figure.transform().SetLocalPosition(SeaTuning::kLaunchSpot);
     Rigidbody& body = AddBody(figure, SeaTuning::kFigureMass, true);
     body.SetUseGravity(false);
     body.drag = SeaTuning::kFigureDrag;
@@ -138,7 +138,7 @@ SceneObject& BuildFigure(Scene& scene) {
 // A wooden pier out over the water and the cannon at its end, aimed 45 degrees up along z.
 SceneObject& BuildPierAndCannon(Scene& scene) {
     SceneObject& pier = scene.CreateObject("Pier");
-    pier.transform().localPosition = {0, 1.8f, -7};
+    pier.transform().SetLocalPosition({0, 1.8f, -7});
     AddMesh(pier, MeshKind::Box, {5, 0.4f, 15}, palette::kWood);
     for (int i = 0; i < 4; ++i)
         for (float x : {-2.2f, 2.2f})
@@ -147,7 +147,7 @@ SceneObject& BuildPierAndCannon(Scene& scene) {
         MeshChild(pier, "Plank", MeshKind::Box, {5.05f, 0.05f, 0.12f}, palette::kDarkWood, {0, 0.21f, -7 + i * 2.2f});
 
     SceneObject& cannon = scene.CreateObject("Cannon");
-    cannon.transform().localPosition = {0, 2, 0};
+    cannon.transform().SetLocalPosition({0, 2, 0});
     MeshChild(cannon, "Carriage", MeshKind::Box, {1.6f, 0.6f, 2.0f}, palette::kDarkWood, {0, 0.3f, -0.6f});
     for (float x : {-0.95f, 0.95f})
         MeshChild(cannon, "Wheel", MeshKind::Cylinder, {1.2f, 0.1f, 1.2f}, palette::kWood, {x, 0.55f, -0.6f},
@@ -163,7 +163,7 @@ SceneObject& BuildPierAndCannon(Scene& scene) {
 SceneObject& BuildShip(Scene& scene, std::string name, Vec3 start, Rgba hull, Rgba sail, bool bowToLeft) {
     SceneObject& ship = scene.CreateObject(std::move(name));
     ship.tag = "Ship";
-    ship.transform().localPosition = start;
+    ship.transform().SetLocalPosition(start);
     const Vec3 size = SeaTuning::kShipHull;
     AddBox(ship, size, {0, 1.2f - size.y / 2, 0});
     const float bow = bowToLeft ? -1.0f : 1.0f;
@@ -182,8 +182,8 @@ SceneObject& BuildShip(Scene& scene, std::string name, Vec3 start, Rgba hull, Rg
 SceneObject& BuildShark(Scene& scene) {
     SceneObject& shark = scene.CreateObject("Shark");
     shark.tag = "Shark";
-    shark.transform().localPosition = SeaTuning::kSharkStart;
-    shark.transform().localRotation = Tilt(Vec3::Up(), -150);
+    shark.transform().SetLocalPosition(SeaTuning::kSharkStart);
+    shark.transform().SetLocalRotation(Tilt(Vec3::Up(), -150));
     AddBox(shark, {1.4f, 1.4f, 4.0f});
     MeshChild(shark, "SharkBody", MeshKind::Capsule, {1.0f, 1.2f, 0.9f}, kSharkGrey, {}, Tilt(Vec3::Right(), 90));
     MeshChild(shark, "Belly", MeshKind::Capsule, {0.8f, 1.0f, 0.5f}, palette::kFencePaint, {0, -0.25f, 0.1f},
@@ -202,11 +202,11 @@ void BuildSea(Scene& scene) {
     SceneObject& water = scene.CreateObject("Water");
     water.tag = "Water";
     const float length = SeaTuning::kShoreStart + 20;
-    water.transform().localPosition = {0, 0, SeaTuning::kShoreStart - length / 2};
+    water.transform().SetLocalPosition({0, 0, SeaTuning::kShoreStart - length / 2});
     AddBox(water, {240, 1, length}, {0, -0.5f, 0}, true);
     AddMesh(water, MeshKind::Plane, {24, 1, length / 10}, kSea).castShadows = false;
     SceneObject& open = scene.CreateObject("OpenSea");
-    open.transform().localPosition = {0, -0.08f, 60};
+    open.transform().SetLocalPosition({0, -0.08f, 60});
     AddMesh(open, MeshKind::Plane, {80, 1, 80}, kDeepSea).castShadows = false;
 }
 
@@ -216,7 +216,7 @@ void BuildShore(Scene& scene) {
     SceneObject& shore = scene.CreateObject("Shore");
     shore.tag = "Ground";
     const float depth = 60;
-    shore.transform().localPosition = {0, SeaTuning::kShoreSurface + kSettleDepth, SeaTuning::kShoreStart + depth / 2};
+    shore.transform().SetLocalPosition({0, SeaTuning::kShoreSurface + kSettleDepth, SeaTuning::kShoreStart + depth / 2});
     const Vec3 size{240, 2, depth};
     const Vec3 centre{0, -kSettleDepth - size.y / 2, 0};
     AddBox(shore, size, centre);
@@ -239,7 +239,7 @@ void BuildShore(Scene& scene) {
 // loose (gets its own body) when the figure touches it.
 void BuildFence(Scene& scene) {
     SceneObject& fence = scene.CreateObject("FenceLine");
-    fence.transform().localPosition = {0, SeaTuning::kShoreSurface, SeaTuning::kFenceZ};
+    fence.transform().SetLocalPosition({0, SeaTuning::kShoreSurface, SeaTuning::kFenceZ});
     for (int i = -6; i <= 6; ++i) {
         SceneObject& piece = Child(fence, "FencePiece", {i * 1.1f, 0, 0});
         piece.tag = "Fence";
@@ -255,7 +255,7 @@ void BuildFence(Scene& scene) {
 void BuildSky(Scene& scene) {
     SceneObject& sky = scene.CreateObject("Sky");
     // The clouds hang near enough to keep their white; the sun stands far back in the haze.
-    sky.transform().localPosition = {0, 0, 90};
+    sky.transform().SetLocalPosition({0, 0, 90});
     SkyRotate& spin = sky.AddComponent<SkyRotate>();
     spin.rotate = true;
     spin.rotateSpeed = 1.5f;
@@ -263,7 +263,7 @@ void BuildSky(Scene& scene) {
     const Vec3 clouds[] = {{-30, 20, 0}, {-8, 30, 10}, {20, 24, -10}, {40, 16, 0}, {5, 37, 20}, {-45, 33, 10}, {30, 35, 5}};
     for (const Vec3& at : clouds) {
         SceneObject& cloud = Child(sky, "Cloud", at);
-        cloud.transform().localScale = Vec3::One() * 0.6f;
+        cloud.transform().SetLocalScale(Vec3::One() * 0.6f);
         AddMesh(cloud, MeshKind::Sphere, {22, 7, 6}, kCloud).castShadows = false;
         MeshChild(cloud, "Puff", MeshKind::Sphere, {12, 8, 6}, kCloud, {-5, 3, 0}).GetComponent<MeshRenderer>()->castShadows = false;
         MeshChild(cloud, "Puff", MeshKind::Sphere, {10, 6, 6}, kCloud, {6, 2.5f, 0}).GetComponent<MeshRenderer>()->castShadows = false;
@@ -283,7 +283,7 @@ ParticleEffect& BuildEffectTemplate(Scene& scene, std::string name, ParticleKind
 
 SceneObject& BuildPanel(Scene& scene, std::string name, std::string title, std::string line, Rgba colour) {
     SceneObject& panel = scene.CreateObject(std::move(name));
-    panel.transform().localPosition = {540, 1080, 0};
+    panel.transform().SetLocalPosition({540, 1080, 0});
     AddImage(panel, ImageShape::Panel, colour, {860, 460});
     SceneObject& heading = Child(panel, "Title", {0, 80, 0});
     AddText(heading, std::move(title), 120, {800, 160});
@@ -331,24 +331,24 @@ void BuildSeaShotScene(Scene& scene) {
 
     // The screen: the gauge at the bottom, a hint at the top, the panels and the restart button.
     SceneObject& gaugeBack = scene.CreateObject("GaugeBack");
-    gaugeBack.transform().localPosition = {540, 280, 0};
+    gaugeBack.transform().SetLocalPosition({540, 280, 0});
     AddImage(gaugeBack, ImageShape::Circle, palette::kPanel, {300, 300, 0.5f, 0});
     SceneObject& gauge = scene.CreateObject("PowerGauge");
-    gauge.transform().localPosition = {540, 280, 0};
+    gauge.transform().SetLocalPosition({540, 280, 0});
     Image& fill = AddImage(gauge, ImageShape::Circle, palette::kGold, {260, 260, 0.5f, 0});
     fill.fillAmount = 0;
     SceneObject& gaugeLabel = scene.CreateObject("GaugeLabel");
-    gaugeLabel.transform().localPosition = {540, 90, 0};
+    gaugeLabel.transform().SetLocalPosition({540, 90, 0});
     AddText(gaugeLabel, "POWER", 44, {400, 70, 0.5f, 0});
     SceneObject& hint = scene.CreateObject("Hint");
-    hint.transform().localPosition = {540, 1840, 0};
+    hint.transform().SetLocalPosition({540, 1840, 0});
     AddText(hint, "Tap to fire, tap for the parachute, tap to let go", 38, {1000, 70, 0.5f, 1});
 
     SceneObject& winPanel = BuildPanel(scene, "WinPanel", "You win!", "A safe landing", kWinPanel);
     SceneObject& losePanel = BuildPanel(scene, "LosePanel", "You lose", "Lost at sea", kLosePanel);
 
     SceneObject& game = scene.CreateObject("Fire");
-    game.transform().localPosition = cannon.transform().localPosition;
+    game.transform().SetLocalPosition(cannon.transform().LocalPosition());
     Fire& fire = game.AddComponent<Fire>();
     fire.player = &figure;
     fire.image = &fill;
@@ -365,7 +365,7 @@ void BuildSeaShotScene(Scene& scene) {
     fire.speed = SeaTuning::kShipSpeed;
 
     SceneObject& restart = scene.CreateObject("RestartButton");
-    restart.transform().localPosition = {900, 1720, 0};
+    restart.transform().SetLocalPosition({900, 1720, 0});
     Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {300, 110, 1, 1});
     button.onClick = CallOn(fire, &Fire::Restart);
 }

@@ -6,8 +6,8 @@ namespace tiltyard::content {
 
 SceneObject& Child(SceneObject& parent, std::string name, Vec3 localPosition, Quat localRotation) {
     SceneObject& child = parent.GetScene().CreateObject(std::move(name), &parent);
-    child.transform().localPosition = localPosition;
-    child.transform().localRotation = localRotation;
+    child.transform().SetLocalPosition(localPosition);
+    child.transform().SetLocalRotation(localRotation);
     return child;
 }
 
@@ -55,8 +55,8 @@ Rigidbody& AddBody(SceneObject& object, float mass, bool kinematic) {
 }
 
 Camera& AddCamera(SceneObject& object, Vec3 at, Vec3 lookAt) {
-    object.transform().localPosition = at;
-    object.transform().localRotation = FacingRotation(lookAt - at);
+    object.transform().SetLocalPosition(at);
+    object.transform().SetLocalRotation(FacingRotation(lookAt - at));
     return object.AddComponent<Camera>();
 }
 

@@ -14,7 +14,7 @@ constexpr float kRowStep = 80;
 
 void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
     SceneObject& o = scene.CreateObject(name, &holder);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     Button& button = AddButton(o, key, kToggle, kRect);
     SoundToggle& toggle = o.AddComponent<SoundToggle>();
     toggle.key = key;

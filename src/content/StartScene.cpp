@@ -37,7 +37,7 @@ constexpr float kMenuWidth = 780, kColumnMargin = 24;
 
 void PlaceWhenWide(SceneObject& o, ScreenPlacement::Side side, float fromEdge) {
     ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
-    place.tall = o.transform().localPosition;
+    place.tall = o.transform().LocalPosition();
     place.wide = {fromEdge, place.tall.y, 0};
     place.wideSide = side;
 }
@@ -48,9 +48,9 @@ Animator& BuildMount(Scene& scene) {
     SceneObject& mount = scene.CreateObject("Mount");
     constexpr float kShowScale = 1.0f;
     // The mount's root rides one unit up, so its feet stand on the grass at 0.
-    mount.transform().localPosition = {0, kShowScale, 0};
-    mount.transform().localRotation = Quat::AxisAngle(Vec3::Up(), -70);
-    mount.transform().localScale = Vec3::One() * kShowScale;
+    mount.transform().SetLocalPosition({0, kShowScale, 0});
+    mount.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Up(), -70));
+    mount.transform().SetLocalScale(Vec3::One() * kShowScale);
     // The player's rider colour in the arena.
     const RiderLook look{"Mount", palette::RiderColour(GameSettings().GetInt(palette::kPaletteSetting), 0), MountBreed::White};
     return AddMountAnimator(mount, BuildMountModel(mount, look));
@@ -59,13 +59,13 @@ Animator& BuildMount(Scene& scene) {
 TextLabel& ScreenText(Scene& scene, const char* name, SceneObject* parent, Vec3 at, std::string text, float fontSize,
                       WidgetRect rect) {
     SceneObject& o = scene.CreateObject(name, parent);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     return AddText(o, std::move(text), fontSize, rect);
 }
 
 Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label, Rgba color, WidgetRect rect) {
     SceneObject& o = scene.CreateObject(name);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     return AddButton(o, std::move(label), color, rect);
 }
 
@@ -74,7 +74,7 @@ SceneObject& Tab(Scene& scene, const char* page, const char* button, float butto
                  Button*& tabButton) {
     const WidgetRect top{kMenuWidth, 300, 0.5f, 1};
     SceneObject& panel = scene.CreateObject(page);
-    panel.transform().localPosition = {540, 1480, 0};
+    panel.transform().SetLocalPosition({540, 1480, 0});
     AddImage(panel, ImageShape::Panel, kPanel, top);
     ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {kMenuWidth - 60, 80, 0.5f, 1});
     ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {kMenuWidth - 60, 160, 0.5f, 1}).wrap = true;
@@ -89,8 +89,8 @@ void BuildStartScene(Scene& scene) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     // Far enough back that the mount and the name above it fit between the panel and the field.
-    camera.transform().localPosition = {0, 2.3f, -9};
-    camera.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 6);
+    camera.transform().SetLocalPosition({0, 2.3f, -9});
+    camera.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), 6));
     camera.AddComponent<Camera>();
 
     SceneObject& ground = scene.CreateObject("Ground");
@@ -100,7 +100,7 @@ void BuildStartScene(Scene& scene) {
     Animator& mount = BuildMount(scene);
 
     SceneObject& nameHolder = scene.CreateObject("NameLabel");
-    nameHolder.transform().localPosition = {0, 2.8f, 0};
+    nameHolder.transform().SetLocalPosition({0, 2.8f, 0});
     TextLabel& name = nameHolder.AddComponent<TextLabel>();
     name.inWorld = true;
     name.fontSize = 50;
@@ -108,7 +108,7 @@ void BuildStartScene(Scene& scene) {
     ScreenText(scene, "Title", nullptr, {540, 1820, 0}, "TILTYARD", 96, {900, 120, 0.5f, 1});
 
     SceneObject& fieldObject = scene.CreateObject("NameField");
-    fieldObject.transform().localPosition = {540, 700, 0};
+    fieldObject.transform().SetLocalPosition({540, 700, 0});
     InputField& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = kNameCharacterLimit;
     field.rect = {600, 120, 0.5f, 0};

@@ -29,7 +29,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& sensor = scene.CreateObject("StartAreaSensor", &mount);
     sensor.tag = "Enemy";
-    sensor.transform().localPosition = {0, 1, 0};
+    sensor.transform().SetLocalPosition({0, 1, 0});
     Collider& sensorShape = sensor.AddComponent<Collider>();
     sensorShape.shape = ColliderShape::Sphere;
     sensorShape.radius = kSensorRadius;
@@ -38,41 +38,41 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     // The instruction and its hint: under the leaderboard on a tall screen; on a wide one at the
     // top, between the leaderboard and the goal.
     SceneObject& label = scene.CreateObject("TutorialText");
-    label.transform().localPosition = {540, 1300, 0};
+    label.transform().SetLocalPosition({540, 1300, 0});
     TextLabel& upperText = label.AddComponent<TextLabel>();
     upperText.fontSize = 56;
     upperText.rect = {1000, 100, 0.5f, 1};
     upperText.wrap = true;
     ScreenPlacement& labelPlace = label.AddComponent<ScreenPlacement>();
-    labelPlace.tall = label.transform().localPosition;
+    labelPlace.tall = label.transform().LocalPosition();
     labelPlace.wide = {540, 1830, 0};
     SceneObject& hint = scene.CreateObject("TutorialHint");
-    hint.transform().localPosition = {540, 1170, 0};
+    hint.transform().SetLocalPosition({540, 1170, 0});
     TextLabel& hintText = hint.AddComponent<TextLabel>();
     hintText.fontSize = 38;
     hintText.rect = {1000, 100, 0.5f, 1};
     hintText.wrap = true;
     hintText.color = palette::kGold;
     ScreenPlacement& hintPlace = hint.AddComponent<ScreenPlacement>();
-    hintPlace.tall = hint.transform().localPosition;
+    hintPlace.tall = hint.transform().LocalPosition();
     hintPlace.wide = {540, 1755, 0};
 
     SceneObject& way = scene.CreateObject("WayImage");
-    way.transform().localPosition = start + Vec3{0, 0.05f, kStartAreaSize.z * 0.5f - 2};
+    way.transform().SetLocalPosition(start + Vec3{0, 0.05f, kStartAreaSize.z * 0.5f - 2});
     // Lying flat, pointing out of the start area along +z.
-    way.transform().localRotation = Quat::AxisAngle(Vec3::Right(), 90);
+    way.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), 90));
     Sprite& arrow = way.AddComponent<Sprite>();
     arrow.kind = SpriteKind::Arrow;
     arrow.color = kWayColor;
     arrow.size = 3;
 
     SceneObject& finishObject = scene.CreateObject("FinishButton");
-    finishObject.transform().localPosition = {540, 760, 0};
+    finishObject.transform().SetLocalPosition({540, 760, 0});
     Button& finish = AddButton(finishObject, "To the arena", palette::kButton, {560, 160});
     finishObject.SetActive(false);
 
     SceneObject& guide = scene.CreateObject("Tutorial");
-    guide.transform().localPosition = {start.x, 0, start.z};
+    guide.transform().SetLocalPosition({start.x, 0, start.z});
     Tutorial& tutorial = guide.AddComponent<Tutorial>();
     // A kinematic body makes the area a moving trigger, which meets every kind of collider.
     AddBody(guide, 1, true).SetUseGravity(false);
@@ -85,7 +85,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
     // Under the goal box at the top right.
-    restartObject.transform().localPosition = {960, 1700, 0};
+    restartObject.transform().SetLocalPosition({960, 1700, 0});
     Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
     if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>())
         for (SceneObject* area : {&restartObject, &label, &hint}) indicators->hudAreas.emplace_back(area);

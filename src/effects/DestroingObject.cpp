@@ -8,14 +8,14 @@ void DestroingObject::OnEnable() {
     if (!readyReset) return;
     V3Trans.assign(destroingObjectRbs.size(), Vec3::Zero());
     for (std::size_t i = 0; i < destroingObjectRbs.size(); ++i)
-        if (Rigidbody* piece = destroingObjectRbs[i].Get()) V3Trans[i] = piece->Object().transform().localPosition;
+        if (Rigidbody* piece = destroingObjectRbs[i].Get()) V3Trans[i] = piece->Object().transform().LocalPosition();
     StartRoutine(WaitBeforeHide(kShowSeconds));
 }
 
 void DestroingObject::OnDisable() {
     const std::size_t n = std::min(destroingObjectRbs.size(), V3Trans.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (Rigidbody* piece = destroingObjectRbs[i].Get()) piece->Object().transform().localPosition = V3Trans[i];
+        if (Rigidbody* piece = destroingObjectRbs[i].Get()) piece->Object().transform().SetLocalPosition(V3Trans[i]);
     readyReset = true;
 }
 

@@ -83,7 +83,7 @@ void Animator::Enter(int state) {
             if (r.target == track.target) known = true;
         if (known) continue;
         if (SceneObject* o = track.target.Get())
-            rest_.push_back({track.target, o->transform().localPosition, o->transform().localRotation});
+            rest_.push_back({track.target, o->transform().LocalPosition(), o->transform().LocalRotation()});
     }
 }
 
@@ -133,8 +133,8 @@ void Animator::Pose() {
             else
                 rot = rot * Quat::AxisAngle(track.axis, v);
         }
-        o->transform().localPosition = pos;
-        o->transform().localRotation = rot;
+        o->transform().SetLocalPosition(pos);
+        o->transform().SetLocalRotation(rot);
     }
 }
 

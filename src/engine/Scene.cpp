@@ -35,6 +35,7 @@ SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool isTemp
     if (parent) {
         o.template_ = parent->template_;
         o.transform_.parent_ = parent->Id();
+        o.transform_.Touch();
         parent->transform_.children_.push_back(o.Id());
         o.activeInHierarchy_ = parent->activeInHierarchy_;
     }
@@ -105,9 +106,8 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
     copy.tag = original.tag;
     copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
-    copy.transform_.localPosition = original.transform_.localPosition;
-    copy.transform_.localRotation = original.transform_.localRotation;
-    copy.transform_.localScale = original.transform_.localScale;
+    copy.transform_.SetLocalPositionAndRotation(original.transform_.LocalPosition(), original.transform_.LocalRotation());
+    copy.transform_.SetLocalScale(original.transform_.LocalScale());
     if (parent) {
         copy.transform_.parent_ = parent->Id();
         parent->transform_.children_.push_back(copy.Id());

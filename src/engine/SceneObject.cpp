@@ -103,10 +103,10 @@ struct WorldPlacement {
 };
 WorldPlacement WorldOf(const Transform& t) {
     const SceneObject* p = t.Parent();
-    if (!p) return {t.localPosition, t.localRotation, t.localScale};
+    if (!p) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     const WorldPlacement w = WorldOf(p->transform());
-    return {w.position + w.rotation * Scale(w.scale, t.localPosition), (w.rotation * t.localRotation).Normalized(),
-            Scale(w.scale, t.localScale)};
+    return {w.position + w.rotation * Scale(w.scale, t.LocalPosition()), (w.rotation * t.LocalRotation()).Normalized(),
+            Scale(w.scale, t.LocalScale())};
 }
 }  // namespace
 
@@ -116,7 +116,7 @@ Quat Transform::Rotation() const { return WorldOf(*this).rotation; }
 
 Vec3 Transform::LossyScale() const {
     const SceneObject* p = Parent();
-    return p ? Scale(p->transform_.LossyScale(), localScale) : localScale;
+    return p ? Scale(p->transform_.LossyScale(), localScale_) : localScale_;
 }
 
 namespace {
@@ -125,34 +125,33 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 // A world point in the frame of a transform placed at `w`.
-Vec3 LocalPoint(const WorldPlacement& w, Vec3 world) { return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale); }
+inline Vec3 LocalPoint(const WorldPlacement& w, Vec3 world) { return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale); }
 }  // namespace
 
 void Transform::SetPosition(Vec3 world) {
     const SceneObject* p = Parent();
-    if (!p) {
-        localPosition = world;
-        return;
-    }
-    localPosition = LocalPoint(WorldOf(p->transform_), world);
+    localPosition_ = p ? LocalPoint(WorldOf(p->transform_), world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(Quat world) {
     const SceneObject* p = Parent();
-    localRotation = p ? (WorldOf(p->transform_).rotation.Inverse() * world).Normalized() : world.Normalized();
+    localRotation_ = p ? (WorldOf(p->transform_).rotation.Inverse() * world).Normalized() : world.Normalized();
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
     const SceneObject* p = Parent();
     if (!p) {
-        localPosition = world;
-        localRotation = rotation.Normalized();
-        return;
+        localPosition_ = world;
+        localRotation_ = rotation.Normalized();
+    } else {
+        // The parent's placement does not depend on this transform: derive it once for both.
+        const WorldPlacement w = WorldOf(p->transform_);
+        localPosition_ = LocalPoint(w, world);
+        localRotation_ = (w.rotation.Inverse() * rotation).Normalized();
     }
-    // The parent's placement does not depend on this transform: derive it once for both.
-    const WorldPlacement w = WorldOf(p->transform_);
-    localPosition = LocalPoint(w, world);
-    localRotation = (w.rotation.Inverse() * rotation).Normalized();
+    Touch();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -174,11 +173,12 @@ void Transform::SetParent(SceneObject* parent, bool keepWorld) {
     const Vec3 scale = LossyScale();
     if (old) std::erase(old->transform_.children_, owner_->Id());
     parent_ = parent ? parent->Id() : ObjectId{};
+    Touch();
     if (parent) parent->transform_.children_.push_back(owner_->Id());
     if (keepWorld) {
         SetPosition(pos);
         SetRotation(rot);
-        localScale = parent ? SafeDivide(scale, parent->transform_.LossyScale()) : scale;
+        SetLocalScale(parent ? SafeDivide(scale, parent->transform_.LossyScale()) : scale);
     }
     owner_->RefreshActive(parent ? parent->activeInHierarchy() : true);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,11 +14,36 @@ namespace tiltyard {
 class Scene;
 
 // Placement of a scene object: local values plus parent; the world placement is derived.
+// Every change of the local values or of the parent goes through a setter, which stamps the
+// transform with the placement clock: whoever caches a world placement (the physics sync) can
+// tell an untouched chain from one that may have moved without comparing any values.
 class Transform {
 public:
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    const Vec3& LocalPosition() const { return localPosition_; }
+    const Quat& LocalRotation() const { return localRotation_; }
+    const Vec3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 position) {
+        localPosition_ = position;
+        Touch();
+    }
+    void SetLocalRotation(Quat rotation) {
+        localRotation_ = rotation;
+        Touch();
+    }
+    void SetLocalScale(Vec3 scale) {
+        localScale_ = scale;
+        Touch();
+    }
+    void SetLocalPositionAndRotation(Vec3 position, Quat rotation) {
+        localPosition_ = position;
+        localRotation_ = rotation;
+        Touch();
+    }
+
+    // The clock's reading at this transform's last change; the clock only counts up, so a
+    // transform with a stamp no later than a reading taken earlier has not changed since.
+    std::uint64_t ChangedAt() const { return changedAt_; }
+    static std::uint64_t PlacementClock() { return clock_; }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -39,6 +65,13 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    void Touch() { changedAt_ = ++clock_; }
+    static inline std::uint64_t clock_ = 0;
+
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    std::uint64_t changedAt_ = 0;
     SceneObject* owner_ = nullptr;
     ObjectId parent_;
     std::vector<ObjectId> children_;

@@ -15,7 +15,9 @@ void BackingPlate::LateUpdate() {
     // The plate's position is its centre; its parent (if any) is laid out in the same pixels.
     const SceneObject* parent = Object().transform().Parent();
     const float parentY = parent ? parent->transform().Position().y : 0;
-    Object().transform().localPosition.y = top - plate->rect.height / 2 - parentY;
+    Vec3 at = Object().transform().LocalPosition();
+    at.y = top - plate->rect.height / 2 - parentY;
+    Object().transform().SetLocalPosition(at);
 }
 
 }  // namespace tiltyard

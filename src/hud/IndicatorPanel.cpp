@@ -140,7 +140,7 @@ void IndicatorPanel::Paint() {
     }
     const float perPixel = OverlayScale(screen.width, screen.height);
     const SceneObject* original = testIndicator.Get();
-    if (SceneObject* parent = original ? original->transform().Parent() : nullptr) parent->transform().localScale = {1 / perPixel, 1 / perPixel, 1};
+    if (SceneObject* parent = original ? original->transform().Parent() : nullptr) parent->transform().SetLocalScale({1 / perPixel, 1 / perPixel, 1});
     const Image* look = original ? original->GetComponent<Image>() : nullptr;
     const float half = (look ? look->rect.width : 100.0f) * perPixel * 0.5f;
     const float reach = (kInitialOffset + 30) * perPixel;
@@ -188,12 +188,12 @@ void IndicatorPanel::Paint() {
         if (!rider || !marker || !rider->chicken) continue;
         const Placement& p = placements_[i];
         marker->SetActive(p.shown);
-        marker->transform().localPosition = {p.x, p.y, 0};
-        marker->transform().localScale = {perPixel, perPixel, 1};
+        marker->transform().SetLocalPosition({p.x, p.y, 0});
+        marker->transform().SetLocalScale({perPixel, perPixel, 1});
         if (!p.shown || i >= initials_.size()) continue;
         if (TextLabel* initial = initials_[i].Get()) {
             if (rider->nameText) InitialLabel::WriteInitial(rider->nameText->text, initial->text);
-            initial->GetTransform().localPosition = {p.x < 0 ? kInitialOffset : -kInitialOffset, 0, 0};
+            initial->GetTransform().SetLocalPosition({p.x < 0 ? kInitialOffset : -kInitialOffset, 0, 0});
         }
     }
 }

@@ -8,7 +8,7 @@ namespace tiltyard {
 void SkyRotate::FixedUpdate() {
     if (!rotate) return;
     Transform& t = GetTransform();
-    t.localRotation = (t.localRotation * Quat::AxisAngle(Vec3::Forward(), rotateSpeed * FrameDelta())).Normalized();
+    t.SetLocalRotation((t.LocalRotation() * Quat::AxisAngle(Vec3::Forward(), rotateSpeed * FrameDelta())).Normalized());
 }
 
 }  // namespace tiltyard

@@ -58,7 +58,7 @@ TEST(SceneDrawing, ClearWidgetsAreLeftOutAndMarkersPointAtTheirEdge) {
         const float xs[] = {60, 540, 1020};
         for (float x : xs) {
             SceneObject& marker = scene.CreateObject("Marker");
-            marker.transform().localPosition = {x, 960, 0};
+            marker.transform().SetLocalPosition({x, 960, 0});
             AddImage(marker, {0.9f, 0.2f, 0.2f}, ImageShape::Marker);
         }
     });

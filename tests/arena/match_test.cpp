@@ -109,8 +109,8 @@ TEST_F(MatchTest, FourUpgradesOfEachKind) {
     PlayerController& pc = arena.controller();
     EnemyMain& player = arena.player();
     const float range = player.distanceTargeting;
-    const Vec3 ring = player.circleParrent->transform().localScale;
-    const Vec3 lance = player.sword->Object().transform().localScale;
+    const Vec3 ring = player.circleParrent->transform().LocalScale();
+    const Vec3 lance = player.sword->Object().transform().LocalScale();
     const float speed = player.speed;
     const float cameraStart = arena.camera().offset.y;
     for (int i = 0; i < 4; ++i) {
@@ -120,8 +120,8 @@ TEST_F(MatchTest, FourUpgradesOfEachKind) {
     }
     Seconds(1.0f);
     EXPECT_NEAR(player.distanceTargeting, range * 1.21550625f, 1e-4f);
-    EXPECT_NEAR(player.circleParrent->transform().localScale.x, ring.x * 1.21550625f, 1e-4f);
-    EXPECT_NEAR(player.sword->Object().transform().localScale.z, lance.z * 1.8f, 1e-4f);
+    EXPECT_NEAR(player.circleParrent->transform().LocalScale().x, ring.x * 1.21550625f, 1e-4f);
+    EXPECT_NEAR(player.sword->Object().transform().LocalScale().z, lance.z * 1.8f, 1e-4f);
     EXPECT_NEAR(player.speed, speed * 1.2f, 1e-4f);
     // Each climb rises 0.6 and less than one frame's step more.
     const float climbed = arena.camera().offset.y - cameraStart;
@@ -134,12 +134,12 @@ TEST_F(MatchTest, OnlyOneUpgradeWhileThePopUpIsUp) {
     PlayerController& pc = arena.controller();
     EnemyMain& player = arena.player();
     const float range = player.distanceTargeting;
-    const float lance = player.sword->Object().transform().localScale.z;
+    const float lance = player.sword->Object().transform().LocalScale().z;
     const float speed = player.speed;
     pc.ShowSkills();
     pc.ShowSkills();
     EXPECT_TRUE(arena.skillsPopUp->activeSelf());
-    const int changed = (player.distanceTargeting != range) + (player.sword->Object().transform().localScale.z != lance) +
+    const int changed = (player.distanceTargeting != range) + (player.sword->Object().transform().LocalScale().z != lance) +
                         (player.speed != speed);
     EXPECT_EQ(changed, 1);
     Seconds(1.5f);

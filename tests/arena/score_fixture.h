@@ -85,7 +85,7 @@ private:
         DestroingObject& burst = debris.AddComponent<DestroingObject>();
         for (int i = 0; i < 3; ++i) {
             SceneObject& piece = s.CreateObject("Piece" + std::to_string(i), &debris);
-            piece.transform().localPosition = {static_cast<float>(i) * 0.3f, 0.2f, 0};
+            piece.transform().SetLocalPosition({static_cast<float>(i) * 0.3f, 0.2f, 0});
             burst.destroingObjectRbs.emplace_back(&piece.AddComponent<Rigidbody>());
             burst.destroingObjectRenderers.emplace_back(&piece.AddComponent<MeshRenderer>());
         }
@@ -114,7 +114,7 @@ private:
         for (int i = 0; i < config_.props; ++i) {
             SceneObject& prop = s.CreateObject("Prop" + std::to_string(i));
             prop.tag = "Destruct";
-            prop.transform().localPosition = {-35 + static_cast<float>(i) * 0.5f, 0.5f, 35};
+            prop.transform().SetLocalPosition({-35 + static_cast<float>(i) * 0.5f, 0.5f, 35});
             prop.AddComponent<MeshRenderer>();
             prop.AddComponent<Collider>().SetTrigger(true);
             prop.AddComponent<Destruct>();
@@ -122,7 +122,7 @@ private:
         }
         SceneObject& box = s.CreateObject("Chest");
         box.tag = "DestructChest";
-        box.transform().localPosition = {35, 0.5f, -35};
+        box.transform().SetLocalPosition({35, 0.5f, -35});
         box.AddComponent<MeshRenderer>().color = kChestColor;
         box.AddComponent<Collider>().SetTrigger(true);
         chest = &box;

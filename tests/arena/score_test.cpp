@@ -99,7 +99,7 @@ TEST(KnockOut, ZeroPointsMoveNothingButStillUpgradeAndCount) {
         const std::string top = a.Row(0);
         const float speed = striker.speed;
         const float range = striker.distanceTargeting;
-        const Vec3 lance = striker.sword->Object().transform().localScale;
+        const Vec3 lance = striker.sword->Object().transform().LocalScale();
 
         a.scores().DecreaseScores(struck, striker);
 
@@ -114,7 +114,7 @@ TEST(KnockOut, ZeroPointsMoveNothingButStillUpgradeAndCount) {
             EXPECT_TRUE(a.scores().startKillTimer);
         } else {
             const bool upgraded = striker.speed != speed || striker.distanceTargeting != range ||
-                                  !(striker.sword->Object().transform().localScale == lance);
+                                  !(striker.sword->Object().transform().LocalScale() == lance);
             EXPECT_TRUE(upgraded) << "a bot striker gets its random upgrade";
             EXPECT_EQ(a.scores().killsCount, 0);
         }
@@ -161,18 +161,18 @@ TEST(KnockOut, BotUpgradesFollowTheirTable) {
     bool seen[3] = {};
     for (int k = 0; k < 40; ++k) {
         const float speed = bot.speed, range = bot.distanceTargeting;
-        const Vec3 lance = bot.sword->Object().transform().localScale;
-        const Vec3 ring = bot.circleParrent->transform().localScale;
+        const Vec3 lance = bot.sword->Object().transform().LocalScale();
+        const Vec3 ring = bot.circleParrent->transform().LocalScale();
         a.scores().DecreaseScores(a.rider(2), bot);
         if (bot.speed != speed) {
             EXPECT_NEAR(bot.speed - speed, bot.cashSpeed / 10, 1e-4f);
             seen[0] = true;
-        } else if (!(bot.sword->Object().transform().localScale == lance)) {
-            EXPECT_NEAR(bot.sword->Object().transform().localScale.z - lance.z, bot.cashLocalScale.z * 0.2f, 1e-4f);
+        } else if (!(bot.sword->Object().transform().LocalScale() == lance)) {
+            EXPECT_NEAR(bot.sword->Object().transform().LocalScale().z - lance.z, bot.cashLocalScale.z * 0.2f, 1e-4f);
             seen[1] = true;
         } else {
             EXPECT_NEAR(bot.distanceTargeting, range * 1.05f, 1e-4f);
-            EXPECT_NEAR(bot.circleParrent->transform().localScale.x, ring.x * 1.05f, 1e-4f);
+            EXPECT_NEAR(bot.circleParrent->transform().LocalScale().x, ring.x * 1.05f, 1e-4f);
             seen[2] = true;
         }
     }

@@ -19,9 +19,9 @@ struct WandererScene {
         runtime.RegisterScene(0, "T", [this, lo, hi](Scene& s) {
             SceneObject& b = s.CreateObject("Borders");
             SceneObject& l = s.CreateObject("Lo", &b);
-            l.transform().localPosition = lo;
+            l.transform().SetLocalPosition(lo);
             SceneObject& h = s.CreateObject("Hi", &b);
-            h.transform().localPosition = hi;
+            h.transform().SetLocalPosition(hi);
             SceneBorders& borders = b.AddComponent<SceneBorders>();
             borders.leftDownBorder = &l;
             borders.rightUpBoarder = &h;
@@ -29,7 +29,7 @@ struct WandererScene {
             SceneObject& driver = s.CreateObject("Driver");
             wanderer = &driver.AddComponent<BotAI>();
             mount = &s.CreateObject("Mount", &driver);
-            mount->transform().localPosition = {0, 1, 0};
+            mount->transform().SetLocalPosition({0, 1, 0});
             mount->AddComponent<EnemyMain>().chicken = mount;
         });
         runtime.LoadSceneNow(0);

@@ -19,7 +19,7 @@ struct CameraTest : ::testing::Test {
         runtime.RegisterScene(0, "Camera", [this](Scene& s) {
             followed = &s.CreateObject("Mount");
             cameraObject = &s.CreateObject("Camera");
-            cameraObject->transform().localPosition = {0, 10, -10};
+            cameraObject->transform().SetLocalPosition({0, 10, -10});
             camera = &cameraObject->AddComponent<CameraFollow>();
             camera->player = followed;
         });

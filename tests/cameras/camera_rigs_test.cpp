@@ -30,12 +30,12 @@ struct Rig {
             target = &s.CreateObject("Target");
             target->tag = "Player";
             playerSide = &s.CreateObject("PlayerSide");
-            playerSide->transform().localPosition = {0, 6, -12};
+            playerSide->transform().SetLocalPosition({0, 6, -12});
             enemySide = &s.CreateObject("EnemySide");
-            enemySide->transform().localPosition = {0, 6, 12};
-            enemySide->transform().localRotation = Quat::Euler(20, 180, 0);
+            enemySide->transform().SetLocalPosition({0, 6, 12});
+            enemySide->transform().SetLocalRotation(Quat::Euler(20, 180, 0));
             camera = &s.CreateObject("Camera");
-            camera->transform().localPosition = cameraAt;
+            camera->transform().SetLocalPosition(cameraAt);
             rig = &camera->AddComponent<T>();
         });
         runtime.LoadSceneNow(0);

@@ -9,7 +9,7 @@ using namespace tiltyard;
 using test::ScoreArena;
 
 namespace {
-Vec3 LocalOf(const Ref<Rigidbody>& piece) { return piece->Object().transform().localPosition; }
+Vec3 LocalOf(const Ref<Rigidbody>& piece) { return piece->Object().transform().LocalPosition(); }
 }  // namespace
 
 TEST(DebrisBurst, HidesAfterItsTimeWithThePiecesBackAtRest) {
@@ -20,7 +20,7 @@ TEST(DebrisBurst, HidesAfterItsTimeWithThePiecesBackAtRest) {
     ASSERT_EQ(debris.V3Trans.size(), 3u);
     const Vec3 rest = debris.V3Trans[2];
     EXPECT_TRUE(PositionsEqual(rest, {0.6f, 0.2f, 0}));
-    debris.destroingObjectRbs[2]->Object().transform().localPosition = {4, 4, 4};  // thrown apart
+    debris.destroingObjectRbs[2]->Object().transform().SetLocalPosition({4, 4, 4});  // thrown apart
 
     a.Seconds(1.4f);
     EXPECT_TRUE(burst.activeSelf());
@@ -38,7 +38,7 @@ TEST(DebrisBurst, ACloneHandedOutWhileShowingKeepsItsFirstRestAndTimer) {
     auto& debris = *first->GetComponent<DestroingObject>();
     const Vec3 rest = debris.V3Trans[0];
     a.Seconds(1);
-    debris.destroingObjectRbs[0]->Object().transform().localPosition = {9, 9, 9};
+    debris.destroingObjectRbs[0]->Object().transform().SetLocalPosition({9, 9, 9});
     for (int i = 1; i < pc.pullCount; ++i) pc.GetFromPullDestroingObjects({0, 1, 0}, Rgba::Red());
     const Rgba tint{0, 0, 1, 1};
     SceneObject* again = pc.GetFromPullDestroingObjects({20, 1, 20}, tint);
@@ -112,10 +112,10 @@ TEST(RotateToCameraTest, TheHolderFacesTheCameraAfterEachFrame) {
     SceneObject *holder = nullptr, *camera = nullptr;
     runtime.RegisterScene(0, "T", [&](Scene& s) {
         camera = &s.CreateObject("Camera");
-        camera->transform().localPosition = {0, 10, -10};
+        camera->transform().SetLocalPosition({0, 10, -10});
         camera->AddComponent<Camera>();
         holder = &s.CreateObject("Holder");
-        holder->transform().localPosition = {3, 1, 2};
+        holder->transform().SetLocalPosition({3, 1, 2});
         holder->AddComponent<RotateToCamera>();
     });
     runtime.LoadSceneNow(0);

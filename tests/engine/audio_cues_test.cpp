@@ -27,7 +27,7 @@ TEST(AudioCues, AFrameHandsOverOnlyItsOwnCuesAndTheLogKeepsThemAll) {
     Runtime runtime;
     runtime.RegisterScene(0, "Chirp", [](Scene& s) {
         SceneObject& o = s.CreateObject("bird");
-        o.transform().localPosition = {3, 1, -2};
+        o.transform().SetLocalPosition({3, 1, -2});
         o.AddComponent<Chirper>();
     });
     runtime.LoadSceneNow(0);
@@ -71,8 +71,8 @@ TEST(AudioCues, TheListenerFollowsTheMainCamera) {
     runtime.RegisterScene(0, "View", [](Scene& s) {
         SceneObject& camera = s.CreateObject("Main Camera");
         camera.AddComponent<Camera>();
-        camera.transform().localPosition = {1, 20, -14};
-        camera.transform().localRotation = Quat::AxisAngle(Vec3::Up(), 90);
+        camera.transform().SetLocalPosition({1, 20, -14});
+        camera.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Up(), 90));
     });
     runtime.LoadSceneNow(0);
     runtime.Frame(1.0f / 60);

@@ -51,7 +51,7 @@ TEST_F(FrameFixture, TriggerEnterAndLeaveComeBetweenTheStepAndTheUpdates) {
     SceneObject* mover = nullptr;
     Load([&](Scene& s) {
         mover = &s.CreateObject("mover");
-        mover->transform().localPosition = {5, 0, 0};
+        mover->transform().SetLocalPosition({5, 0, 0});
         Collider& trigger = mover->AddComponent<Collider>();
         trigger.SetTrigger(true);
         Rigidbody& body = mover->AddComponent<Rigidbody>();
@@ -61,11 +61,11 @@ TEST_F(FrameFixture, TriggerEnterAndLeaveComeBetweenTheStepAndTheUpdates) {
     });
     runtime.Frame(0.02f);
     calls.clear();
-    mover->transform().localPosition = {0, 0, 0};
+    mover->transform().SetLocalPosition({0, 0, 0});
     runtime.Frame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"m:fixed", "m:enter wall", "m:update", "m:late"}));
     calls.clear();
-    mover->transform().localPosition = {5, 0, 0};
+    mover->transform().SetLocalPosition({5, 0, 0});
     runtime.Frame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"m:fixed", "m:leave wall", "m:update", "m:late"}));
 }

@@ -53,7 +53,7 @@ struct PauseFixture : ::testing::Test {
         });
         runtime.LoadSceneNow(0);
         for (SceneObject* o : {runtime.ActiveScene()->Find("SceneButton"), runtime.ActiveScene()->Find("PanelButton", true)})
-            o->transform().localPosition = {540, 960, 0};
+            o->transform().SetLocalPosition({540, 960, 0});
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runtime.Frame(kDt);

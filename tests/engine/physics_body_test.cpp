@@ -76,7 +76,7 @@ TEST(PhysicsBodies, DroppedBodyComesToRestAsleepOnTheFloor) {
     PhysicsScene p;
     p.Floor();
     SceneObject& crate = p.Object("Crate", {0, 3, 0});
-    crate.transform().localRotation = Quat::Euler(10, 20, 5);
+    crate.transform().SetLocalRotation(Quat::Euler(10, 20, 5));
     p.Box(crate, {1, 1, 1});
     Rigidbody& body = p.Body(crate, false);
     p.scene.Activate();
@@ -98,7 +98,7 @@ TEST(PhysicsBodies, SwitchesBetweenKinematicAndSimulatedBothWays) {
     Rigidbody& body = p.Body(rider, true);
     p.scene.Activate();
     for (int i = 0; i < 10; ++i) {
-        mount.transform().localPosition.x += 0.1f;
+        mount.transform().SetLocalPosition(mount.transform().LocalPosition() + Vec3{0.1f, 0, 0});
         p.Step();
     }
     ExpectNear(rider.transform().Position(), {1, 3, 0}, 1e-5f);
@@ -224,7 +224,7 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     p.Box(gate, {0.2f, 3, 3}, true);
     p.Record(gate);
     std::vector<Vec3> jointOnParent;
-    for (SceneObject* bone : doll.bones) jointOnParent.push_back(bone->transform().localPosition);
+    for (SceneObject* bone : doll.bones) jointOnParent.push_back(bone->transform().LocalPosition());
     SceneObject& hit = p.Object("Hit", {0, 1.5f, 0}, &mount);
     Collider& hitVolume = p.Box(hit, {1, 2, 1}, true);
     ContactRecorder& recorder = p.Record(hit);
@@ -247,7 +247,7 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
     p.scene.Activate();
 
     for (int i = 0; i < 20; ++i) {
-        mount.transform().localPosition.x += 0.1f;
+        mount.transform().SetLocalPosition(mount.transform().LocalPosition() + Vec3{0.1f, 0, 0});
         p.Step();
     }
     ExpectNear(doll.bones[0]->transform().Position(), {2, 1.5f, 0}, 1e-5f);
@@ -261,7 +261,7 @@ TEST_P(ThrownRagdoll, JointsHoldAndItSettlesAsleep) {
         EXPECT_EQ(gateHeard(), 0);
     else
         EXPECT_GT(gateHeard(), 0);
-    lance.transform().localPosition = {2.6f, 1.5f, 0};
+    lance.transform().SetLocalPosition({2.6f, 1.5f, 0});
     p.Step();
     ASSERT_FALSE(hitVolume.enabled());
     EXPECT_FALSE(doll.bodies[0]->isKinematic());

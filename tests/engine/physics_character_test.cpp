@@ -76,13 +76,13 @@ TEST_P(Obstacles, StepOffsetAndSlopeLimitDecideWhatIsClimbed) {
     c.Floor();
     SceneObject& obstacle = c.Object("Obstacle", {0, 0, 0});
     if (o.height > 0) {
-        obstacle.transform().localPosition = {4, o.height / 2, 0};
+        obstacle.transform().SetLocalPosition({4, o.height / 2, 0});
         c.Box(obstacle, {4, o.height, 4});
     } else {
         // A long plank tilted up along +x, its lower edge under the floor at x = 1.
-        obstacle.transform().localRotation = Quat::AxisAngle({0, 0, 1}, o.rampDegrees);
-        const Vec3 along = obstacle.transform().localRotation * Vec3::Right();
-        obstacle.transform().localPosition = Vec3{1, 0, 0} + along * 5 + obstacle.transform().localRotation * Vec3{0, -0.1f, 0};
+        obstacle.transform().SetLocalRotation(Quat::AxisAngle({0, 0, 1}, o.rampDegrees));
+        const Vec3 along = obstacle.transform().LocalRotation() * Vec3::Right();
+        obstacle.transform().SetLocalPosition(Vec3{1, 0, 0} + along * 5 + obstacle.transform().LocalRotation() * Vec3{0, -0.1f, 0});
         c.Box(obstacle, {10, 0.2f, 4});
     }
     c.Place({0, 0, 0});

@@ -42,12 +42,12 @@ struct Arena {
 // a lance entering another rider's hit volume throws that rider's ragdoll off.
 void BuildArena(Scene& scene, Arena& arena) {
     SceneObject& floor = scene.CreateObject("Floor");
-    floor.transform().localPosition = {0, -0.5f, 0};
+    floor.transform().SetLocalPosition({0, -0.5f, 0});
     floor.AddComponent<Collider>().size = {40, 1, 40};
     for (int i = 0; i < 36; ++i) {
         SceneObject& prop = scene.CreateObject("Prop");
         prop.tag = "Destruct";
-        prop.transform().localPosition = {static_cast<float>(i % 6) * 1.6f - 4, 0.3f, static_cast<float>(i / 6) * 1.6f - 4};
+        prop.transform().SetLocalPosition({static_cast<float>(i % 6) * 1.6f - 4, 0.3f, static_cast<float>(i / 6) * 1.6f - 4});
         Collider& box = prop.AddComponent<Collider>();
         box.size = {0.5f, 0.6f, 0.5f};
         box.SetTrigger(true);
@@ -74,14 +74,14 @@ void BuildArena(Scene& scene, Arena& arena) {
         doll.SetTriggers(true);
         SceneObject& lance = scene.CreateObject("Lance", doll.bones[0]);
         lance.tag = "Weapon";
-        lance.transform().localPosition = {0.3f, 0.3f, 1.2f};
+        lance.transform().SetLocalPosition({0.3f, 0.3f, 1.2f});
         Collider& tip = lance.AddComponent<Collider>();
         tip.size = {0.1f, 0.1f, 2};
         tip.SetTrigger(true);
         lance.AddComponent<Rigidbody>().SetKinematic(true);
 
         SceneObject& hit = scene.CreateObject("Hit", &mount);
-        hit.transform().localPosition = {0, 1.5f, 0};
+        hit.transform().SetLocalPosition({0, 1.5f, 0});
         Collider& volume = hit.AddComponent<Collider>();
         volume.size = {0.8f, 1.6f, 0.8f};
         volume.SetTrigger(true);

@@ -47,7 +47,7 @@ struct PhysicsScene {
 
     SceneObject& Object(const std::string& name, Vec3 at, SceneObject* parent = nullptr) {
         SceneObject& o = scene.CreateObject(name, parent);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         return o;
     }
     Collider& Box(SceneObject& o, Vec3 size, bool trigger = false) {

@@ -46,7 +46,7 @@ TEST_P(LayerPairs, TriggersReportOnlyBetweenLayersThatMeet) {
     p.scene.Activate();
 
     for (int i = 0; i < 80; ++i) {
-        if (!falls) mover.transform().localPosition.x += 0.1f;
+        if (!falls) mover.transform().SetLocalPosition(mover.transform().LocalPosition() + Vec3{0.1f, 0, 0});
         p.Step();
     }
     const Contacts both{"Target+Mover", "Mover+Target", "Target-Mover", "Mover-Target"};

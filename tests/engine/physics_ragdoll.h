@@ -29,7 +29,7 @@ struct Ragdoll {
 inline Ragdoll BuildRagdoll(Scene& scene, SceneObject* parent, Vec3 position, bool kinematic) {
     Ragdoll r;
     r.root = &scene.CreateObject("Ragdoll", parent);
-    r.root->transform().localPosition = position;
+    r.root->transform().SetLocalPosition(position);
     struct Bone {
         const char* name;
         int parent;  // index into the bones so far; -1: the ragdoll root
@@ -54,7 +54,7 @@ inline Ragdoll BuildRagdoll(Scene& scene, SceneObject* parent, Vec3 position, bo
     };
     for (const Bone& b : layout) {
         SceneObject& bone = scene.CreateObject(b.name, b.parent < 0 ? r.root : r.bones[b.parent]);
-        bone.transform().localPosition = b.at;
+        bone.transform().SetLocalPosition(b.at);
         Rigidbody& body = bone.AddComponent<Rigidbody>();
         body.mass = b.parent < 0 ? 4.0f : 1.0f;
         body.SetKinematic(kinematic);

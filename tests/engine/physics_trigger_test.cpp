@@ -42,7 +42,7 @@ TEST_P(TriggerPairs, ReportEnterAndLeaveToBothSidesOrNothing) {
     p.scene.Activate();
 
     for (int i = 0; i < 80; ++i) {
-        if (!falls) mover.transform().localPosition.x += 0.1f;
+        if (!falls) mover.transform().SetLocalPosition(mover.transform().LocalPosition() + Vec3{0.1f, 0, 0});
         p.Step();
     }
     const Log both{"Target+Mover", "Mover+Target", "Target-Mover", "Mover-Target"};
@@ -101,7 +101,7 @@ TEST(PhysicsTriggers, BatchOrderIsLeavesThenEntersByRegistration) {
         {20, {"C-M", "M-C", "D-M", "M-D"}},
     };
     for (const Move& m : moves) {
-        mover.transform().localPosition.x = m.x;
+        mover.transform().SetLocalPosition({m.x, mover.transform().LocalPosition().y, mover.transform().LocalPosition().z});
         p.Step();
         EXPECT_EQ(p.TakeLog(), m.expected) << "at x " << m.x;
     }
@@ -138,8 +138,8 @@ TEST(PhysicsTriggers, EachDeliverySeesWhatTheEarlierOnesDid) {
     }
     p.scene.Activate();
     p.Step();
-    riders[0].lance->transform().localPosition = {5, 0, 0};
-    riders[1].lance->transform().localPosition = {0, 0, 0};
+    riders[0].lance->transform().SetLocalPosition({5, 0, 0});
+    riders[1].lance->transform().SetLocalPosition({0, 0, 0});
     p.Step();
     EXPECT_EQ(struck, std::vector<std::string>{"HitA"});
     EXPECT_EQ(p.TakeLog(), (Log{"HitA+LanceB", "HitB+LanceA"}));
@@ -171,11 +171,18 @@ TEST_P(SilencedCollider, GetsNothingMoreFromTheBatchNorLater) {
     }
     p.scene.Activate();
     p.Step();
-    for (SceneObject* l : lances) l->transform().localPosition.x = 0;
+    auto slideTo = [&lances](float x) {
+        for (SceneObject* l : lances) {
+            Vec3 at = l->transform().LocalPosition();
+            at.x = x;
+            l->transform().SetLocalPosition(at);
+        }
+    };
+    slideTo(0);
     p.Step();
     EXPECT_EQ(p.TakeLog(), Log{"H+L1"});
     p.scene.FlushDestroyed();
-    for (SceneObject* l : lances) l->transform().localPosition.x = 3;
+    slideTo(3);
     p.Step(2);
     EXPECT_EQ(p.TakeLog(), Log{});
 }
@@ -216,7 +223,7 @@ TEST(PhysicsTriggers, SwitchedOffAndOnAgainMeetsAsNew) {
     piece.SetActive(false);
     EXPECT_EQ(body.Velocity(), Vec3::Zero());
     p.Step(3);
-    piece.transform().localPosition = {0, 1.5f, 0};
+    piece.transform().SetLocalPosition({0, 1.5f, 0});
     piece.SetActive(true);
     // A body new to the world beside it, dropped from the same height at the same moment.
     Rigidbody& twinBody = p.Body(twin, false);
@@ -295,7 +302,7 @@ TEST(PhysicsTriggers, DeliveriesMayReshapeTheWorld) {
     };
     p.scene.Activate();
     p.Step();
-    rider.transform().localPosition = {0.2f, 1, 0};
+    rider.transform().SetLocalPosition({0.2f, 1, 0});
     p.Step();
     const Vec3 spareHeld = spare.transform().Position();
     EXPECT_EQ(p.TakeLog(), Log{"Zone+Rider"});
@@ -325,7 +332,7 @@ TEST_P(Triggers2D, EnterOnceWhenTheyStartOverlapping) {
     PhysicsScene p;
     auto add = [&p](const char* name, Collider2DShape shape, Vec3 at, float turn) -> SceneObject& {
         SceneObject& o = p.Object(name, at);
-        o.transform().localRotation = Quat::AxisAngle({0, 0, 1}, turn);
+        o.transform().SetLocalRotation(Quat::AxisAngle({0, 0, 1}, turn));
         Collider2D& c2 = o.AddComponent<Collider2D>();
         c2.shape = shape;
         c2.radius = 50;
@@ -338,13 +345,13 @@ TEST_P(Triggers2D, EnterOnceWhenTheyStartOverlapping) {
     SceneObject& b = add("B", c.shapeB, {1000, 0, 0}, 0);
     p.scene.Activate();
     p.Step();
-    b.transform().localPosition = c.atB;
+    b.transform().SetLocalPosition(c.atB);
     p.Step(3);
     const Log entered{"A*B", "B*A"};
     EXPECT_EQ(p.TakeLog(), c.overlaps ? entered : Log{});
-    b.transform().localPosition = {1000, 0, 0};
+    b.transform().SetLocalPosition({1000, 0, 0});
     p.Step();
-    b.transform().localPosition = c.atB;
+    b.transform().SetLocalPosition(c.atB);
     p.Step();
     EXPECT_EQ(p.TakeLog(), c.overlaps ? entered : Log{});
 }

@@ -12,9 +12,9 @@ TEST(ScreenPlacementTest, FollowsTheScreenAsItTurns) {
     runtime.RegisterScene(0, "T", [](Scene& s) {
         for (const char* name : {"Menu", "PopUp"}) {
             SceneObject& o = s.CreateObject(name);
-            o.transform().localPosition = {540, 1480, 0};
+            o.transform().SetLocalPosition({540, 1480, 0});
             ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
-            place.tall = o.transform().localPosition;
+            place.tall = o.transform().LocalPosition();
             place.wide = {-150, 1480, 0};
         }
         s.Find("PopUp")->SetActive(false);
@@ -24,22 +24,22 @@ TEST(ScreenPlacementTest, FollowsTheScreenAsItTurns) {
     Scene& scene = *runtime.ActiveScene();
     SceneObject& menu = *scene.Find("Menu");
     runtime.Frame(1.0f / 60);
-    EXPECT_EQ(menu.transform().localPosition.x, 540);
+    EXPECT_EQ(menu.transform().LocalPosition().x, 540);
 
     runtime.screen = {844, 390};
     runtime.Frame(1.0f / 60);
-    EXPECT_EQ(menu.transform().localPosition.x, -150);
+    EXPECT_EQ(menu.transform().LocalPosition().x, -150);
     SceneObject* popUp = nullptr;
     for (auto& o : scene.Objects())
         if (o->name == "PopUp") popUp = o.get();
     ASSERT_NE(popUp, nullptr);
     popUp->SetActive(true);
-    EXPECT_EQ(popUp->transform().localPosition.x, -150) << "placed as it is shown";
+    EXPECT_EQ(popUp->transform().LocalPosition().x, -150) << "placed as it is shown";
 
     runtime.screen = {390, 844};
     runtime.Frame(1.0f / 60);
-    EXPECT_EQ(menu.transform().localPosition.x, 540);
-    EXPECT_EQ(popUp->transform().localPosition.x, 540);
+    EXPECT_EQ(menu.transform().LocalPosition().x, 540);
+    EXPECT_EQ(popUp->transform().LocalPosition().x, 540);
 }
 
 // A column kept at its distance from the left or right edge, whatever the wide screen's width
@@ -67,7 +67,7 @@ TEST(ScreenPlacementTest, KeepsAColumnAtItsDistanceFromAnEdge) {
     for (const auto& c : screens) {
         runtime.screen = {c.width, c.height};
         runtime.Frame(1.0f / 60);
-        EXPECT_NEAR(runtime.ActiveScene()->Find("Left")->transform().localPosition.x, c.left, 0.1f) << c.width;
-        EXPECT_NEAR(runtime.ActiveScene()->Find("Right")->transform().localPosition.x, c.right, 0.1f) << c.width;
+        EXPECT_NEAR(runtime.ActiveScene()->Find("Left")->transform().LocalPosition().x, c.left, 0.1f) << c.width;
+        EXPECT_NEAR(runtime.ActiveScene()->Find("Right")->transform().LocalPosition().x, c.right, 0.1f) << c.width;
     }
 }

@@ -80,9 +80,9 @@ TEST(IndicatorPanelTest, OneMarkerPerSlotInTheRidersColours) {
 TEST(IndicatorPanelTest, RidersBeyondTheSidesAreMarkedAtTheEdges) {
     IndicatorArena a;
     EXPECT_TRUE(a.marker(1).activeSelf());
-    EXPECT_NEAR(a.marker(1).transform().localPosition.x, 500, 1e-3f);
+    EXPECT_NEAR(a.marker(1).transform().LocalPosition().x, 500, 1e-3f);
     EXPECT_TRUE(a.marker(2).activeSelf());
-    EXPECT_NEAR(a.marker(2).transform().localPosition.x, -500, 1e-3f);
+    EXPECT_NEAR(a.marker(2).transform().LocalPosition().x, -500, 1e-3f);
     EXPECT_FALSE(a.marker(3).activeSelf()) << "in view";
     EXPECT_FALSE(a.marker(0).activeSelf()) << "below the view but within its width";
 }
@@ -184,19 +184,19 @@ TEST(IndicatorPanelTest, MarkersKeepOffALineOfTextShown) {
     IndicatorArena a;
     a.Frames(1);
     ASSERT_TRUE(a.marker(1).activeSelf());
-    const float free = a.marker(1).transform().localPosition.y;
+    const float free = a.marker(1).transform().LocalPosition().y;
     // A full-width line through the marker's height (screen centre is 960 on this 1920 screen).
     SceneObject& line = a.arena().scene().CreateObject("Instruction");
-    line.transform().localPosition = {540, 960 + free, 0};
+    line.transform().SetLocalPosition({540, 960 + free, 0});
     TextLabel& text = line.AddComponent<TextLabel>();
     text.text = "Find an opponent";
     text.rect = {1000, 100, 0.5f, 1};
     a.panel().hudAreas.emplace_back(&line);
     a.Frames(1);
     const float half = 50;  // the fixture's marker image is 100 pixels wide
-    const float y = a.marker(1).transform().localPosition.y;
+    const float y = a.marker(1).transform().LocalPosition().y;
     EXPECT_TRUE(y - half >= free + 50 || y + half <= free - 50) << "off the line: " << y << " against " << free;
     text.text.clear();
     a.Frames(1);
-    EXPECT_NEAR(a.marker(1).transform().localPosition.y, free, 1e-3f) << "the empty line is no area";
+    EXPECT_NEAR(a.marker(1).transform().LocalPosition().y, free, 1e-3f) << "the empty line is no area";
 }

@@ -19,7 +19,7 @@ struct MarkerScene {
         Log().Clear();
         runtime.RegisterScene(0, "T", [this, showAtStart](Scene& s) {
             camera = &s.CreateObject("Camera");
-            camera->transform().localRotation = Quat::Euler(40, 10, 0);
+            camera->transform().SetLocalRotation(Quat::Euler(40, 10, 0));
             camera->AddComponent<Camera>();
             marker = &s.CreateObject("Target");
             marker->AddComponent<Sprite>();

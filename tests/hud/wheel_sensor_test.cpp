@@ -48,7 +48,7 @@ TEST(WheelSensor, TheWheelRestsOnTheSectorOfTheUpgradeApplied) {
             SceneObject& o = s.CreateObject(sector.tag, &wheel);
             o.tag = sector.tag;
             const float radians = sector.degrees * 3.14159265f / 180;
-            o.transform().localPosition = {140 * std::cos(radians), 140 * std::sin(radians), 0};
+            o.transform().SetLocalPosition({140 * std::cos(radians), 140 * std::sin(radians), 0});
         }
         FortuneWheel& sensor = s.CreateObject("Pointer").AddComponent<FortuneWheel>();
         sensor.wheel = &wheel;

@@ -21,12 +21,12 @@ struct Walker {
     explicit Walker(float jumpSpeed = 8) {
         runtime.RegisterScene(0, "T", [this, jumpSpeed](Scene& s) {
             SceneObject& floor = s.CreateObject("Floor");
-            floor.transform().localPosition = {0, -0.5f, 0};
+            floor.transform().SetLocalPosition({0, -0.5f, 0});
             Collider& c = floor.AddComponent<Collider>();
             c.shape = ColliderShape::Box;
             c.size = {100, 1, 100};
             body = &s.CreateObject("Character");
-            body->transform().localPosition = {0, 0.05f, 0};
+            body->transform().SetLocalPosition({0, 0.05f, 0});
             controller = &body->AddComponent<CharacterController>();
             mover = &body->AddComponent<characterMove>();
             mover->jumpSpeed = jumpSpeed;

@@ -17,7 +17,7 @@ struct Sticker {
     Sticker() {
         runtime.RegisterScene(0, "T", [this](Scene& s) {
             sticker = &s.CreateObject("Sticker");
-            sticker->transform().localPosition = {540, 960, 0};
+            sticker->transform().SetLocalPosition({540, 960, 0});
             sticker->AddComponent<Image>().rect = {200, 100};
             drag = &sticker->AddComponent<DragControll>();
         });

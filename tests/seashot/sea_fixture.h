@@ -31,7 +31,7 @@ struct SeaFixture {
     explicit SeaFixture(float shipSpeed = 3) {
         runtime.RegisterScene(0, "Sea", [this, shipSpeed](Scene& s) {
             figure = &s.CreateObject("Figure");
-            figure->transform().localPosition = {0, 3, 0};
+            figure->transform().SetLocalPosition({0, 3, 0});
             Rigidbody& body = figure->AddComponent<Rigidbody>();
             body.SetKinematic(true);
             body.SetUseGravity(false);
@@ -50,17 +50,17 @@ struct SeaFixture {
             ship3 = &s.CreateObject("Ship3");
             shipHull = &Tagged(*ship, "Ship");
             shark = &s.CreateObject("Shark");
-            shark->transform().localPosition = {30, 0, 5};
+            shark->transform().SetLocalPosition({30, 0, 5});
             sharkBody = &Tagged(*shark, "Shark");
             water = &Tagged(s.CreateObject("Water"), "Water");
-            water->Object().transform().localPosition = {0, 0.5f, 0};
+            water->Object().transform().SetLocalPosition({0, 0.5f, 0});
             ground = &Tagged(s.CreateObject("Ground"), "Ground");
-            ground->Object().transform().localPosition = {0, 2.5f, 40};
+            ground->Object().transform().SetLocalPosition({0, 2.5f, 40});
             fenceLine = &s.CreateObject("FenceLine");
             fence = &Tagged(s.CreateObject("FencePiece", fenceLine), "Fence");
 
             SceneObject& camera = s.CreateObject("Camera");
-            camera.transform().localPosition = {0, 8, -10};
+            camera.transform().SetLocalPosition({0, 8, -10});
             cameraMove = &camera.AddComponent<CameraMove>();
             cameraMove->player = figure;
             camera.AddComponent<SmoothFollow>().target = figure;

@@ -56,7 +56,7 @@ inline RiderLayout BuildRider(Scene& scene, bool isTemplate, bool isPlayer, Rgba
     const std::string name = isPlayer ? "PlayerRider" : "BotRider";
     l.root = isTemplate ? &scene.CreateTemplate(name) : &scene.CreateObject(name);
     l.root->tag = isPlayer ? "Player" : "Enemy";
-    l.root->transform().localPosition = position;
+    l.root->transform().SetLocalPosition(position);
     EnemyMain& rider = l.root->AddComponent<EnemyMain>();
     Animator& mountAnimation = l.root->AddComponent<Animator>();
     mountAnimation.clips.push_back({"Idle", 1, true, {}, {}});
@@ -64,7 +64,7 @@ inline RiderLayout BuildRider(Scene& scene, bool isTemplate, bool isPlayer, Rgba
     aim.SetEnabled(false);
 
     l.body = &scene.CreateObject("Body", l.root);
-    l.body->transform().localPosition = {0, 1, 0};
+    l.body->transform().SetLocalPosition({0, 1, 0});
     Rigidbody& torso = l.body->AddComponent<Rigidbody>();
     Collider& torsoShape = l.body->AddComponent<Collider>();
     torsoShape.size = {0.6f, 0.8f, 0.4f};
@@ -73,7 +73,7 @@ inline RiderLayout BuildRider(Scene& scene, bool isTemplate, bool isPlayer, Rgba
     l.body->AddComponent<StopAnim>();
 
     SceneObject& head = scene.CreateObject("Head", l.body);
-    head.transform().localPosition = {0, 0.6f, 0};
+    head.transform().SetLocalPosition({0, 0.6f, 0});
     head.AddComponent<Rigidbody>();
     Collider& headShape = head.AddComponent<Collider>();
     headShape.shape = ColliderShape::Sphere;
@@ -83,22 +83,22 @@ inline RiderLayout BuildRider(Scene& scene, bool isTemplate, bool isPlayer, Rgba
 
     l.lance = &scene.CreateObject("Lance", l.body);
     l.lance->tag = "Weapon";
-    l.lance->transform().localPosition = {0.3f, 0, 1};
-    l.lance->transform().localScale = {1, 1, 2};
+    l.lance->transform().SetLocalPosition({0.3f, 0, 1});
+    l.lance->transform().SetLocalScale({1, 1, 2});
     Collider& lanceShape = l.lance->AddComponent<Collider>();
     lanceShape.size = {0.1f, 0.1f, 1};
     l.lance->AddComponent<Rigidbody>();
     l.lance->AddComponent<ParticleEffect>();
 
     l.hitVolume = &scene.CreateObject("HitVolume", l.root);
-    l.hitVolume->transform().localPosition = {0, 1, 0};
+    l.hitVolume->transform().SetLocalPosition({0, 1, 0});
     Collider& hit = l.hitVolume->AddComponent<Collider>();
     hit.size = {1, 2, 1};
     hit.SetTrigger(true);
     l.hitVolume->AddComponent<EnemyCollision>();
 
     SceneObject& holder = scene.CreateObject("NameHolder", l.root);
-    holder.transform().localPosition = {0, 2.5f, 0};
+    holder.transform().SetLocalPosition({0, 2.5f, 0});
     holder.AddComponent<RotateToCamera>();
     SceneObject& label = scene.CreateObject("Name", &holder);
     TextLabel& nameLabel = label.AddComponent<TextLabel>();
@@ -182,9 +182,9 @@ private:
     void Build(Scene& s) {
         SceneObject& bordersObject = s.CreateObject("Borders");
         SceneObject& lo = s.CreateObject("LeftDown", &bordersObject);
-        lo.transform().localPosition = config_.lo;
+        lo.transform().SetLocalPosition(config_.lo);
         SceneObject& hi = s.CreateObject("RightUp", &bordersObject);
-        hi.transform().localPosition = config_.hi;
+        hi.transform().SetLocalPosition(config_.hi);
         SceneBorders& borders = bordersObject.AddComponent<SceneBorders>();
         borders.leftDownBorder = &lo;
         borders.rightUpBoarder = &hi;
@@ -201,7 +201,7 @@ private:
 
         SceneObject& cam = s.CreateObject("Main Camera");
         cam.tag = "MainCamera";
-        cam.transform().localPosition = config_.playerAt + Vec3{0, 20, -15};
+        cam.transform().SetLocalPosition(config_.playerAt + Vec3{0, 20, -15});
         cam.AddComponent<Camera>();
         CameraFollow& follow = cam.AddComponent<CameraFollow>();
         follow.player = playerRider.root;

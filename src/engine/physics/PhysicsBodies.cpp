@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
         entry->layer = 0;
         entry->dirty = true;
         entry->lastPose = Pose{};
+        entry->restingAt = 0;
         entry->warned = false;
         entry->scanStamp = 0;
         colliders.push_back(std::move(entry));
@@ -344,6 +345,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& c) {
 void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     RemoveStandalone(c);
     c.dirty = false;
+    c.restingAt = 0;
     if (c.body && (c.inBodyShape || c.body->parked)) return;
     const Pose pose = placements.Of(c.collider->Object());
     if (!pose.IsFinite()) {

@@ -58,9 +58,10 @@ inline btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(
 inline btTransform PlacedAt(const Pose& pose, Vec3 offset) { return ToBt(pose.position + pose.rotation * offset, pose.rotation); }
 
 // World placements of scene objects for one sync pass: each object is derived once, from its
-// parent's, with the same arithmetic as Transform; an object whose own placement and parent's
-// are as last time keeps the pose it had, underived. It also notices an object seen with another
-// parent than last time (or for the first time), which may change what body a collider is in.
+// parent's, with the same arithmetic as Transform; an object untouched since it was last derived
+// (by its transform's stamp), whose parent's pose is as it was, keeps the pose it had. It also
+// notices an object seen with another parent than last time (or for the first time), which may
+// change what body a collider is in.
 class PlacementCache {
 public:
     void Invalidate() { ++stamp_; }
@@ -72,6 +73,15 @@ public:
         return Derive(object);
     }
     bool TakeHierarchyChanged() { return std::exchange(hierarchyChanged_, false); }
+    // Whether neither the object nor any of its ancestors has changed (local values or parent)
+    // since the placement clock read `since`.
+    static bool UntouchedSince(const SceneObject& object, std::uint64_t since) {
+        for (const SceneObject* o = &object; o; o = o->transform().Parent())
+            if (o->transform().ChangedAt() > since) return false;
+        return true;
+    }
+    // Placements worked out afresh so far (the others were known to be as last time).
+    std::uint64_t Derived() const { return derived_; }
 
 private:
     const Pose& Derive(const SceneObject& object);
@@ -79,12 +89,13 @@ private:
         std::uint64_t stamp = 0;
         Pose pose;
         ObjectId self, parent;
-        Pose local;                    // the transform's own fields it was derived from
         std::uint32_t version = 0;     // bumped whenever the pose changes
         std::uint32_t parentVersion = 0;
+        std::uint64_t derivedAt = 0;   // the placement clock when it was last derived or found as it was
     };
     std::vector<Slot> slots_;
     std::uint64_t stamp_ = 1;
+    std::uint64_t derived_ = 0;
     bool hierarchyChanged_ = false;
 };
 
@@ -110,6 +121,21 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// A collider's own settings bit for bit: the same bits compare the same way against a built key
+// as they did before, so a match needs no second look at the key.
+struct ShapeSettings {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center, size;
+    float radius = 0, height = 0;
+    int axis = 1;
+    bool trigger = false;
+    static ShapeSettings Of(const Collider& c) { return {c.shape, c.center, c.size, c.radius, c.height, c.axis, c.isTrigger()}; }
+    bool Same(const ShapeSettings& o) const {
+        return shape == o.shape && SameBits(center, o.center) && SameBits(size, o.size) && SameBits(radius, o.radius) &&
+               SameBits(height, o.height) && axis == o.axis && trigger == o.trigger;
+    }
+};
+
 struct BodyEntry;
 struct ColliderPart;
 
@@ -129,6 +155,11 @@ struct ColliderEntry {
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
     Pose lastPose;
+    // A resting static found in place, with its shape as built: the placement clock's reading
+    // then, and its settings, so a later sync that finds its chain untouched and its settings as
+    // they were need not place it again. 0: not.
+    std::uint64_t restingAt = 0;
+    ShapeSettings restingSettings;
     bool warned = false;
     // Its placement and bounds in the world for the current contact scan.
     std::uint64_t scanStamp = 0;

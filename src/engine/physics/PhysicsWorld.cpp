@@ -27,10 +27,12 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
-    const Pose local{t.localPosition, t.localRotation, t.localScale};
+    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
-    known = known && SameBits(slots_[index].local, local);
+    // Untouched since it was last derived, its own values are as they were.
+    known = known && t.ChangedAt() <= slots_[index].derivedAt;
+    const std::uint64_t now = Transform::PlacementClock();
     const Pose* parentPose = nullptr;
     std::uint32_t parentVersion = 0;
     if (parent) {
@@ -43,20 +45,22 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     Slot& slot = slots_[index];
     if (known) {
         slot.stamp = stamp_;
+        slot.derivedAt = now;
         return slot.pose;
     }
+    ++derived_;
     Pose pose;
     if (parent) {
         const Pose& p = *parentPose;
-        pose.position = p.position + p.rotation * Scale(p.scale, t.localPosition);
-        pose.rotation = (p.rotation * t.localRotation).Normalized();
-        pose.scale = Scale(p.scale, t.localScale);
+        pose.position = p.position + p.rotation * Scale(p.scale, local.position);
+        pose.rotation = (p.rotation * local.rotation).Normalized();
+        pose.scale = Scale(p.scale, local.scale);
     } else {
         pose = local;
     }
     const bool self = slot.self == object.Id();
     const std::uint32_t version = self && SameBits(slot.pose, pose) ? slot.version : slot.version + 1;
-    slot = {stamp_, pose, object.Id(), parentId, local, version, parentVersion};
+    slot = {stamp_, pose, object.Id(), parentId, version, parentVersion, now};
     return slot.pose;
 }
 
@@ -128,6 +132,8 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     for (auto& c : impl_->colliders) c->dirty = true;
     impl_->structureDirty = true;
 }
+
+std::uint64_t PhysicsWorld::PlacementsDerived() const { return impl_->placements.Derived(); }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (!IsLayer(layerA) || !IsLayer(layerB)) return false;
@@ -205,14 +211,26 @@ void PhysicsWorld::Impl::SyncIn() {
     for (auto& c : colliders) {
         // A body kept out of the world rebuilds its parts when it comes back.
         if (c->body && c->body->parked) continue;
-        const Pose pose = placements.Of(c->collider->Object());
-        if ((pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) || (c->standalone && LayerOf(c->collider->Object()) != c->layer)) {
+        const SceneObject& object = c->collider->Object();
+        const bool resting = c->standalone && !c->moving && !c->body && !c->dirty;
+        // Untouched since it was last found in place, a resting static is where it was, at the
+        // scale its shape was built for: only its settings and layer can have changed.
+        if (resting && c->restingAt && PlacementCache::UntouchedSince(object, c->restingAt) &&
+            ShapeSettings::Of(*c->collider).Same(c->restingSettings) && LayerOf(object) == c->layer)
+            continue;
+        c->restingAt = 0;
+        const Pose pose = placements.Of(object);
+        if ((pose.IsFinite() && KeyOf(*c->collider, pose.scale) != c->key) || (c->standalone && LayerOf(object) != c->layer)) {
             c->dirty = true;
             if (c->body) c->body->dirty = true;
             structureDirty = true;
         }
         // Placed now, in the same pass; anything rebuilt below is placed by its rebuild.
         if (c->standalone && !c->dirty) SyncStandalone(*c, pose);
+        if (resting && !c->dirty && !c->moving && pose.IsFinite()) {
+            c->restingAt = Transform::PlacementClock();
+            c->restingSettings = ShapeSettings::Of(*c->collider);
+        }
     }
     // Walking every collider's chain above showed any re-parenting.
     if (placements.TakeHierarchyChanged()) membershipDirty = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "core/Vec3.h"
@@ -44,6 +45,9 @@ public:
         double deliveryMicros = 0;  // compared with the last step's, enters and leaves handed out, 2D included
     };
     const StepTimings& LastStepTimings() const { return timings_; }
+    // World placements the sync has worked out afresh since the world was made; the others were
+    // known to be as they were. Steps in which nothing moved add none.
+    std::uint64_t PlacementsDerived() const;
 
     // The engine side of colliders, bodies and joints; defined in the physics layer's sources.
     struct Impl;

@@ -105,6 +105,6 @@ void ScreenPlacement::Apply(int w, int h) {
         const float halfWidth = static_cast<float>(w) / OverlayScale(w, h) / 2;
         at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? wide.x - halfWidth : halfWidth - wide.x);
     }
-    GetTransform().localPosition = at;
+    GetTransform().SetLocalPosition(at);
 }
 }  // namespace tiltyard
