@@ -92,6 +92,12 @@ void EnemysList::OnCreate() {
         LogLine("Roster: the scene holds no rider for the player");
     }
 
+    // A rider's objects are renewed for its replacement rather than made anew: one set rides
+    // while the other waits for the next knock-out.
+    if (SceneObject* prefab = playerPrefab.Get()) GetScene().ReuseClonesOf(*prefab, 2);
+    for (const ObjectRef& prefab : enemysPrefabs)
+        if (prefab) GetScene().ReuseClonesOf(*prefab, 2);
+
     for (int model = 0; model < enemysCount; ++model) {
         EnemyMain* bot = RiderIn(SpawnEnemy(model));
         if (!bot) continue;
