@@ -53,6 +53,9 @@ protected:
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
 
+    // What the copy constructor takes from `original`, for a Renew that assigns its fields.
+    void RenewBase(const Component& original) { enabled_ = original.enabled_; }
+
     // The component or its object became live or stopped being live.
     virtual void OnLiveChanged(bool /*live*/) {}
     // Called once the component sits on its object (and again on a clone).

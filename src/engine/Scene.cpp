@@ -184,6 +184,7 @@ void Scene::ReuseClonesOf(const SceneObject& original, int spares) {
         auto tree = std::make_unique<ClonedTree>();
         tree->original = original.Id();
         MakeSpare(original, *tree);
+        tree->live.reserve(tree->spare.size());
         tree->state = ClonedTree::State::Spare;
         trees_.push_back(std::move(tree));
     }
@@ -199,6 +200,7 @@ void Scene::MakeSpare(const SceneObject& original, ClonedTree& tree) {
         clone->live_ = false;
         spare->components_.push_back(std::move(clone));
     }
+    spare->transform_.children_.reserve(original.transform_.children_.size());
     tree.spare.push_back(std::move(spare));
     for (ObjectId child : original.transform_.children_)
         if (SceneObject* o = SceneObject::Resolve(child)) MakeSpare(*o, tree);
@@ -309,7 +311,9 @@ bool Scene::IsDestroyPending(const SceneObject& object) const {
 
 void Scene::FlushDestroyed() {
     if (pendingDestroy_.empty()) return;
-    std::vector<SceneObject*> doomed;
+    // The scene's own lists, so a frame that destroys something allocates nothing for it.
+    std::vector<SceneObject*>& doomed = doomed_;
+    doomed.clear();
     auto collect = [&doomed](auto& self, SceneObject& o) -> void {
         if (o.destroyed_) return;
         o.destroyed_ = true;
@@ -317,7 +321,8 @@ void Scene::FlushDestroyed() {
         for (ObjectId child : o.transform_.children_)
             if (SceneObject* c = SceneObject::Resolve(child)) self(self, *c);
     };
-    std::vector<SceneObject*> roots;
+    std::vector<SceneObject*>& roots = destroyRoots_;
+    roots.clear();
     roots.swap(pendingDestroy_);
     for (SceneObject* o : roots) collect(collect, *o);
     for (SceneObject* o : doomed) {

@@ -132,6 +132,7 @@ private:
     std::vector<Behaviour*> behaviours_;  // sorted by execution order, then creation
     std::vector<Behaviour*> snapshot_;
     std::vector<SceneObject*> pendingDestroy_;
+    std::vector<SceneObject*> destroyRoots_, doomed_;
     std::uint64_t nextSequence_ = 1;
     std::size_t objectsMade_ = 0;
     bool cloning_ = false;
