@@ -171,8 +171,9 @@ SceneObject& Scene::CloneTree(const SceneObject& original, SceneObject* parent, 
             c->Refs(remap);
             c->OnAttached();
         }
-    cloning_ = nested;
+    // Held through the creation steps too, which walk the list while they may clone.
     if (activated_) Awaken(created);
+    cloning_ = nested;
     return root;
 }
 

@@ -222,3 +222,28 @@ TEST(SceneReuse, ACloneThatDoesNotGoWholeOrNoLongerFitsItsTemplateIsMadeAfresh) 
         EXPECT_EQ(f.S().FindWithTag("Rider"), &second);
     }
 }
+
+namespace {
+// Clones another template in its own creation step, as an effect pool filling itself does.
+class Spawner : public Cloneable<Spawner, Behaviour> {
+public:
+    ObjectRef what;
+    void Refs(RefVisitor& v) override { VisitRefs(v, what); }
+    void OnCreate() override {
+        if (SceneObject* t = what.Get()) GetScene().Clone(*t, {}, Quat::Identity());
+    }
+};
+}  // namespace
+
+TEST(SceneReuse, ACloneMadeInsideAnotherClonesCreationStepLeavesTheOuterOneWhole) {
+    for (const bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "kept for reuse" : "made anew");
+        ReuseFixture f(reuse);
+        SceneObject& outer = f.S().CreateTemplate("outer");
+        outer.AddComponent<Spawner>().what = f.tmpl;
+        f.Add(f.S().CreateObject("outer child", &outer), "outer child");
+        f.S().Clone(outer, {}, Quat::Identity());
+        EXPECT_NE(std::find(f.calls.begin(), f.calls.end(), "root:create"), f.calls.end());
+        EXPECT_NE(std::find(f.calls.begin(), f.calls.end(), "outer child:create"), f.calls.end());
+    }
+}
