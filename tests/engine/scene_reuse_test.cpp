@@ -8,6 +8,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/recorder.h"
 
@@ -46,12 +47,16 @@ struct ReuseFixture {
             tmpl = &s.CreateTemplate("rider");
             tmpl->tag = "Rider";
             Add(*tmpl, "root");
-            tmpl->AddComponent<Rigidbody>().SetKinematic(true);
+            Rigidbody& rootBody = tmpl->AddComponent<Rigidbody>();
             SceneObject& hit = s.CreateObject("hit", tmpl);
             Add(hit, "hit");
             hit.AddComponent<Collider>().SetTrigger(true);
             SceneObject& part = s.CreateObject("part", tmpl);
             part.transform().localPosition = {0, 1, 0};
+            // A limb held to the falling root by a joint, so the physics of a renewal shows.
+            part.AddComponent<Rigidbody>();
+            part.AddComponent<Joint>().connectedBody = &rootBody;
+            part.GetComponent<Joint>()->anchor = {0, 0.5f, 0};
             auto& h = part.AddComponent<Holder>();
             h.inside = &hit;
             h.outside = s.Find("other", true);
@@ -93,7 +98,8 @@ struct ReuseFixture {
             const Transform& t = o->transform();
             out << o->name << " #" << (o->Id().serial - firstSerial) << " tag=" << o->tag << " layer=" << o->layer
                 << " active=" << o->activeSelf() << o->activeInHierarchy() << " at=" << t.localPosition.x << ","
-                << t.localPosition.y << "," << t.localPosition.z << " scale=" << t.localScale.x << " parent=" << position(t.Parent())
+                << t.localPosition.y << "," << t.localPosition.z << " world=" << t.Position().x << "," << t.Position().y << ","
+                << t.Position().z << " scale=" << t.localScale.x << " parent=" << position(t.Parent())
                 << " children=" << t.Children().size();
             for (const auto& c : o->Components()) {
                 out << " [" << c->IsActiveAndEnabled();
@@ -126,7 +132,7 @@ struct ReuseFixture {
         part->GetComponent<Holder>()->count = 7;
         part->GetComponent<Holder>()->inside = nullptr;
         a.GetComponent<Recorder>()->label = "changed";
-        a.GetComponent<Rigidbody>()->SetKinematic(false);
+        a.GetComponent<Rigidbody>()->SetKinematic(true);
         a.transform().localScale = {2, 2, 2};
         snap();
         Frame();
@@ -143,8 +149,10 @@ struct ReuseFixture {
         Add(late, "late");
         late.AddComponent<Rigidbody>().SetKinematic(true);
         late.AddComponent<Collider>().SetTrigger(true);
-        Clone();
+        SceneObject& c = Clone();
         snap();
+        Frame();
+        c.transform().SetPosition({1, 0, 0});
         Frame();
         Frame();
         snap();
