@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/ExecutionOrder.h"
+#include "engine/Misuse.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace tiltyard {
@@ -180,6 +181,10 @@ SceneObject& Scene::CloneTree(const SceneObject& original, SceneObject* parent, 
 // --- clones kept for reuse ---
 
 void Scene::ReuseClonesOf(const SceneObject& original, int spares) {
+    if (!original.template_) {
+        ReportMisuse("Scene: \"" + original.name + "\" is not a template; only a template's clones are kept for reuse");
+        return;
+    }
     if (std::find(reused_.begin(), reused_.end(), original.Id()) == reused_.end()) reused_.push_back(original.Id());
     for (int i = 0; i < spares; ++i) {
         auto tree = std::make_unique<ClonedTree>();

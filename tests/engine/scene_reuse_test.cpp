@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/log_lines.h"
 #include "support/recorder.h"
 
 using namespace tiltyard;
@@ -254,4 +255,17 @@ TEST(SceneReuse, ACloneMadeInsideAnotherClonesCreationStepLeavesTheOuterOneWhole
         EXPECT_NE(std::find(f.calls.begin(), f.calls.end(), "root:create"), f.calls.end());
         EXPECT_NE(std::find(f.calls.begin(), f.calls.end(), "outer child:create"), f.calls.end());
     }
+}
+
+TEST(SceneReuse, OnlyATemplatesClonesAreKept) {
+    ReuseFixture f(false);
+    SceneObject& plain = f.S().CreateObject("plain");
+    f.S().ReuseClonesOf(plain);
+    EXPECT_TRUE(test::Logged("\"plain\" is not a template")) << "reported, then ignored";
+    const std::size_t made = f.S().ObjectsMade();
+    SceneObject& copy = f.S().CloneUnder(plain, nullptr);
+    f.S().Destroy(copy);
+    f.Frame();
+    f.S().CloneUnder(plain, nullptr);
+    EXPECT_EQ(f.S().ObjectsMade(), made + 2) << "each clone made anew";
 }
