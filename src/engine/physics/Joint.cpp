@@ -186,7 +186,7 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     const btTransform frameB = InBody(b, j.localB);
 
     if (!j.constraint && j.spareConstraint && j.spareHinge == hinge) {
-        // A new constraint in the memory of the one it had before it was switched off.
+        // A new constraint, in the memory of the last one it let go of.
         j.builtHinge = hinge;
         btTypedConstraint* memory = j.spareConstraint.release();
         memory->~btTypedConstraint();
