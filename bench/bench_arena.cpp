@@ -1,7 +1,7 @@
 // The arena headless: one frame with ten riders and the props standing, the heap allocations
-// of steady frames and of frames with a smash, a knock-out or a replacement, a whole bots-only
-// match, and the scale table (riders x props) beside the bare-physics floor of the same
-// trigger set, measured in the same run.
+// of steady frames and of frames with a smash, a knock-out or a replacement, those of the frames
+// that replace a rider over a whole match, a whole bots-only match, and the scale table
+// (riders x props) beside the bare-physics floor of the same trigger set, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
