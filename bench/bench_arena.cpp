@@ -1,7 +1,7 @@
 // The arena headless: one frame with ten riders and the props standing, the heap allocations
-// of steady frames and of frames with a smash, a knock-out or a replacement, a whole bots-only
-// match, and the scale table (riders x props) beside the bare-physics floor of the same
-// trigger set, measured in the same run.
+// of steady frames and of frames with a smash, a knock-out or a replacement, those of the frames
+// that replace a rider over a whole match, a whole bots-only match, and the scale table
+// (riders x props) beside the bare-physics floor of the same trigger set, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -135,6 +135,44 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
     state.counters["bullet_allocations"] = static_cast<double>(bullet);
 }
 BENCHMARK(BM_ArenaFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Heap allocations (Bullet's included) of each frame in which a knocked-out rider is replaced,
+// with the frame after it (the physics takes the new rider in), over a whole bots-only match.
+// A slot's first replacement gets objects that have never ridden (their physics is built for the
+// first time); every later one renews those of a rider that went before.
+void BM_ReplacementAllocations(benchmark::State& state) {
+    BenchDataDir dir;
+    std::vector<std::uint64_t> first, later;
+    for (auto _ : state) {
+        app::HeadlessSession session;
+        Log().quiet = true;
+        std::string error;
+        if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+        std::vector<int> replaced(EnemysList::Instance()->enemyMainList.size(), 0);
+        std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
+        for (long f = 0; f < session.FramesToRun(); ++f) {
+            const auto at = bench::AllocationCount();
+            session.Frame();
+            const std::vector<Ref<EnemyMain>>& now = EnemysList::Instance()->enemyMainList;
+            if (now == roster) continue;
+            bool firstTime = false;
+            for (std::size_t slot = 0; slot < now.size() && slot < roster.size(); ++slot)
+                if (!(now[slot] == roster[slot])) firstTime = replaced[slot]++ == 0 || firstTime;
+            roster = now;
+            if (++f < session.FramesToRun()) session.Frame();
+            roster = EnemysList::Instance()->enemyMainList;
+            (firstTime ? first : later).push_back(bench::AllocationCount() - at);
+        }
+    }
+    auto median = [](std::vector<std::uint64_t> v) { return v.empty() ? 0.0 : (std::sort(v.begin(), v.end()), static_cast<double>(v[v.size() / 2])); };
+    auto most = [](const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); };
+    state.counters["first_replacements"] = static_cast<double>(first.size());
+    state.counters["first_allocations_median"] = median(first);
+    state.counters["first_allocations_max"] = most(first);
+    state.counters["later_replacements"] = static_cast<double>(later.size());
+    state.counters["later_allocations_median"] = median(later);
+    state.counters["later_allocations_max"] = most(later);
+}
+BENCHMARK(BM_ReplacementAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A whole bots-only match: the two-minute countdown and the win pop-up, as match seconds
 // played per wall-clock second.

@@ -42,6 +42,19 @@ void EnemyMain::Refs(RefVisitor& v) {
 
 // --- set-up ---
 
+void EnemyMain::Renew(const Component& original) {
+    std::vector<Ref<Rigidbody>> keptBodies = std::move(rbs);
+    std::vector<Ref<Collider>> keptColliders = std::move(colls);
+    std::vector<Ref<EnemyMain>> keptRiders = std::move(enemysMains);
+    Cloneable::Renew(original);
+    keptBodies.assign(rbs.begin(), rbs.end());
+    keptColliders.assign(colls.begin(), colls.end());
+    keptRiders.assign(enemysMains.begin(), enemysMains.end());
+    rbs.swap(keptBodies);
+    colls.swap(keptColliders);
+    enemysMains.swap(keptRiders);
+}
+
 void EnemyMain::OnCreate() {
     nameColor.a = 1;
     enemyMain = Object().GetComponentInParent<EnemyMain>();
@@ -51,10 +64,13 @@ void EnemyMain::OnCreate() {
     rbs.clear();
     colls.clear();
     if (SceneObject* body = player.Get()) {
-        std::vector<Rigidbody*> bodies;
+        // Kept between riders: a replacement's set-up allocates nothing for the search.
+        static std::vector<Rigidbody*> bodies;
+        static std::vector<Collider*> colliders;
+        bodies.clear();
+        colliders.clear();
         body->GetComponentsInChildren(bodies);
         for (Rigidbody* rb : bodies) rbs.emplace_back(rb);
-        std::vector<Collider*> colliders;
         body->GetComponentsInChildren(colliders);
         for (Collider* c : colliders) colls.emplace_back(c);
     }

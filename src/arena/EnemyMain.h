@@ -103,6 +103,8 @@ public:
     RoutineHandle StrikeChain() const { return strikeChain_; }
 
     void Refs(RefVisitor& v) override;
+    // A fresh copy whose lists keep the room they had.
+    void Renew(const Component& original) override;
 
 private:
     // The tutorial's guide when the arena has one.

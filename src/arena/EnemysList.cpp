@@ -92,12 +92,29 @@ void EnemysList::OnCreate() {
         LogLine("Roster: the scene holds no rider for the player");
     }
 
+    // A replacement renews the objects of a rider gone earlier rather than making new ones.
+    for (const ObjectRef& prefab : enemysPrefabs)
+        if (prefab) GetScene().ReuseClonesOf(*prefab, 0);
+
     for (int model = 0; model < enemysCount; ++model) {
         EnemyMain* bot = RiderIn(SpawnEnemy(model));
         if (!bot) continue;
         bot->index = static_cast<int>(enemyMainList.size());
         enemyMainList.emplace_back(bot);
     }
+
+    // One set waits beside each rider that rides: a bot is replaced from its own template, the
+    // first rider from the player's, or from its model's when a bot has taken it over. The first
+    // rider was built, not cloned, so its line needs both sets at the start.
+    std::vector<int> waiting(enemysPrefabs.size(), 0);
+    for (const Ref<EnemyMain>& ref : enemyMainList) {
+        const EnemyMain* rider = ref.Get();
+        if (!rider || rider->model < 0 || rider->model >= static_cast<int>(waiting.size())) continue;
+        waiting[static_cast<std::size_t>(rider->model)] += ref == enemyMainList.front() ? 2 : 1;
+    }
+    if (SceneObject* prefab = playerPrefab.Get()) GetScene().ReuseClonesOf(*prefab, 2);
+    for (std::size_t i = 0; i < enemysPrefabs.size(); ++i)
+        if (SceneObject* prefab = enemysPrefabs[i].Get(); prefab && waiting[i] > 0) GetScene().ReuseClonesOf(*prefab, waiting[i]);
 
     // Checked once here, so a broken list is reported once and never breaks a draw.
     const std::vector<std::string> first = LoadNameList("names_1");

@@ -50,6 +50,19 @@ void Animator::Refs(RefVisitor& v) {
     for (auto& r : rest_) r.target.Visit(v);
 }
 
+void Animator::Renew(const Component& original) {
+    const auto& from = static_cast<const Animator&>(original);
+    RenewBase(from);
+    clips = from.clips;
+    transitions = from.transitions;
+    defaultState = from.defaultState;
+    speed = from.speed;
+    params_ = from.params_;
+    state_ = from.state_;
+    stateTime_ = from.stateTime_;
+    rest_ = from.rest_;
+}
+
 void Animator::OnLiveChanged(bool live) {
     if (live) {
         GetScene().AddTicker(this);

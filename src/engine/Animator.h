@@ -73,6 +73,8 @@ public:
 
     void Tick(float dt) override;
     void Refs(RefVisitor& v) override;
+    // Assigns every field, so the clips keep the room they have; a new field goes there too.
+    void Renew(const Component& original) override;
 
 protected:
     void OnLiveChanged(bool live) override;

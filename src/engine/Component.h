@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/ObjectId.h"
@@ -32,6 +34,12 @@ public:
     bool IsActiveAndEnabled() const;
 
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // Whether Renew can make this component the copy Clone() makes of `original`: both are
+    // exactly of one class.
+    virtual bool CanRenewFrom(const Component& original) const = 0;
+    // Makes this component, switched off and off its object, the copy Clone() would make of
+    // `original`, in the memory it already has.
+    virtual void Renew(const Component& original) = 0;
     // Every reference field of the class, listed once.
     virtual void Refs(RefVisitor&) {}
     // Per-frame engine work of components registered with Scene::AddTicker.
@@ -44,6 +52,9 @@ protected:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
+
+    // What the copy constructor takes from `original`, for a Renew that assigns its fields.
+    void RenewBase(const Component& original) { enabled_ = original.enabled_; }
 
     // The component or its object became live or stopped being live.
     virtual void OnLiveChanged(bool /*live*/) {}
@@ -66,6 +77,14 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    bool CanRenewFrom(const Component& original) const override {
+        return typeid(*this) == typeid(Derived) && typeid(original) == typeid(Derived);
+    }
+    void Renew(const Component& original) override {
+        auto* self = static_cast<Derived*>(this);
+        self->~Derived();
+        ::new (static_cast<void*>(self)) Derived(static_cast<const Derived&>(original));
     }
 };
 

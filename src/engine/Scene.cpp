@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/ExecutionOrder.h"
+#include "engine/Misuse.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace tiltyard {
@@ -21,6 +22,7 @@ Scene::~Scene() {
     inputWidgets_.clear();
     physics_.reset();
     objects_.clear();
+    trees_.clear();
 }
 
 PhysicsWorld& Scene::Physics() {
@@ -30,6 +32,7 @@ PhysicsWorld& Scene::Physics() {
 
 SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool isTemplate) {
     objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
+    ++objectsMade_;
     SceneObject& o = *objects_.back();
     o.template_ = isTemplate;
     if (parent) {
@@ -56,7 +59,12 @@ void Scene::Register(Behaviour& b) {
 void Scene::Unregister(Behaviour& b) { std::erase(behaviours_, &b); }
 
 void Scene::Awaken(std::vector<SceneObject*>& created) {
-    std::vector<Behaviour*> fresh;
+    // The scene's own list, unless a creation step further up is still walking it.
+    std::vector<Behaviour*> own;
+    const bool nested = awakening_;
+    awakening_ = true;
+    std::vector<Behaviour*>& fresh = nested ? own : awakened_;
+    fresh.clear();
     for (SceneObject* o : created)
         for (auto& c : o->components_)
             if (auto* b = c->AsBehaviour()) fresh.push_back(b);
@@ -72,6 +80,7 @@ void Scene::Awaken(std::vector<SceneObject*>& created) {
         b->OnCreate();
         b->UpdateLive();
     }
+    awakening_ = nested;
 }
 
 void Scene::Activate() {
@@ -135,9 +144,26 @@ SceneObject& Scene::Clone(const SceneObject& original, Vec3 position, Quat rotat
 }
 
 SceneObject& Scene::CloneTree(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation) {
-    std::vector<std::pair<ObjectId, ObjectId>> map;
-    std::vector<SceneObject*> created;
-    SceneObject& root = CopyHierarchy(original, parent, map, created);
+    // The scene's own lists, unless a clone made inside this one's creation step holds them.
+    std::vector<std::pair<ObjectId, ObjectId>> ownMap;
+    std::vector<SceneObject*> ownCreated;
+    const bool nested = cloning_;
+    cloning_ = true;
+    auto& map = nested ? ownMap : cloneMap_;
+    auto& created = nested ? ownCreated : cloneCreated_;
+    map.clear();
+    created.clear();
+    ClonedTree* spare = SpareOf(original);
+    std::size_t next = 0;
+    SceneObject& root = spare ? RenewHierarchy(original, parent, *spare, next, map, created)
+                              : CopyHierarchy(original, parent, map, created);
+    if (!spare && std::find(reused_.begin(), reused_.end(), original.Id()) != reused_.end()) {
+        auto unused = std::find_if(trees_.begin(), trees_.end(),
+                                   [](const auto& t) { return t->state == ClonedTree::State::Unused; });
+        spare = unused != trees_.end() ? unused->get() : trees_.emplace_back(std::make_unique<ClonedTree>()).get();
+        spare->original = original.Id();
+    }
+    if (spare) KeepTree(*spare, created);
     // Placed before anything attaches, so bodies and colliders start where the copy stands.
     if (position) root.transform_.SetPositionAndRotation(*position, *rotation);
     RemapVisitor remap(map);
@@ -146,8 +172,133 @@ SceneObject& Scene::CloneTree(const SceneObject& original, SceneObject* parent, 
             c->Refs(remap);
             c->OnAttached();
         }
+    // Held through the creation steps too, which walk the list while they may clone.
     if (activated_) Awaken(created);
+    cloning_ = nested;
     return root;
+}
+
+// --- clones kept for reuse ---
+
+void Scene::ReuseClonesOf(const SceneObject& original, int spares) {
+    if (!original.template_) {
+        ReportMisuse("Scene: \"" + original.name + "\" is not a template; only a template's clones are kept for reuse");
+        return;
+    }
+    if (std::find(reused_.begin(), reused_.end(), original.Id()) == reused_.end()) reused_.push_back(original.Id());
+    for (int i = 0; i < spares; ++i) {
+        auto tree = std::make_unique<ClonedTree>();
+        tree->original = original.Id();
+        MakeSpare(original, *tree);
+        tree->live.reserve(tree->spare.size());
+        tree->state = ClonedTree::State::Spare;
+        trees_.push_back(std::move(tree));
+    }
+}
+
+void Scene::MakeSpare(const SceneObject& original, ClonedTree& tree) {
+    // Off the registry and off the object list: nothing finds it, nothing in it runs.
+    auto spare = std::unique_ptr<SceneObject>(new SceneObject(*this, original.name, false));
+    ++objectsMade_;
+    for (auto& c : original.components_) {
+        auto clone = c->Clone();
+        clone->object_ = spare.get();
+        clone->live_ = false;
+        spare->components_.push_back(std::move(clone));
+    }
+    spare->transform_.children_.reserve(original.transform_.children_.size());
+    tree.spare.push_back(std::move(spare));
+    for (ObjectId child : original.transform_.children_)
+        if (SceneObject* o = SceneObject::Resolve(child)) MakeSpare(*o, tree);
+}
+
+Scene::ClonedTree* Scene::SpareOf(const SceneObject& original) {
+    if (reused_.empty() || !original.template_) return nullptr;
+    for (auto& tree : trees_) {
+        if (tree->state != ClonedTree::State::Spare || tree->original != original.Id()) continue;
+        std::size_t next = 0;
+        if (SpareFits(original, *tree, next) && next == tree->spare.size()) return tree.get();
+        // The template has changed since: what was kept no longer matches it.
+        tree->spare.clear();
+        tree->state = ClonedTree::State::Unused;
+    }
+    return nullptr;
+}
+
+bool Scene::SpareFits(const SceneObject& original, const ClonedTree& tree, std::size_t& next) const {
+    if (next >= tree.spare.size()) return false;
+    const SceneObject& kept = *tree.spare[next++];
+    if (kept.components_.size() != original.components_.size()) return false;
+    for (std::size_t i = 0; i < kept.components_.size(); ++i)
+        if (!kept.components_[i]->CanRenewFrom(*original.components_[i])) return false;
+    for (ObjectId child : original.transform_.children_)
+        if (const SceneObject* o = SceneObject::Resolve(child))
+            if (!SpareFits(*o, tree, next)) return false;
+    return true;
+}
+
+SceneObject& Scene::RenewHierarchy(const SceneObject& original, SceneObject* parent, ClonedTree& tree, std::size_t& next,
+                                   std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created) {
+    // Field for field what CopyHierarchy gives a new object.
+    SceneObject& copy = *tree.spare[next++];
+    copy.Enlist();
+    objects_.push_back(std::move(tree.spare[next - 1]));
+    copy.name = original.name;
+    copy.tag = original.tag;
+    copy.layer = original.layer;
+    copy.template_ = false;
+    copy.destroyed_ = false;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform_.SetLocalPositionAndRotation(original.transform_.LocalPosition(), original.transform_.LocalRotation());
+    copy.transform_.SetLocalScale(original.transform_.LocalScale());
+    copy.transform_.parent_ = {};
+    copy.transform_.children_.clear();
+    if (parent) {
+        copy.transform_.parent_ = parent->Id();
+        parent->transform_.children_.push_back(copy.Id());
+    }
+    copy.activeInHierarchy_ = copy.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+    map.emplace_back(original.Id(), copy.Id());
+    created.push_back(&copy);
+    for (std::size_t i = 0; i < copy.components_.size(); ++i) {
+        Component& c = *copy.components_[i];
+        c.Renew(*original.components_[i]);
+        c.object_ = &copy;
+        c.live_ = false;
+    }
+    for (ObjectId child : original.transform_.children_)
+        if (SceneObject* o = SceneObject::Resolve(child)) RenewHierarchy(*o, &copy, tree, next, map, created);
+    return copy;
+}
+
+void Scene::KeepTree(ClonedTree& tree, const std::vector<SceneObject*>& created) {
+    const int index = static_cast<int>(std::find_if(trees_.begin(), trees_.end(), [&tree](const auto& t) { return t.get() == &tree; }) -
+                                       trees_.begin());
+    tree.state = ClonedTree::State::Live;
+    tree.live.assign(created.begin(), created.end());
+    tree.spare.resize(created.size());
+    for (std::size_t i = 0; i < created.size(); ++i) {
+        created[i]->keptTree_ = index;
+        created[i]->keptAt_ = static_cast<std::uint32_t>(i);
+    }
+}
+
+void Scene::SortOutTrees() {
+    // A clone destroyed whole is kept; one that loses only some objects is not kept at all.
+    for (auto& tree : trees_) {
+        if (tree->state != ClonedTree::State::Live) continue;
+        std::size_t gone = 0;
+        for (const SceneObject* o : tree->live) gone += o->destroyed_ ? 1 : 0;
+        if (gone == 0) continue;
+        if (gone == tree->live.size()) {
+            tree->state = ClonedTree::State::Going;
+            continue;
+        }
+        for (SceneObject* o : tree->live) o->keptTree_ = -1;
+        tree->live.clear();
+        tree->spare.clear();
+        tree->state = ClonedTree::State::Unused;
+    }
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -165,7 +316,9 @@ bool Scene::IsDestroyPending(const SceneObject& object) const {
 
 void Scene::FlushDestroyed() {
     if (pendingDestroy_.empty()) return;
-    std::vector<SceneObject*> doomed;
+    // The scene's own lists, so a frame that destroys something allocates nothing for it.
+    std::vector<SceneObject*>& doomed = doomed_;
+    doomed.clear();
     auto collect = [&doomed](auto& self, SceneObject& o) -> void {
         if (o.destroyed_) return;
         o.destroyed_ = true;
@@ -173,7 +326,8 @@ void Scene::FlushDestroyed() {
         for (ObjectId child : o.transform_.children_)
             if (SceneObject* c = SceneObject::Resolve(child)) self(self, *c);
     };
-    std::vector<SceneObject*> roots;
+    std::vector<SceneObject*>& roots = destroyRoots_;
+    roots.clear();
     roots.swap(pendingDestroy_);
     for (SceneObject* o : roots) collect(collect, *o);
     for (SceneObject* o : doomed) {
@@ -191,7 +345,31 @@ void Scene::FlushDestroyed() {
         if (SceneObject* parent = o->transform_.Parent(); parent && !parent->destroyed_)
             std::erase(parent->transform_.children_, o->Id());
     }
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    SortOutTrees();
+    // In list order, as the slots they free are handed out again last freed first.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        std::unique_ptr<SceneObject>& o = objects_[i];
+        if (!o->destroyed_) {
+            if (kept != i) objects_[kept] = std::move(o);
+            ++kept;
+            continue;
+        }
+        ClonedTree* tree = o->keptTree_ >= 0 ? trees_[static_cast<std::size_t>(o->keptTree_)].get() : nullptr;
+        if (tree && tree->state == ClonedTree::State::Going) {
+            o->Unlist();
+            o->keptTree_ = -1;
+            tree->spare[o->keptAt_] = std::move(o);
+        } else {
+            o.reset();
+        }
+    }
+    objects_.resize(kept);
+    for (auto& tree : trees_)
+        if (tree->state == ClonedTree::State::Going) {
+            tree->live.clear();
+            tree->state = ClonedTree::State::Spare;
+        }
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {

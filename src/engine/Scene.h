@@ -39,6 +39,14 @@ public:
     SceneObject& Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
     // Keeps the original's local placement under the new parent.
     SceneObject& CloneUnder(const SceneObject& original, SceneObject* parent);
+    // From now on a clone of `original` (a template) whose objects all go in one end-of-frame
+    // destroy is kept, switched off and out of every look-up, and a later Clone of the template
+    // renews it in place rather than making new objects: what it gives is a fresh clone in every
+    // respect (new handles, at the end of the object list, registered last, the same calls).
+    // `spares` copies are made at once, so even the first such Clone makes none.
+    void ReuseClonesOf(const SceneObject& original, int spares = 1);
+    // Scene objects made by this scene so far, spares included; a renewal makes none.
+    std::size_t ObjectsMade() const { return objectsMade_; }
 
     // The object goes at the end of the frame, with its descendants.
     void Destroy(SceneObject& object);
@@ -104,6 +112,14 @@ private:
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map,
                                std::vector<SceneObject*>& created);
     void Awaken(std::vector<SceneObject*>& created);
+    struct ClonedTree;
+    ClonedTree* SpareOf(const SceneObject& original);
+    bool SpareFits(const SceneObject& original, const ClonedTree& tree, std::size_t& next) const;
+    SceneObject& RenewHierarchy(const SceneObject& original, SceneObject* parent, ClonedTree& tree, std::size_t& next,
+                                std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created);
+    void MakeSpare(const SceneObject& original, ClonedTree& tree);
+    void KeepTree(ClonedTree& tree, const std::vector<SceneObject*>& created);
+    void SortOutTrees();
     void Register(Behaviour& b);
     void Unregister(Behaviour& b);
     template <class F>
@@ -116,7 +132,24 @@ private:
     std::vector<Behaviour*> behaviours_;  // sorted by execution order, then creation
     std::vector<Behaviour*> snapshot_;
     std::vector<SceneObject*> pendingDestroy_;
+    std::vector<SceneObject*> destroyRoots_, doomed_;
     std::uint64_t nextSequence_ = 1;
+    std::size_t objectsMade_ = 0;
+    bool cloning_ = false;
+    bool awakening_ = false;
+    std::vector<Behaviour*> awakened_;
+    // Clones of templates given to ReuseClonesOf: live, or kept as spares. Each lists its objects
+    // in the template's depth-first order.
+    struct ClonedTree {
+        ObjectId original;
+        enum class State { Unused, Live, Going, Spare } state = State::Unused;
+        std::vector<SceneObject*> live;
+        std::vector<std::unique_ptr<SceneObject>> spare;
+    };
+    std::vector<ObjectId> reused_;
+    std::vector<std::unique_ptr<ClonedTree>> trees_;
+    std::vector<std::pair<ObjectId, ObjectId>> cloneMap_;
+    std::vector<SceneObject*> cloneCreated_;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<Component*> tickers_;

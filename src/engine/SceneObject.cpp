@@ -14,8 +14,17 @@ std::vector<std::uint32_t>& FreeSlots() {
 std::uint32_t nextSerial = 1;
 }  // namespace
 
-SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string objectName, bool listed) : name(std::move(objectName)), scene_(&scene) {
     transform_.owner_ = this;
+    if (listed) Enlist();
+}
+
+SceneObject::~SceneObject() {
+    components_.clear();
+    Unlist();
+}
+
+void SceneObject::Enlist() {
     auto& slots = registry_;
     if (slots.empty()) slots.emplace_back();
     std::uint32_t index;
@@ -30,13 +39,13 @@ SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(
     slots[index] = {this, id_.serial};
 }
 
-SceneObject::~SceneObject() {
-    components_.clear();
+void SceneObject::Unlist() {
     auto& slots = registry_;
-    if (id_.index < slots.size() && slots[id_.index].serial == id_.serial) {
+    if (id_ && id_.index < slots.size() && slots[id_.index].serial == id_.serial) {
         slots[id_.index] = {};
         FreeSlots().push_back(id_.index);
     }
+    id_ = {};
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

@@ -160,7 +160,11 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
-    SceneObject(Scene& scene, std::string objectName);
+    SceneObject(Scene& scene, std::string objectName, bool listed = true);
+    // Takes a registry slot and a serial never handed out before; gives them up, so every
+    // handle to the object reads as none.
+    void Enlist();
+    void Unlist();
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
 
@@ -172,6 +176,9 @@ private:
     bool activeInHierarchy_ = true;
     bool template_ = false;
     bool destroyed_ = false;
+    // Its place in a clone the scene keeps for reuse: the tree's index and its own, or -1.
+    int keptTree_ = -1;
+    std::uint32_t keptAt_ = 0;
 };
 
 inline SceneObject* SceneObject::Resolve(ObjectId id) {

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <utility>
+
 #include "engine/Misuse.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -45,6 +47,16 @@ void Collider::OnLiveChanged(bool live) {
         GetScene().Physics().Internal().AddCollider(*this);
     else if (physicsHandle)
         GetScene().Physics().Internal().RemoveCollider(*this);
+}
+
+void Collider::OnAttached() {
+    if (physicsHandle && static_cast<physics::ColliderEntry*>(physicsHandle)->collider != this) physicsHandle = nullptr;
+}
+
+void Collider::Renew(const Component& original) {
+    void* kept = std::exchange(physicsHandle, nullptr);
+    Cloneable::Renew(original);
+    physicsHandle = kept;
 }
 
 }  // namespace tiltyard

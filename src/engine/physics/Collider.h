@@ -31,13 +31,17 @@ public:
 
     Rigidbody* AttachedBody() const;
 
+    // Switched off, the collider kept its entry in the world (its Bullet objects with it):
+    // renewed, it takes them over.
+    void Renew(const Component& original) override;
+
     // Engine-side state, owned by the physics world.
     void* physicsHandle = nullptr;
 
 protected:
     void OnLiveChanged(bool live) override;
-    // A copy starts outside any world.
-    void OnAttached() override { physicsHandle = nullptr; }
+    // A copy starts outside any world; a renewed collider keeps the entry it had.
+    void OnAttached() override;
 
 private:
     bool trigger_ = false;

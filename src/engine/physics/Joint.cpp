@@ -1,7 +1,9 @@
 #include "engine/physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -36,8 +38,38 @@ void Joint::OnLiveChanged(bool live) {
         GetScene().Physics().Internal().RemoveJoint(*this);
 }
 
+Joint::~Joint() {
+    // Switched off, it kept its entry in the world for when it came back; it goes with it.
+    if (physicsHandle) GetScene().Physics().Internal().ForgetJoint(*this);
+}
+
+void Joint::OnAttached() {
+    if (physicsHandle && static_cast<JointEntry*>(physicsHandle)->joint != this) physicsHandle = nullptr;
+}
+
+void Joint::Renew(const Component& original) {
+    void* kept = std::exchange(physicsHandle, nullptr);
+    Cloneable::Renew(original);
+    physicsHandle = kept;
+}
+
 void PhysicsWorld::Impl::AddJoint(Joint& j) {
-    if (j.physicsHandle) return;
+    if (auto* e = static_cast<JointEntry*>(j.physicsHandle)) {
+        if (!e->dormant) return;
+        auto it = std::find_if(dormantJoints.begin(), dormantJoints.end(), [e](const auto& x) { return x.get() == e; });
+        std::unique_ptr<JointEntry> entry = std::move(*it);
+        dormantJoints.erase(it);
+        // Kept: the spare constraint's memory; everything else starts as a new entry's.
+        JointEntry fresh;
+        std::swap(fresh.spareConstraint, entry->spareConstraint);
+        fresh.spareHinge = entry->spareHinge;
+        *entry = std::move(fresh);
+        entry->joint = &j;
+        entry->serial = nextSerial++;
+        joints.push_back(std::move(entry));
+        structureDirty = true;
+        return;
+    }
     auto entry = std::make_unique<JointEntry>();
     entry->joint = &j;
     entry->serial = nextSerial++;
@@ -48,17 +80,30 @@ void PhysicsWorld::Impl::AddJoint(Joint& j) {
 
 void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
     auto* e = static_cast<JointEntry*>(j.physicsHandle);
-    if (!e) return;
+    if (!e || e->dormant) return;
     RemoveConstraint(*e);
+    e->a = e->b = e->wantA = e->wantB = nullptr;
+    e->connected = nullptr;
+    e->dormant = true;
+    auto it = std::find_if(joints.begin(), joints.end(), [e](const auto& x) { return x.get() == e; });
+    dormantJoints.push_back(std::move(*it));
+    joints.erase(it);
+}
+
+void PhysicsWorld::Impl::ForgetJoint(Joint& j) {
+    auto* e = static_cast<JointEntry*>(j.physicsHandle);
+    if (!e || e->joint != &j) return;
+    RemoveJoint(j);
+    std::erase_if(dormantJoints, [e](const auto& x) { return x.get() == e; });
     j.physicsHandle = nullptr;
-    std::erase_if(joints, [e](const auto& x) { return x.get() == e; });
 }
 
 void PhysicsWorld::Impl::RemoveConstraint(JointEntry& j) {
     if (!j.constraint) return;
     if (j.constraintInWorld) world.removeConstraint(j.constraint.get());
     j.constraintInWorld = false;
-    j.constraint.reset();
+    j.spareHinge = j.builtHinge;
+    j.spareConstraint = std::move(j.constraint);
 }
 
 void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
@@ -140,7 +185,19 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     const btTransform frameA = InBody(a, j.localA);
     const btTransform frameB = InBody(b, j.localB);
 
-    if (!j.constraint) {
+    if (!j.constraint && j.spareConstraint && j.spareHinge == hinge) {
+        // A new constraint, in the memory of the last one it let go of.
+        j.builtHinge = hinge;
+        btTypedConstraint* memory = j.spareConstraint.release();
+        memory->~btTypedConstraint();
+        if (hinge)
+            j.constraint.reset(b ? new (memory) btHingeConstraint(*a->body, *b->body, frameA, frameB)
+                                 : new (memory) btHingeConstraint(*a->body, frameA));
+        else
+            j.constraint.reset(b ? new (memory) btConeTwistConstraint(*a->body, *b->body, frameA, frameB)
+                                 : new (memory) btConeTwistConstraint(*a->body, frameA));
+    } else if (!j.constraint) {
+        j.spareConstraint.reset();
         j.builtHinge = hinge;
         if (hinge)
             j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)

@@ -22,14 +22,21 @@ public:
     float lowLimit = -90;       // degrees, hinge
     float highLimit = 0;        // degrees, hinge
 
+    Joint() = default;
+    Joint(const Joint&) = default;
+    ~Joint() override;
+
     void Refs(RefVisitor& v) override { VisitRefs(v, connectedBody); }
+    // Switched off, the joint kept its entry in the world (its constraint's memory with it):
+    // renewed, it takes them over.
+    void Renew(const Component& original) override;
 
     void* physicsHandle = nullptr;
 
 protected:
     void OnLiveChanged(bool live) override;
-    // A copy starts outside any world.
-    void OnAttached() override { physicsHandle = nullptr; }
+    // A copy starts outside any world; a renewed joint keeps the entry it had.
+    void OnAttached() override;
 };
 
 }  // namespace tiltyard

@@ -219,8 +219,13 @@ struct JointEntry {
     Ref<Rigidbody> connectedRef;  // the joint's reference when it was last rebuilt
     std::unique_ptr<btTypedConstraint> constraint;
     bool constraintInWorld = false;  // kept, but out of the world, while a body is out
+    bool dormant = false;  // its joint is switched off; kept for when it comes back
+    // The last constraint it let go of: its memory takes the next one of its kind.
+    std::unique_ptr<btTypedConstraint> spareConstraint;
+    bool spareHinge = false;
     bool framesKnown = false;
-    btTransform localA, localB;  // joint frames in each object's (unscaled) frame
+    // Joint frames in each object's (unscaled) frame.
+    btTransform localA = btTransform::getIdentity(), localB = btTransform::getIdentity();
     bool dirty = true;
     bool warned = false;
     bool builtHinge = false;  // the constraint's kind, fixed when it was made
@@ -322,6 +327,7 @@ struct PhysicsWorld::Impl {
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
+    void ForgetJoint(Joint& j);
     void AddCharacter(CharacterController& cc);
     void RemoveCharacter(CharacterController& cc);
     void AddCollider2D(Collider2D& c);
@@ -349,6 +355,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::ColliderEntry>> dormantColliders;
     std::vector<std::unique_ptr<physics::BodyEntry>> dormantBodies;
     std::vector<std::unique_ptr<physics::JointEntry>> joints;
+    std::vector<std::unique_ptr<physics::JointEntry>> dormantJoints;
     std::vector<std::unique_ptr<physics::CharacterEntry>> characters;
     std::vector<physics::Collider2DEntry> colliders2D;
     std::uint64_t nextSerial = 1;

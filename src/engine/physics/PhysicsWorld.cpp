@@ -170,6 +170,7 @@ PhysicsWorld::Impl::~Impl() {
         RemoveStandalone(*c);
         c->collider->physicsHandle = nullptr;
     }
+    for (auto& j : dormantJoints) j->joint->physicsHandle = nullptr;
     for (auto& b : dormantBodies) b->rigidbody->physicsHandle = nullptr;
     for (auto& c : dormantColliders) c->collider->physicsHandle = nullptr;
     for (auto& cc : characters) {

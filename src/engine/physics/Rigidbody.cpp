@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Misuse.h"
 #include "engine/Log.h"
@@ -125,6 +126,16 @@ void Rigidbody::OnLiveChanged(bool live) {
         GetScene().Physics().Internal().AddBody(*this);
     else if (physicsHandle)
         GetScene().Physics().Internal().RemoveBody(*this);
+}
+
+void Rigidbody::OnAttached() {
+    if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
+}
+
+void Rigidbody::Renew(const Component& original) {
+    void* kept = std::exchange(physicsHandle, nullptr);
+    Cloneable::Renew(original);
+    physicsHandle = kept;
 }
 
 }  // namespace tiltyard

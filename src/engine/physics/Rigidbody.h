@@ -43,12 +43,16 @@ public:
     void AddExplosionForce(float strength, Vec3 center, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
+    // Switched off, the body kept its entry in the world (its Bullet objects with it):
+    // renewed, it takes them over.
+    void Renew(const Component& original) override;
+
     void* physicsHandle = nullptr;
 
 protected:
     void OnLiveChanged(bool live) override;
-    // A copy starts outside any world.
-    void OnAttached() override { physicsHandle = nullptr; }
+    // A copy starts outside any world; a renewed body keeps the entry it had.
+    void OnAttached() override;
 
 private:
     bool kinematic_ = false;
