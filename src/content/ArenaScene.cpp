@@ -129,6 +129,8 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     ArenaParts parts;
     // Half Bullet's solver passes: a thrown rider's joints give a little more, unseen at play.
     scene.Physics().solverIterations = 5;
+    // What simulates here (thrown riders, lances, debris) tumbles for two seconds at most.
+    scene.Physics().gyroscopicForces = false;
     ArenaLayers(scene.Physics());
 
     // The match machinery.

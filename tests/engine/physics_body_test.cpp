@@ -193,6 +193,43 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
     EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.05f);  // the default radius
 }
 
+// A long bar in empty space, struck by a ball near one end and off its middle, tumbles about a
+// slanted axis; its spin a little later and again half a second on, while it flies free.
+struct Spin {
+    Vec3 early, later;
+};
+Spin SpinAfterAStrike(bool gyroscopicForces) {
+    PhysicsScene p;
+    p.scene.Physics().gravity = Vec3::Zero();
+    p.scene.Physics().gyroscopicForces = gyroscopicForces;
+    SceneObject& bar = p.Object("Bar", {0, 0, 0});
+    p.Box(bar, {2, 0.2f, 0.4f});
+    p.Body(bar, false, false).angularDrag = 0;
+    SceneObject& ball = p.Object("Ball", {0.9f, 0.08f, -1});
+    p.Sphere(ball, 0.1f);
+    Rigidbody& shot = p.Body(ball, false, false);
+    p.scene.Activate();
+    shot.SetVelocity({0, 0, 10});
+    p.Simulate(0.5f);
+    Spin spin;
+    spin.early = bar.GetComponent<Rigidbody>()->AngularVelocity();
+    p.Simulate(0.5f);
+    spin.later = bar.GetComponent<Rigidbody>()->AngularVelocity();
+    return spin;
+}
+
+TEST(PhysicsBodies, WithoutGyroscopicForcesATumbleKeepsItsAxis) {
+    const Spin plain = SpinAfterAStrike(false);
+    const Spin gyroscopic = SpinAfterAStrike(true);
+    // Both were set tumbling about a slanted axis, not about one of the bar's own.
+    for (const Spin& s : {plain, gyroscopic}) {
+        EXPECT_GT(std::fabs(s.early.x), 0.1f);
+        EXPECT_GT(std::fabs(s.early.y), 0.1f);
+    }
+    ExpectNear(plain.later, plain.early, 1e-4f);
+    EXPECT_GT(Distance(gyroscopic.later, gyroscopic.early), 0.05f);
+}
+
 Vec3 AnchorOn(const SceneObject& bone, Vec3 local) { return bone.transform().TransformPoint(local); }
 
 // Carried kinematic on a moving mount (in the world, or kept out of it while carried), then

@@ -563,6 +563,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {
         body.setAngularFactor(rb.freezeRotation() ? 0.0f : 1.0f);
         if (rb.freezeRotation()) body.setAngularVelocity(btVector3(0, 0, 0));
         body.updateInertiaTensor();
+        int gyroscopic = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (appliedGyroscopic) gyroscopic |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        body.setFlags(gyroscopic);
         // A plain setActivationState is ignored while DISABLE_DEACTIVATION holds.
         if (b.builtKinematic) body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0);

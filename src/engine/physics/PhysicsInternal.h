@@ -324,6 +324,7 @@ struct PhysicsWorld::Impl {
     bool membershipDirty = false;
     bool structureDirty = false;
     Vec3 appliedGravity{0, 0, 0};
+    bool appliedGyroscopic = true;
     int requestedIterations = 10;
     physics::PlacementCache placements;
     // Each object's first registered body, by object slot, rebuilt for each membership pass.

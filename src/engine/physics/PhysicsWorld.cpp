@@ -221,16 +221,23 @@ void PhysicsWorld::Impl::SyncIn() {
         if (b->inWorld && LayerOf(b->rigidbody->Object()) != b->layer) b->dirty = structureDirty = true;
     Refresh();
 
+    bool settingsChanged = false;
     if (owner.gravity != appliedGravity) {
         if (owner.gravity.IsFinite()) {
             appliedGravity = owner.gravity;
             world.setGravity(ToBt(appliedGravity));
-            for (auto& b : bodies) ApplyBodySettings(*b);
+            settingsChanged = true;
         } else {
             static bool warned = false;
             WarnOnce(warned, "Physics: gravity must be finite; keeping the previous gravity");
         }
     }
+    if (owner.gyroscopicForces != appliedGyroscopic) {
+        appliedGyroscopic = owner.gyroscopicForces;
+        settingsChanged = true;
+    }
+    if (settingsChanged)
+        for (auto& b : bodies) ApplyBodySettings(*b);
     if (owner.solverIterations != requestedIterations) {
         requestedIterations = owner.solverIterations;
         int iterations = requestedIterations;

@@ -25,6 +25,12 @@ public:
     // and stacks a little softer and a step cheaper.
     int solverIterations = 10;
 
+    // Whether a simulated body tumbling about a slanted axis has that axis wander, as a real
+    // spinning body's does (gyroscopic forces, worked out for every body each step). Off, it
+    // keeps spinning about the axis it was set spinning about: a step is cheaper, and a tumble
+    // of a second or two shows no difference. Read at each step.
+    bool gyroscopicForces = true;
+
     // Objects on two layers that ignore each other never meet: no contacts, no trigger calls.
     // Every layer meets every layer until told otherwise. A body's parts go by the layer of the
     // body's object, anything else by its own object's; character controllers stand outside the
