@@ -310,6 +310,9 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         e.shape = std::make_unique<btSphereShape>(std::max(radius * MaxOf(scale), kMinExtent));
         break;
     }
+    case ColliderShape::Plane:
+        e.shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f);
+        break;
     case ColliderShape::Capsule: {
         int axis = c.axis;
         if (axis < 0 || axis > 2) {
@@ -354,7 +357,9 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     }
     BuildShape(c, pose);
     const bool trigger = c.collider->isTrigger();
-    const bool moving = c.moving || c.body;
+    const bool plane = c.collider->shape == ColliderShape::Plane;
+    // Bullet moves nothing unbounded: a plane stays a resting static, put in afresh when moved.
+    const bool moving = (c.moving || c.body) && !plane;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(c.shape.get());
     object->setWorldTransform(PlacedAt(pose, c.offset));
@@ -370,7 +375,7 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (c.body && c.body->body) object->setIgnoreCollisionCheck(c.body->body.get(), true);
     const int group = moving ? (trigger ? kMovingTrigger : kMovingSolid) : (trigger ? kStaticTrigger : kStaticSolid);
-    world.addCollisionObject(object.get(), group, MaskOf(group));
+    world.addCollisionObject(object.get(), group, plane ? MaskOf(group) & (kDynamic | kCharacter) : MaskOf(group));
     c.standalone = std::move(object);
     c.lastPose = pose;
 }
@@ -412,12 +417,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         return;
     }
 
-    // Solid colliders make the body's shape; a body of triggers only is itself a trigger.
+    // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
+    // stays on its own, following its object as a static collider would.
+    auto isPlane = [](const ColliderEntry* m) { return m->collider->shape == ColliderShape::Plane; };
     b.shapeMembers.clear();
     for (ColliderEntry* m : b.members)
-        if (!m->collider->isTrigger()) b.shapeMembers.push_back(m);
+        if (!m->collider->isTrigger() && !isPlane(m)) b.shapeMembers.push_back(m);
     const bool triggerBody = b.shapeMembers.empty();
-    if (triggerBody) b.shapeMembers = b.members;
+    if (triggerBody)
+        for (ColliderEntry* m : b.members)
+            if (!isPlane(m)) b.shapeMembers.push_back(m);
     for (ColliderEntry* m : b.members) {
         const bool inShape = std::find(b.shapeMembers.begin(), b.shapeMembers.end(), m) != b.shapeMembers.end();
         m->inBodyShape = inShape;

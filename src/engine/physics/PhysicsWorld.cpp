@@ -313,8 +313,9 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c, const Pose& pose) {
     }
     c.lastPose = pose;
     if (!c.moving) {
-        // The first move makes it a mover for good: it now meets resting statics too.
-        c.moving = true;
+        // The first move makes it a mover for good: it now meets resting statics too. A plane
+        // stays a resting static, put in afresh at each move.
+        c.moving = c.collider->shape != ColliderShape::Plane;
         RebuildStandalone(c);
         return;
     }
