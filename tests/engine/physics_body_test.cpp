@@ -145,6 +145,27 @@ TEST(PhysicsBodies, CollidersOnChildObjectsArePartsOfTheBody) {
     EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"Pad+Base"});
 }
 
+// Resting on its lowered part, the cart stands higher once the game lowers the part further;
+// the part stays where it was set while the cart tumbles and slides about.
+TEST(PhysicsBodies, APartMovedByTheGameMovesASimulatedBodysShape) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& cart = p.Object("Cart", {0, 2, 0});
+    cart.transform().localRotation = Quat::Euler(25, 10, 15);
+    p.Box(cart, {1, 0.2f, 1});
+    Rigidbody& body = p.Body(cart, false);
+    SceneObject& base = p.Object("Base", {0, -0.5f, 0}, &cart);
+    p.Box(base, {1, 0.2f, 1});
+    p.scene.Activate();
+    p.Simulate(4);
+    EXPECT_NEAR(cart.transform().Position().y, 0.6f, 0.05f);
+    EXPECT_EQ(base.transform().localPosition, (Vec3{0, -0.5f, 0}));
+    base.transform().localPosition = {0, -1, 0};
+    body.WakeUp();
+    p.Simulate(2);
+    EXPECT_NEAR(cart.transform().Position().y, 1.1f, 0.05f);
+}
+
 TEST(PhysicsBodies, FittedBoxTakesTheMeshBounds) {
     PhysicsScene p;
     SceneObject& prop = p.Object("Prop", {0, 0, 0});

@@ -125,10 +125,12 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         std::swap(fresh.members, entry->members);
         std::swap(fresh.shapeMembers, entry->shapeMembers);
         std::swap(fresh.childPoses, entry->childPoses);
+        std::swap(fresh.chainPoses, entry->chainPoses);
         std::swap(fresh.scanParts, entry->scanParts);
         fresh.members.clear();
         fresh.shapeMembers.clear();
         fresh.childPoses.clear();
+        fresh.chainPoses.clear();
         fresh.scanParts.clear();
         *entry = std::move(fresh);
         entry->remakeBody = entry->body != nullptr;
@@ -440,11 +442,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
     const Quat inverse = pose.rotation.Inverse();
     b.childPoses.clear();
+    b.chainPoses.clear();
     b.membersElsewhere = false;
     for (ColliderEntry* m : b.shapeMembers) {
         const Pose child = placements.Of(m->collider->Object());
         BuildShape(*m, child);
         b.childPoses.push_back(RelativeTo(pose.position, inverse, child));
+        b.chainPoses.push_back(ChainTo(m->collider->Object(), rb.Object()));
         if (&m->collider->Object() != &rb.Object()) b.membersElsewhere = true;
     }
 

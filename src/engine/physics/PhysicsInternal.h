@@ -42,6 +42,10 @@ struct Pose {
 inline Pose RelativeTo(Vec3 position, Quat inverse, const Pose& child) {
     return {inverse * (child.position - position), (inverse * child.rotation).Normalized(), child.scale};
 }
+// `object`'s placement in the frame of its ancestor `top`, from the transforms' own fields alone:
+// unlike one taken from world placements, it stays bit for bit the same while neither moves
+// against the other, wherever the two go together.
+Pose ChainTo(const SceneObject& object, const SceneObject& top);
 
 // Whether two plain values hold the same bytes.
 template <class T>
@@ -147,6 +151,7 @@ struct BodyEntry {
     std::vector<ColliderEntry*> members;       // by serial
     std::vector<ColliderEntry*> shapeMembers;  // compound child order
     std::vector<Pose> childPoses;              // shape members' placements relative to the body's object
+    std::vector<Pose> chainPoses;              // the same, from their objects' own placements up to it
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)

@@ -60,6 +60,16 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     return slot.pose;
 }
 
+Pose ChainTo(const SceneObject& object, const SceneObject& top) {
+    Pose pose{Vec3::Zero(), Quat::Identity(), Vec3::One()};
+    for (const SceneObject* o = &object; o && o != &top; o = o->transform().Parent()) {
+        const Transform& t = o->transform();
+        pose = {t.localPosition + t.localRotation * Scale(t.localScale, pose.position), (t.localRotation * pose.rotation).Normalized(),
+                Scale(t.localScale, pose.scale)};
+    }
+    return pose;
+}
+
 bool IsLayer(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayers; }
 
 int LayerOf(const SceneObject& object) { return IsLayer(object.layer) ? object.layer : 0; }
@@ -279,6 +289,13 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         const Quat inverse = pose.rotation.Inverse();
         bool moved = false;
         for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
+            // A simulated body's parts move against it only when the game moves them; its world
+            // placement, written back each step, would show rounding alone.
+            if (!rb.isKinematic()) {
+                const Pose chain = ChainTo(b.shapeMembers[i]->collider->Object(), rb.Object());
+                if (SameBits(chain, b.chainPoses[i])) continue;
+                b.chainPoses[i] = chain;
+            }
             const Pose child = placements.Of(b.shapeMembers[i]->collider->Object());
             const Pose relative = RelativeTo(pose.position, inverse, child);
             if (relative == b.childPoses[i]) continue;
