@@ -16,7 +16,8 @@ Collider& Plane(SceneObject& o) {
     return c;
 }
 
-// Dropped near the plane's origin and far out along it, a box and a ball come to rest on it.
+// Dropped near the plane's origin, far out along it and from high above (meeting it at speed), a
+// box and a ball come to rest on it.
 TEST(PhysicsPlane, BodiesLandOnItAnywhereAlongIt) {
     PhysicsScene p;
     Plane(p.Object("Ground", {0, 0, 0}));
@@ -25,7 +26,7 @@ TEST(PhysicsPlane, BodiesLandOnItAnywhereAlongIt) {
         float restingHeight;
     };
     std::vector<Drop> drops;
-    for (Vec3 at : {Vec3{0, 2, 0}, Vec3{800, 3, -650}}) {
+    for (Vec3 at : {Vec3{0, 2, 0}, Vec3{800, 3, -650}, Vec3{-30, 40, 12}}) {
         SceneObject& crate = p.Object("Crate", at);
         p.Box(crate, {1, 1, 1});
         p.Body(crate, false);
@@ -36,7 +37,7 @@ TEST(PhysicsPlane, BodiesLandOnItAnywhereAlongIt) {
         drops.push_back({&ball, 0.25f});
     }
     p.scene.Activate();
-    p.Simulate(4);
+    p.Simulate(7);
     for (const Drop& d : drops) {
         EXPECT_NEAR(d.object->transform().Position().y, d.restingHeight, 0.03f) << d.object->name;
         EXPECT_TRUE(d.object->GetComponent<Rigidbody>()->IsSleeping()) << d.object->name;
@@ -56,6 +57,21 @@ TEST(PhysicsPlane, MovedItHoldsBodiesWhereItNowIs) {
     p.Body(crate, false);
     p.Simulate(3);
     EXPECT_NEAR(crate.transform().Position().y, 2.0f, 0.03f);
+}
+
+// Turned over, it is a ceiling: with gravity pulling up, a ball comes to rest under it.
+TEST(PhysicsPlane, TurnedOverItHoldsFromAbove) {
+    PhysicsScene p;
+    p.scene.Physics().gravity = {0, 9.81f, 0};
+    SceneObject& ceiling = p.Object("Ceiling", {0, 5, 0});
+    ceiling.transform().localRotation = Quat::Euler(180, 0, 0);
+    Plane(ceiling);
+    SceneObject& ball = p.Object("Ball", {1, 2, 0});
+    p.Sphere(ball, 0.25f);
+    p.Body(ball, false);
+    p.scene.Activate();
+    p.Simulate(3);
+    EXPECT_NEAR(ball.transform().Position().y, 4.75f, 0.03f);
 }
 
 // A trigger through the plane, resting or moving, hears nothing of it, nor the plane of it.

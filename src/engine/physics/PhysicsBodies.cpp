@@ -29,6 +29,26 @@ float DampingFor(float drag) {
     return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * TimeState::kFixedStep), 1.0f / TimeState::kFixedStep));
 }
 
+// A plane lying flat is bounded, for the broadphase and for a compound's parts, by a slab from
+// just above it to deep below, unbounded across: a body in flight then pairs with it only when it
+// comes down to it, and a body lying on it offers only its parts that reach it. A tilted plane
+// keeps Bullet's unbounded box.
+class FloorPlane final : public btStaticPlaneShape {
+public:
+    FloorPlane() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}
+    void getAabb(const btTransform& t, btVector3& low, btVector3& high) const override {
+        const btVector3 up = t.getBasis().getColumn(1);
+        if (std::fabs(up.y()) < 1 - 1e-6f) {
+            btStaticPlaneShape::getAabb(t, low, high);
+            return;
+        }
+        constexpr btScalar kAbove = 0.05f, kBelow = 1000;
+        const btScalar h = t.getOrigin().y();
+        low = {-BT_LARGE_FLOAT, up.y() > 0 ? h - kBelow : h - kAbove, -BT_LARGE_FLOAT};
+        high = {BT_LARGE_FLOAT, up.y() > 0 ? h + kAbove : h + kBelow, BT_LARGE_FLOAT};
+    }
+};
+
 float VolumeOf(const ColliderEntry& e) {
     btVector3 lo, hi;
     e.shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -313,7 +333,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         break;
     }
     case ColliderShape::Plane:
-        e.shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f);
+        e.shape = std::make_unique<FloorPlane>();
         break;
     case ColliderShape::Capsule: {
         int axis = c.axis;
