@@ -262,6 +262,25 @@ public:
     std::vector<TriggerCandidate> candidates;
 };
 
+// Bullet's world, but for one pass: before each step Bullet works out every simulated body's next
+// placement to find the fast ones to sweep, and only then asks whether any body sweeps at all.
+// None sweeps unless given a sweep threshold, so without one the pass only lets go of the
+// contacts an earlier sweep left.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() > 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+    }
+};
+
 // One convex part of a Bullet object: a collider, placed in the world for this scan.
 struct ColliderPart {
     ColliderEntry* entry = nullptr;
@@ -315,7 +334,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     physics::LayerFilter layerFilter;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics::BodyEntry>> bodies;
