@@ -39,6 +39,8 @@ void ConeJoint::setFrames(const btTransform& frameA, const btTransform& frameB) 
 void ConeJoint::setLimit(btScalar swing, btScalar twist) {
     swingLimit_ = std::max(swing, btScalar(0));
     twistLimit_ = std::max(twist, btScalar(0));
+    cosSwing_ = swingLimit_ < SIMD_PI ? btCos(swingLimit_) : -1;
+    tanHalfTwist_ = twistLimit_ < SIMD_PI ? btTan(twistLimit_ / 2) : SIMD_INFINITY;
 }
 
 ConeJoint::Angles ConeJoint::Measure() const {
@@ -47,15 +49,24 @@ ConeJoint::Angles ConeJoint::Measure() const {
     const btVector3 xA = a.getColumn(0), yA = a.getColumn(1), zA = a.getColumn(2);
     const btVector3 xB = b.getColumn(0), yB = b.getColumn(1), zB = b.getColumn(2);
     Angles out;
-    out.swing = btAcos(std::clamp(xA.dot(xB), btScalar(-1), btScalar(1)));
-    // Turning A about xA x xB brings its axis back towards B's.
-    const btVector3 back = xA.cross(xB);
-    out.swingAxis = back.length2() > SIMD_EPSILON ? back.normalized() : yA;
+    // Most steps find both within their limits, told apart without an angle worked out.
+    const btScalar cosSwing = xA.dot(xB);
+    if (cosSwing < cosSwing_) {
+        out.swingPast = std::max(btAcos(std::max(cosSwing, btScalar(-1))) - swingLimit_, btScalar(0));
+        // Turning A about xA x xB brings its axis back towards B's.
+        const btVector3 back = xA.cross(xB);
+        out.swingAxis = back.length2() > SIMD_EPSILON ? back.normalized() : yA;
+    }
     // A's frame in B's, R = Bᵀ A, holds its turn about x as a quaternion would, 2 atan2(qx, qw),
-    // with 4 qx qw = R21 - R12 and 4 qw² = 1 + trace R: no quaternion needs working out.
-    out.twist = 2 * btAtan2(zB.dot(yA) - yB.dot(zA), 1 + xA.dot(xB) + yA.dot(yB) + zA.dot(zB));
-    const btVector3 mid = xA + xB;
-    out.twistAxis = mid.length2() > SIMD_EPSILON ? mid.normalized() : xA;
+    // with 4 qx qw = R21 - R12 and 4 qw² = 1 + trace R >= 0: no quaternion needs working out.
+    const btScalar sine = zB.dot(yA) - yB.dot(zA);
+    const btScalar cosine = 1 + cosSwing + yA.dot(yB) + zA.dot(zB);
+    if (btFabs(sine) > std::max(cosine, btScalar(0)) * tanHalfTwist_) {
+        const btScalar twist = 2 * btAtan2(sine, cosine);
+        out.twistPast = twist > 0 ? std::max(twist - twistLimit_, btScalar(0)) : std::min(twist + twistLimit_, btScalar(0));
+        const btVector3 mid = xA + xB;
+        out.twistAxis = mid.length2() > SIMD_EPSILON ? mid.normalized() : xA;
+    }
     return out;
 }
 
@@ -63,14 +74,11 @@ void ConeJoint::getInfo1(btConstraintInfo1* info) {
     now_ = Measure();
     info->m_numConstraintRows = 3;
     info->nub = 3;
-    if (now_.swing > swingLimit_) {
-        ++info->m_numConstraintRows;
-        --info->nub;
-    }
-    if (btFabs(now_.twist) > twistLimit_) {
-        ++info->m_numConstraintRows;
-        --info->nub;
-    }
+    for (btScalar past : {now_.swingPast, now_.twistPast})
+        if (past != 0) {
+            ++info->m_numConstraintRows;
+            --info->nub;
+        }
 }
 
 void ConeJoint::getInfo2(btConstraintInfo2* info) {
@@ -94,13 +102,13 @@ void ConeJoint::getInfo2(btConstraintInfo2* info) {
     const btVector3 gap = (b + bodyB.getOrigin()) - (a + bodyA.getOrigin());
     for (int i = 0; i < 3; ++i) info->m_constraintError[i * skip] = k * gap[i];
 
-    // The limits reached when the rows were counted, pushing back only.
+    // The limits found reached when the rows were counted, pushing back only.
     int row = 3;
-    if (now_.swing > swingLimit_) SetAngularRow(*info, row++, now_.swingAxis, now_.swing - swingLimit_);
-    if (now_.twist > twistLimit_)
-        SetAngularRow(*info, row, -now_.twistAxis, now_.twist - twistLimit_);
-    else if (now_.twist < -twistLimit_)
-        SetAngularRow(*info, row, now_.twistAxis, -twistLimit_ - now_.twist);
+    if (now_.swingPast != 0) SetAngularRow(*info, row++, now_.swingAxis, now_.swingPast);
+    if (now_.twistPast > 0)
+        SetAngularRow(*info, row, -now_.twistAxis, now_.twistPast);
+    else if (now_.twistPast < 0)
+        SetAngularRow(*info, row, now_.twistAxis, -now_.twistPast);
 }
 
 }  // namespace tiltyard::physics

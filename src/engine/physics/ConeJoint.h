@@ -22,10 +22,10 @@ public:
     void setParam(int, btScalar, int) override {}
     btScalar getParam(int, int) const override { return 0; }
 
-    // The swing and twist of the bodies' placements now (radians), and the world axes the
-    // solver turns them about.
+    // How far past its limits the bodies' placements are now (radians; twist signed, 0 within
+    // a limit), and the world axes the solver turns them back about.
     struct Angles {
-        btScalar swing = 0, twist = 0;
+        btScalar swingPast = 0, twistPast = 0;
         btVector3 swingAxis, twistAxis;
     };
     Angles Measure() const;
@@ -33,6 +33,8 @@ public:
 private:
     btTransform frameA_, frameB_;
     btScalar swingLimit_ = 0, twistLimit_ = 0;
+    // The limits as the cheap tests within them take them: cos swing, tan (twist / 2).
+    btScalar cosSwing_ = 1, tanHalfTwist_ = 0;
     Angles now_;  // measured for the step's rows, which Bullet asks for right after their count
 };
 
