@@ -132,6 +132,8 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     scene.Physics().solverIterations = 4;
     // What simulates here (thrown riders, lances, debris) tumbles for two seconds at most.
     scene.Physics().gyroscopicForces = false;
+    // Nothing here moves fast enough to pass through the fence in a step.
+    scene.Physics().sweptBounds = false;
     ArenaLayers(scene.Physics());
 
     // The match machinery.

@@ -239,6 +239,24 @@ Spin SpinAfterAStrike(bool gyroscopicForces) {
     return spin;
 }
 
+// With bounds swept over the step or not, a crate dropped from high up lands on the floor.
+class SweptBounds : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SweptBounds, ACrateFallingFastStillLandsOnTheFloor) {
+    PhysicsScene p;
+    p.scene.Physics().sweptBounds = GetParam();
+    p.Floor();
+    SceneObject& crate = p.Object("Crate", {0, 20, 0});
+    p.Box(crate, {1, 1, 1});
+    p.Body(crate, false);
+    p.scene.Activate();
+    p.Simulate(5);
+    EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, SweptBounds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Swept" : "NotSwept"); });
+
 TEST(PhysicsBodies, WithoutGyroscopicForcesATumbleKeepsItsAxis) {
     const Spin plain = SpinAfterAStrike(false);
     const Spin gyroscopic = SpinAfterAStrike(true);

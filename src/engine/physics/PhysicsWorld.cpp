@@ -248,6 +248,7 @@ void PhysicsWorld::Impl::SyncIn() {
     }
     if (settingsChanged)
         for (auto& b : bodies) ApplyBodySettings(*b);
+    world.getDispatchInfo().m_useContinuous = owner.sweptBounds;
     if (owner.solverIterations != requestedIterations) {
         requestedIterations = owner.solverIterations;
         int iterations = requestedIterations;

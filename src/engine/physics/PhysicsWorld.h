@@ -31,6 +31,12 @@ public:
     // of a second or two shows no difference. Read at each step.
     bool gyroscopicForces = true;
 
+    // Whether a simulated body's broadphase bounds also cover where it will be after the step,
+    // so that what it is about to meet is paired a step sooner. Off, a step is cheaper, and a
+    // body meeting something at speed sinks a little deeper into it before it is pushed out.
+    // Read at each step.
+    bool sweptBounds = true;
+
     // Objects on two layers that ignore each other never meet: no contacts, no trigger calls.
     // Every layer meets every layer until told otherwise. A body's parts go by the layer of the
     // body's object, anything else by its own object's; character controllers stand outside the
