@@ -10,7 +10,6 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/physics/Joint.h"
 #include "engine/audio/AudioCues.h"
 #include "arena/Tutorial.h"
 #include "arena/ChikenCollision.h"
@@ -507,8 +506,9 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
 
     if (nameText) {
         if (auto* holder = nameText->Object().GetComponentInParent<RotateToCamera>()) {
-            Joint* joint = player ? player->GetComponentInChildren<Joint>() : nullptr;
-            if (joint) holder->Object().transform().SetParent(&joint->Object(), true);
+            // The name flies with the ragdoll's torso, the body its limbs hang from.
+            Rigidbody* torso = player ? player->GetComponent<Rigidbody>() : nullptr;
+            if (torso) holder->Object().transform().SetParent(&torso->Object(), true);
         }
     }
 

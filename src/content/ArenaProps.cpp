@@ -118,7 +118,7 @@ void BuildGround(Scene& scene, const ArenaTuning& t) {
     ground.tag = "Ground";
     ground.transform().SetLocalPosition(centre);
     AddMesh(ground, MeshKind::Plane, {w / 10, 1, d / 10}, kGrass);
-    AddBox(ground, {w, 1, d}, {0, -0.5f, 0});
+    ground.AddComponent<Collider>().shape = ColliderShape::Plane;
 
     SceneObject& meadow = scene.CreateObject("Meadow");
     meadow.transform().SetLocalPosition(centre + Vec3{0, -0.02f, 0});

@@ -8,8 +8,8 @@ namespace tiltyard::content {
 
 struct ArenaTuning;
 
-// The grass the arena stands on (tagged "Ground", solid so ragdolls and lances land on it)
-// and the meadow around it.
+// The grass the arena stands on (tagged "Ground"; a plane, so ragdolls, lances and debris land
+// on it cheaply, and even beyond the fence) and the meadow around it.
 void BuildGround(Scene& scene, const ArenaTuning& tuning);
 // A painted fence on each side, its inner face on the border line, tagged "Fance".
 void BuildFence(Scene& scene, const ArenaTuning& tuning);

@@ -127,8 +127,13 @@ ArenaTuning TutorialDefaults() {
 ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     CheckArenaTuning(t);
     ArenaParts parts;
-    // Half Bullet's solver passes: a thrown rider's joints give a little more, unseen at play.
-    scene.Physics().solverIterations = 5;
+    // Fewer than half Bullet's solver passes: a thrown rider's four joints give a little more,
+    // unseen at play.
+    scene.Physics().solverIterations = 4;
+    // What simulates here (thrown riders, lances, debris) tumbles for two seconds at most.
+    scene.Physics().gyroscopicForces = false;
+    // Nothing here moves fast enough to pass through the fence in a step.
+    scene.Physics().sweptBounds = false;
     ArenaLayers(scene.Physics());
 
     // The match machinery.

@@ -130,33 +130,32 @@ Body BuildBody(SceneObject& seat, const RiderLook& look) {
     const Rgba tunic = look.nameColor;
     const Rgba sleeve = Shade(look.nameColor, 0.85f);
 
+    // Thrown, the torso is one body from the hips to the helmet (chest and head are parts of the
+    // pelvis's body, still turned by the riding clips), with the limbs jointed to it. Its mass
+    // keeps the throw's speed close to that of a jointed spine and neck.
     SceneObject& pelvis = Child(seat, "Rider", {0, 0.78f, -0.05f});
-    Rigidbody& hips = AddBody(pelvis, 3, true);
+    Rigidbody& torso = AddBody(pelvis, 3, true);
     AddCapsule(pelvis, 0.16f, 0.5f, 0);
     AddMesh(pelvis, MeshKind::Box, {0.5f, 0.28f, 0.32f}, kTrousers);
     b.pelvis = &pelvis;
 
     SceneObject& chest = Child(pelvis, "Chest", {0, 0.42f, 0});
-    Rigidbody& chestBody = AddBody(chest, 3, true);
     AddCapsule(chest, 0.24f, 0.66f, 1);
     AddMesh(chest, MeshKind::Capsule, {0.5f, 0.33f, 0.36f}, tunic);
     MeshChild(chest, "Belt", MeshKind::Box, {0.52f, 0.08f, 0.38f}, kDarkWood, {0, -0.24f, 0});
-    Cone(Join(chest, hips, JointKind::ConeTwist, {0, -0.3f, 0}), 20, 15);
 
     SceneObject& head = Child(chest, "Head", {0, 0.55f, 0});
-    AddBody(head, 1.5f, true);
     AddCapsule(head, 0.2f, 0.4f, 1);
     AddMesh(head, MeshKind::Sphere, {0.4f, 0.4f, 0.4f}, kSkin);
     MeshChild(head, "Helmet", MeshKind::Cylinder, {0.44f, 0.12f, 0.44f}, kSteel, {0, 0.1f, 0});
     MeshChild(head, "Visor", MeshKind::Box, {0.3f, 0.05f, 0.06f}, kEye, {0, 0.04f, 0.21f});
     MeshChild(head, "Plume", MeshKind::Sphere, {0.12f, 0.32f, 0.36f}, tunic, {0, 0.34f, -0.05f});
-    Cone(Join(head, chestBody, JointKind::ConeTwist, {0, -0.22f, 0}), 30, 25);
 
     // A thrown rider flails at the shoulders and hips; elbows and knees keep the bend they had
-    // in the saddle, which halves the joints the solver works through while it flies.
+    // in the saddle: four joints in all for the solver while it flies.
     auto arm = [&](const char* upperName, const char* lowerName, float side, Quat upperRest, Quat lowerRest) {
         Bone upper = AddBone(chest, upperName, {0.32f * side, 0.22f, 0}, upperRest, 1.8f, 0.08f, 0.4f, sleeve);
-        Cone(Join(*upper.object, chestBody, JointKind::ConeTwist, {}), 60, 30);
+        Cone(Join(*upper.object, torso, JointKind::ConeTwist, {}), 60, 30);
         AddBone(*upper.object, lowerName, {0, -0.4f, 0}, lowerRest, 0, 0.07f, 0.36f, kSkin);
         return upper.object;
     };
@@ -165,7 +164,7 @@ Body BuildBody(SceneObject& seat, const RiderLook& look) {
 
     auto leg = [&](const char* upperName, const char* lowerName, float side) {
         Bone upper = AddBone(pelvis, upperName, {0.16f * side, -0.05f, 0.02f}, Quat::Euler(-60, 0, 35 * side), 3.5f, 0.09f, 0.44f, kTrousers);
-        Cone(Join(*upper.object, hips, JointKind::ConeTwist, {}), 50, 20);
+        Cone(Join(*upper.object, torso, JointKind::ConeTwist, {}), 50, 20);
         AddBone(*upper.object, lowerName, {0, -0.44f, 0}, Quat::Euler(80, 0, 0), 0, 0.08f, 0.44f, kBoots);
     };
     leg("UpperLegLeft", "LowerLegLeft", -1);

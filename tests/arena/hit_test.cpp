@@ -183,9 +183,9 @@ TEST_F(HitTest, NameLabelFliesWithTheBody) {
     EnemyMain& bot = arena.rider(3);
     SceneObject& holder = *bot.nameText->Object().transform().Parent();
     Touch(bot, arena.player());
-    Joint* joint = bot.player->GetComponentInChildren<Joint>();
-    ASSERT_NE(joint, nullptr);
-    EXPECT_EQ(holder.transform().Parent(), &joint->Object());
+    // On the torso: the body on the ragdoll's root, which the limbs hang from.
+    ASSERT_NE(bot.player->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(holder.transform().Parent(), bot.player.Get());
 }
 
 TEST_F(HitTest, ALiveLanceReachingAHitVolumeKnocksOut) {

@@ -145,6 +145,27 @@ TEST(PhysicsBodies, CollidersOnChildObjectsArePartsOfTheBody) {
     EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"Pad+Base"});
 }
 
+// Resting on its lowered part, the cart stands higher once the game lowers the part further;
+// the part stays where it was set while the cart tumbles and slides about.
+TEST(PhysicsBodies, APartMovedByTheGameMovesASimulatedBodysShape) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& cart = p.Object("Cart", {0, 2, 0});
+    cart.transform().SetLocalRotation(Quat::Euler(25, 10, 15));
+    p.Box(cart, {1, 0.2f, 1});
+    Rigidbody& body = p.Body(cart, false);
+    SceneObject& base = p.Object("Base", {0, -0.5f, 0}, &cart);
+    p.Box(base, {1, 0.2f, 1});
+    p.scene.Activate();
+    p.Simulate(4);
+    EXPECT_NEAR(cart.transform().Position().y, 0.6f, 0.05f);
+    EXPECT_EQ(base.transform().LocalPosition(), (Vec3{0, -0.5f, 0}));
+    base.transform().SetLocalPosition({0, -1, 0});
+    body.WakeUp();
+    p.Simulate(2);
+    EXPECT_NEAR(cart.transform().Position().y, 1.1f, 0.05f);
+}
+
 TEST(PhysicsBodies, FittedBoxTakesTheMeshBounds) {
     PhysicsScene p;
     SceneObject& prop = p.Object("Prop", {0, 0, 0});
@@ -191,6 +212,61 @@ TEST(PhysicsBodies, BadValuesAreReportedAndReplaced) {
     EXPECT_TRUE(Logged("solver iterations must be between 1 and 100; using 10"));
     EXPECT_TRUE(ball.transform().Position().IsFinite());
     EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.05f);  // the default radius
+}
+
+// A long bar in empty space, struck by a ball near one end and off its middle, tumbles about a
+// slanted axis; its spin a little later and again half a second on, while it flies free.
+struct Spin {
+    Vec3 early, later;
+};
+Spin SpinAfterAStrike(bool gyroscopicForces) {
+    PhysicsScene p;
+    p.scene.Physics().gravity = Vec3::Zero();
+    p.scene.Physics().gyroscopicForces = gyroscopicForces;
+    SceneObject& bar = p.Object("Bar", {0, 0, 0});
+    p.Box(bar, {2, 0.2f, 0.4f});
+    p.Body(bar, false, false).angularDrag = 0;
+    SceneObject& ball = p.Object("Ball", {0.9f, 0.08f, -1});
+    p.Sphere(ball, 0.1f);
+    Rigidbody& shot = p.Body(ball, false, false);
+    p.scene.Activate();
+    shot.SetVelocity({0, 0, 10});
+    p.Simulate(0.5f);
+    Spin spin;
+    spin.early = bar.GetComponent<Rigidbody>()->AngularVelocity();
+    p.Simulate(0.5f);
+    spin.later = bar.GetComponent<Rigidbody>()->AngularVelocity();
+    return spin;
+}
+
+// With bounds swept over the step or not, a crate dropped from high up lands on the floor.
+class SweptBounds : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SweptBounds, ACrateFallingFastStillLandsOnTheFloor) {
+    PhysicsScene p;
+    p.scene.Physics().sweptBounds = GetParam();
+    p.Floor();
+    SceneObject& crate = p.Object("Crate", {0, 20, 0});
+    p.Box(crate, {1, 1, 1});
+    p.Body(crate, false);
+    p.scene.Activate();
+    p.Simulate(5);
+    EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, SweptBounds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Swept" : "NotSwept"); });
+
+TEST(PhysicsBodies, WithoutGyroscopicForcesATumbleKeepsItsAxis) {
+    const Spin plain = SpinAfterAStrike(false);
+    const Spin gyroscopic = SpinAfterAStrike(true);
+    // Both were set tumbling about a slanted axis, not about one of the bar's own.
+    for (const Spin& s : {plain, gyroscopic}) {
+        EXPECT_GT(std::fabs(s.early.x), 0.1f);
+        EXPECT_GT(std::fabs(s.early.y), 0.1f);
+    }
+    ExpectNear(plain.later, plain.early, 1e-4f);
+    EXPECT_GT(Distance(gyroscopic.later, gyroscopic.early), 0.05f);
 }
 
 Vec3 AnchorOn(const SceneObject& bone, Vec3 local) { return bone.transform().TransformPoint(local); }

@@ -6,11 +6,15 @@ namespace tiltyard {
 
 class Rigidbody;
 
-enum class ColliderShape { Box, Sphere, Capsule };
+enum class ColliderShape { Box, Sphere, Capsule, Plane };
 
 // A collision volume. It belongs to the nearest Rigidbody on its object or its ancestors; with
 // none it is static and still follows its transform when moved. A trigger reports overlaps
 // (enter/leave) instead of colliding.
+//
+// A plane is an unbounded floor through the centre, facing the object's up (+y), for what
+// simulates to land on: far cheaper for a tumbling body than a big box. Only simulated bodies and
+// characters meet it (no trigger reports it, nor it a trigger), and it is never part of a body.
 class Collider : public Cloneable<Collider> {
 public:
     Collider() = default;

@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/ConeJoint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -142,7 +143,7 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
             axis = Vec3::Right();
         }
         const Vec3 anchor = joint.anchor.IsFinite() ? joint.anchor : Vec3::Zero();
-        // Bullet turns a cone-twist about its frame's x axis and a hinge about its z axis.
+        // A cone's twist axis is its frame's x axis; Bullet turns a hinge about its z axis.
         const btVector3 frameAxis = joint.kind == JointKind::Hinge ? btVector3(0, 0, 1) : btVector3(1, 0, 0);
         const btVector3 target = ToBt(axis);
         const btQuaternion turn = frameAxis.dot(target) < -0.9999f ? btQuaternion(btVector3(0, 1, 0), SIMD_PI)
@@ -194,8 +195,8 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
             j.constraint.reset(b ? new (memory) btHingeConstraint(*a->body, *b->body, frameA, frameB)
                                  : new (memory) btHingeConstraint(*a->body, frameA));
         else
-            j.constraint.reset(b ? new (memory) btConeTwistConstraint(*a->body, *b->body, frameA, frameB)
-                                 : new (memory) btConeTwistConstraint(*a->body, frameA));
+            j.constraint.reset(b ? new (memory) ConeJoint(*a->body, *b->body, frameA, frameB)
+                                 : new (memory) ConeJoint(*a->body, frameA));
     } else if (!j.constraint) {
         j.spareConstraint.reset();
         j.builtHinge = hinge;
@@ -203,17 +204,17 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
             j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)
                              : std::make_unique<btHingeConstraint>(*a->body, frameA);
         else
-            j.constraint = b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB)
-                             : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
+            j.constraint = b ? std::make_unique<ConeJoint>(*a->body, *b->body, frameA, frameB)
+                             : std::make_unique<ConeJoint>(*a->body, frameA);
     } else if (hinge) {
         static_cast<btHingeConstraint&>(*j.constraint).setFrames(frameA, frameB);
     } else {
-        static_cast<btConeTwistConstraint&>(*j.constraint).setFrames(frameA, frameB);
+        static_cast<ConeJoint&>(*j.constraint).setFrames(frameA, frameB);
     }
     if (hinge)
         static_cast<btHingeConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[1]);
     else
-        static_cast<btConeTwistConstraint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[0], settings.limits[1]);
+        static_cast<ConeJoint&>(*j.constraint).setLimit(settings.limits[0], settings.limits[1]);
     j.constraint->setEnabled(settings.enabled);
     j.applied = settings;
     if (inWorld && !j.constraintInWorld) {

@@ -29,6 +29,26 @@ float DampingFor(float drag) {
     return Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * TimeState::kFixedStep), 1.0f / TimeState::kFixedStep));
 }
 
+// A plane lying flat is bounded, for the broadphase and for a compound's parts, by a slab from
+// just above it to deep below, unbounded across: a body in flight then pairs with it only when it
+// comes down to it, and a body lying on it offers only its parts that reach it. A tilted plane
+// keeps Bullet's unbounded box.
+class FloorPlane final : public btStaticPlaneShape {
+public:
+    FloorPlane() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}
+    void getAabb(const btTransform& t, btVector3& low, btVector3& high) const override {
+        const btVector3 up = t.getBasis().getColumn(1);
+        if (std::fabs(up.y()) < 1 - 1e-6f) {
+            btStaticPlaneShape::getAabb(t, low, high);
+            return;
+        }
+        constexpr btScalar kAbove = 0.05f, kBelow = 1000;
+        const btScalar h = t.getOrigin().y();
+        low = {-BT_LARGE_FLOAT, up.y() > 0 ? h - kBelow : h - kAbove, -BT_LARGE_FLOAT};
+        high = {BT_LARGE_FLOAT, up.y() > 0 ? h + kAbove : h + kBelow, BT_LARGE_FLOAT};
+    }
+};
+
 float VolumeOf(const ColliderEntry& e) {
     btVector3 lo, hi;
     e.shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -126,10 +146,12 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         std::swap(fresh.members, entry->members);
         std::swap(fresh.shapeMembers, entry->shapeMembers);
         std::swap(fresh.childPoses, entry->childPoses);
+        std::swap(fresh.chainPoses, entry->chainPoses);
         std::swap(fresh.scanParts, entry->scanParts);
         fresh.members.clear();
         fresh.shapeMembers.clear();
         fresh.childPoses.clear();
+        fresh.chainPoses.clear();
         fresh.scanParts.clear();
         *entry = std::move(fresh);
         entry->remakeBody = entry->body != nullptr;
@@ -311,6 +333,9 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
         e.shape = std::make_unique<btSphereShape>(std::max(radius * MaxOf(scale), kMinExtent));
         break;
     }
+    case ColliderShape::Plane:
+        e.shape = std::make_unique<FloorPlane>();
+        break;
     case ColliderShape::Capsule: {
         int axis = c.axis;
         if (axis < 0 || axis > 2) {
@@ -356,7 +381,9 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     }
     BuildShape(c, pose);
     const bool trigger = c.collider->isTrigger();
-    const bool moving = c.moving || c.body;
+    const bool plane = c.collider->shape == ColliderShape::Plane;
+    // Bullet moves nothing unbounded: a plane stays a resting static, put in afresh when moved.
+    const bool moving = (c.moving || c.body) && !plane;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(c.shape.get());
     object->setWorldTransform(PlacedAt(pose, c.offset));
@@ -372,7 +399,7 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
     object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (c.body && c.body->body) object->setIgnoreCollisionCheck(c.body->body.get(), true);
     const int group = moving ? (trigger ? kMovingTrigger : kMovingSolid) : (trigger ? kStaticTrigger : kStaticSolid);
-    world.addCollisionObject(object.get(), group, MaskOf(group));
+    world.addCollisionObject(object.get(), group, plane ? MaskOf(group) & (kDynamic | kCharacter) : MaskOf(group));
     c.standalone = std::move(object);
     c.lastPose = pose;
 }
@@ -414,12 +441,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         return;
     }
 
-    // Solid colliders make the body's shape; a body of triggers only is itself a trigger.
+    // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
+    // stays on its own, following its object as a static collider would.
+    auto isPlane = [](const ColliderEntry* m) { return m->collider->shape == ColliderShape::Plane; };
     b.shapeMembers.clear();
     for (ColliderEntry* m : b.members)
-        if (!m->collider->isTrigger()) b.shapeMembers.push_back(m);
+        if (!m->collider->isTrigger() && !isPlane(m)) b.shapeMembers.push_back(m);
     const bool triggerBody = b.shapeMembers.empty();
-    if (triggerBody) b.shapeMembers = b.members;
+    if (triggerBody)
+        for (ColliderEntry* m : b.members)
+            if (!isPlane(m)) b.shapeMembers.push_back(m);
     for (ColliderEntry* m : b.members) {
         const bool inShape = std::find(b.shapeMembers.begin(), b.shapeMembers.end(), m) != b.shapeMembers.end();
         m->inBodyShape = inShape;
@@ -433,11 +464,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
     const Quat inverse = pose.rotation.Inverse();
     b.childPoses.clear();
+    b.chainPoses.clear();
     b.membersElsewhere = false;
     for (ColliderEntry* m : b.shapeMembers) {
         const Pose child = placements.Of(m->collider->Object());
         BuildShape(*m, child);
         b.childPoses.push_back(RelativeTo(pose.position, inverse, child));
+        b.chainPoses.push_back(ChainTo(m->collider->Object(), rb.Object()));
         if (&m->collider->Object() != &rb.Object()) b.membersElsewhere = true;
     }
 
@@ -565,6 +598,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {
         body.setAngularFactor(rb.freezeRotation() ? 0.0f : 1.0f);
         if (rb.freezeRotation()) body.setAngularVelocity(btVector3(0, 0, 0));
         body.updateInertiaTensor();
+        int gyroscopic = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (appliedGyroscopic) gyroscopic |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        body.setFlags(gyroscopic);
         // A plain setActivationState is ignored while DISABLE_DEACTIVATION holds.
         if (b.builtKinematic) body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0);

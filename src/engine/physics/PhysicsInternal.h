@@ -42,6 +42,10 @@ struct Pose {
 inline Pose RelativeTo(Vec3 position, Quat inverse, const Pose& child) {
     return {inverse * (child.position - position), (inverse * child.rotation).Normalized(), child.scale};
 }
+// `object`'s placement in the frame of its ancestor `top`, from the transforms' own fields alone:
+// unlike one taken from world placements, it stays bit for bit the same while neither moves
+// against the other, wherever the two go together.
+Pose ChainTo(const SceneObject& object, const SceneObject& top);
 
 // Whether two plain values hold the same bytes.
 template <class T>
@@ -178,6 +182,7 @@ struct BodyEntry {
     std::vector<ColliderEntry*> members;       // by serial
     std::vector<ColliderEntry*> shapeMembers;  // compound child order
     std::vector<Pose> childPoses;              // shape members' placements relative to the body's object
+    std::vector<Pose> chainPoses;              // the same, from their objects' own placements up to it
     Vec3 com;                                  // body origin in the object's frame, scaled
     bool inWorld = false;
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
@@ -293,6 +298,25 @@ public:
     std::vector<TriggerCandidate> candidates;
 };
 
+// Bullet's world, but for one pass: before each step Bullet works out every simulated body's next
+// placement to find the fast ones to sweep, and only then asks whether any body sweeps at all.
+// None sweeps unless given a sweep threshold, so without one the pass only lets go of the
+// contacts an earlier sweep left.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() > 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+    }
+};
+
 // One convex part of a Bullet object: a collider, placed in the world for this scan.
 struct ColliderPart {
     ColliderEntry* entry = nullptr;
@@ -347,7 +371,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     physics::LayerFilter layerFilter;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics::BodyEntry>> bodies;
@@ -362,6 +386,7 @@ struct PhysicsWorld::Impl {
     bool membershipDirty = false;
     bool structureDirty = false;
     Vec3 appliedGravity{0, 0, 0};
+    bool appliedGyroscopic = true;
     int requestedIterations = 10;
     physics::PlacementCache placements;
     // Each object's first registered body, by object slot, rebuilt for each membership pass.

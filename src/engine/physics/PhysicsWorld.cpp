@@ -64,6 +64,16 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     return slot.pose;
 }
 
+Pose ChainTo(const SceneObject& object, const SceneObject& top) {
+    Pose pose{Vec3::Zero(), Quat::Identity(), Vec3::One()};
+    for (const SceneObject* o = &object; o && o != &top; o = o->transform().Parent()) {
+        const Transform& t = o->transform();
+        pose = {t.LocalPosition() + t.LocalRotation() * Scale(t.LocalScale(), pose.position),
+                (t.LocalRotation() * pose.rotation).Normalized(), Scale(t.LocalScale(), pose.scale)};
+    }
+    return pose;
+}
+
 bool IsLayer(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayers; }
 
 int LayerOf(const SceneObject& object) { return IsLayer(object.layer) ? object.layer : 0; }
@@ -240,16 +250,24 @@ void PhysicsWorld::Impl::SyncIn() {
         if (b->inWorld && LayerOf(b->rigidbody->Object()) != b->layer) b->dirty = structureDirty = true;
     Refresh();
 
+    bool settingsChanged = false;
     if (owner.gravity != appliedGravity) {
         if (owner.gravity.IsFinite()) {
             appliedGravity = owner.gravity;
             world.setGravity(ToBt(appliedGravity));
-            for (auto& b : bodies) ApplyBodySettings(*b);
+            settingsChanged = true;
         } else {
             static bool warned = false;
             WarnOnce(warned, "Physics: gravity must be finite; keeping the previous gravity");
         }
     }
+    if (owner.gyroscopicForces != appliedGyroscopic) {
+        appliedGyroscopic = owner.gyroscopicForces;
+        settingsChanged = true;
+    }
+    if (settingsChanged)
+        for (auto& b : bodies) ApplyBodySettings(*b);
+    world.getDispatchInfo().m_useContinuous = owner.sweptBounds;
     if (owner.solverIterations != requestedIterations) {
         requestedIterations = owner.solverIterations;
         int iterations = requestedIterations;
@@ -291,6 +309,13 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         const Quat inverse = pose.rotation.Inverse();
         bool moved = false;
         for (std::size_t i = 0; i < b.shapeMembers.size(); ++i) {
+            // A simulated body's parts move against it only when the game moves them; its world
+            // placement, written back each step, would show rounding alone.
+            if (!rb.isKinematic()) {
+                const Pose chain = ChainTo(b.shapeMembers[i]->collider->Object(), rb.Object());
+                if (SameBits(chain, b.chainPoses[i])) continue;
+                b.chainPoses[i] = chain;
+            }
             const Pose child = placements.Of(b.shapeMembers[i]->collider->Object());
             const Pose relative = RelativeTo(pose.position, inverse, child);
             if (relative == b.childPoses[i]) continue;
@@ -325,8 +350,9 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c, const Pose& pose) {
     }
     c.lastPose = pose;
     if (!c.moving) {
-        // The first move makes it a mover for good: it now meets resting statics too.
-        c.moving = true;
+        // The first move makes it a mover for good: it now meets resting statics too. A plane
+        // stays a resting static, put in afresh at each move.
+        c.moving = c.collider->shape != ColliderShape::Plane;
         RebuildStandalone(c);
         return;
     }

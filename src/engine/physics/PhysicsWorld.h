@@ -26,6 +26,18 @@ public:
     // and stacks a little softer and a step cheaper.
     int solverIterations = 10;
 
+    // Whether a simulated body tumbling about a slanted axis has that axis wander, as a real
+    // spinning body's does (gyroscopic forces, worked out for every body each step). Off, it
+    // keeps spinning about the axis it was set spinning about: a step is cheaper, and a tumble
+    // of a second or two shows no difference. Read at each step.
+    bool gyroscopicForces = true;
+
+    // Whether a simulated body's broadphase bounds also cover where it will be after the step,
+    // so that what it is about to meet is paired a step sooner. Off, a step is cheaper, and a
+    // body meeting something at speed sinks a little deeper into it before it is pushed out.
+    // Read at each step.
+    bool sweptBounds = true;
+
     // Objects on two layers that ignore each other never meet: no contacts, no trigger calls.
     // Every layer meets every layer until told otherwise. A body's parts go by the layer of the
     // body's object, anything else by its own object's; character controllers stand outside the
