@@ -99,7 +99,7 @@ int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
 void BM_ArenaFrameAllocations(benchmark::State& state) {
     BenchDataDir dir;
     std::vector<std::uint64_t> steady, events, smashesAndKnockOuts, replacements;
-    std::uint64_t bullet = 0;
+    std::uint64_t bullet = 0, bulletRequests = 0;
     for (auto _ : state) {
         app::HeadlessSession session;
         StartFreshMatch(session, dir);
@@ -115,9 +115,11 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
             const double accumulated = Time().fixedAccumulator;
             const auto allocationsAt = bench::AllocationCount();
             const auto bulletAt = bench::BulletAllocationCount();
+            const auto requestsAt = bench::BulletRequestCount();
             session.Frame();
             const auto made = bench::AllocationCount() - allocationsAt;
             bullet += bench::BulletAllocationCount() - bulletAt;
+            bulletRequests += bench::BulletRequestCount() - requestsAt;
             const bool stepped = Time().fixedAccumulator < accumulated + Time().frameDelta - 1e-9;
             roster = EnemysList::Instance()->enemyMainList;
             const bool replaced = roster != before;
@@ -153,6 +155,7 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
     state.counters["replacement_allocations_median"] = median(replacements);
     state.counters["replacement_allocations_max"] = most(replacements);
     state.counters["bullet_allocations"] = static_cast<double>(bullet);
+    state.counters["bullet_requests"] = static_cast<double>(bulletRequests);
 }
 BENCHMARK(BM_ArenaFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace tiltyard {
@@ -103,6 +104,11 @@ float CheckedPositive(float value, float fallback, std::string_view what, const 
 }
 
 }  // namespace physics
+
+namespace {
+// Before main, so every block the library ever hands out is one of the pool's.
+[[maybe_unused]] const bool memoryPooled = physics::InstallPhysicsMemory();
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;

@@ -1,0 +1,117 @@
+#include "engine/physics/PhysicsMemory.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace tiltyard::physics {
+
+namespace {
+
+// Every block is preceded by this header, 16 bytes, so the block keeps the 16-byte alignment
+// the library asks for.
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kSmallest = 16;
+constexpr int kClasses = 17;  // 16 bytes to 1 MiB, doubling
+constexpr std::uint32_t kFromHeapEachTime = 0xffffffffu;
+constexpr std::uint32_t kMark = 0x7b10c4edu;
+
+struct Header {
+    std::uint32_t sizeClass;
+    std::uint32_t mark;
+    void* start;  // what the heap handed out
+};
+static_assert(sizeof(Header) <= kHeader);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    std::mutex lock;
+    FreeBlock* free[kClasses] = {};
+    PhysicsMemoryCounts counts;
+};
+
+// Never destroyed: the library may free blocks while the program exits.
+Pool& ThePool() {
+    alignas(Pool) static unsigned char storage[sizeof(Pool)];
+    static Pool* pool = new (storage) Pool;
+    return *pool;
+}
+
+int ClassOf(std::size_t size) {
+    int c = 0;
+    while (c < kClasses && (kSmallest << c) < size) ++c;
+    return c;
+}
+
+Header& HeaderOf(void* block) { return *reinterpret_cast<Header*>(static_cast<unsigned char*>(block) - kHeader); }
+
+void* Mark(unsigned char* start, std::size_t headerRoom, std::uint32_t sizeClass) {
+    unsigned char* block = start + headerRoom;
+    HeaderOf(block) = {sizeClass, kMark, start};
+    return block;
+}
+
+void* TakeHook(std::size_t size, int alignment) { return TakeBlock(size, alignment); }
+void GiveHook(void* block) { GiveBlock(block); }
+
+}  // namespace
+
+void* TakeBlock(std::size_t size, int alignment) {
+    Pool& pool = ThePool();
+    const std::size_t align = alignment > static_cast<int>(kHeader) ? static_cast<std::size_t>(alignment) : kHeader;
+    const int sizeClass = ClassOf(size);
+    std::lock_guard<std::mutex> guard(pool.lock);
+    ++pool.counts.requests;
+    if (align == kHeader && sizeClass < kClasses) {
+        if (FreeBlock* block = pool.free[sizeClass]) {
+            pool.free[sizeClass] = block->next;
+            return block;
+        }
+        const std::size_t bytes = kHeader + (kSmallest << sizeClass);
+        auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
+        if (!start) return nullptr;
+        ++pool.counts.fromHeap;
+        pool.counts.heldBytes += bytes;
+        return Mark(start, kHeader, static_cast<std::uint32_t>(sizeClass));
+    }
+    // The header sits just before the block, inside the alignment's room.
+    const std::size_t bytes = (align + size + align - 1) / align * align;
+    auto* start = static_cast<unsigned char*>(std::aligned_alloc(align, bytes));
+    if (!start) return nullptr;
+    ++pool.counts.fromHeap;
+    return Mark(start, align, kFromHeapEachTime);
+}
+
+void GiveBlock(void* block) {
+    if (!block) return;
+    const Header header = HeaderOf(block);
+    // Not one of ours: left alone rather than put where it does not belong.
+    if (header.mark != kMark) return;
+    if (header.sizeClass == kFromHeapEachTime) {
+        std::free(header.start);
+        return;
+    }
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = pool.free[header.sizeClass];
+    pool.free[header.sizeClass] = freed;
+}
+
+PhysicsMemoryCounts PhysicsMemory() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.counts;
+}
+
+bool InstallPhysicsMemory() {
+    btAlignedAllocSetCustomAligned(TakeHook, GiveHook);
+    return true;
+}
+
+}  // namespace tiltyard::physics
