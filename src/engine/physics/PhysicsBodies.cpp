@@ -250,6 +250,24 @@ void PhysicsWorld::Impl::ResolveMembership() {
     }
 }
 
+void PhysicsWorld::Impl::ReserveForEntries() {
+    reserveDue = false;
+    const std::size_t colliderCount = colliders.size() + dormantColliders.size();
+    const std::size_t bodyCount = bodies.size() + dormantBodies.size();
+    colliders.reserve(colliderCount);
+    dormantColliders.reserve(colliderCount);
+    bodies.reserve(bodyCount);
+    dormantBodies.reserve(bodyCount);
+    writeBack.reserve(bodyCount);
+    writeBackOrder.reserve(bodyCount);
+    // Trigger pairs: about one a collider at a time; more grow the lists once, for good.
+    for (auto* pairs : {&touching, &scanned, &leaves, &enters}) pairs->reserve(colliderCount);
+    dispatcher.candidates.reserve(colliderCount);
+    // A convex object has one part.
+    partsA.reserve(1);
+    partsB.reserve(1);
+}
+
 void PhysicsWorld::Impl::Refresh() {
     if (membershipDirty) {
         membershipDirty = false;
@@ -257,6 +275,7 @@ void PhysicsWorld::Impl::Refresh() {
     }
     if (!structureDirty) return;
     structureDirty = false;
+    reserveDue = true;
     placements.Invalidate();
     for (auto& b : bodies)
         if (b->dirty) RebuildBody(*b);
@@ -412,6 +431,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         return;
     }
 
+    // Room for a member or two even when none has joined yet: a lance's trigger comes and goes.
+    const std::size_t room = std::max<std::size_t>(b.members.size(), 2);
+    b.members.reserve(room);
+    b.shapeMembers.reserve(room);
+    b.childPoses.reserve(room);
+
     // Solid colliders make the body's shape; a body of triggers only is itself a trigger.
     b.shapeMembers.clear();
     for (ColliderEntry* m : b.members)
@@ -462,6 +487,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
             total += v;
         }
         b.com = sum / total;
+        b.scanParts.reserve(b.shapeMembers.size());
         const int n = static_cast<int>(b.shapeMembers.size());
         // The same parts (a rebuild for a trigger or kinematic switch) are placed again in the
         // compound they already form; only other parts make a new one.

@@ -323,6 +323,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextSerial = 1;
     bool membershipDirty = false;
     bool structureDirty = false;
+    bool reserveDue = true;
     Vec3 appliedGravity{0, 0, 0};
     int requestedIterations = 10;
     physics::PlacementCache placements;
@@ -349,6 +350,10 @@ struct PhysicsWorld::Impl {
 
 private:
     // Structure (PhysicsBodies.cpp).
+    // Room in the entry and per-step lists for what the world now holds, so steps and components
+    // switched off and on again do not grow them. Done as a step begins: never while a list is
+    // being walked (deliveries may switch colliders, which refreshes the structure).
+    void ReserveForEntries();
     void ResolveMembership();
     void RebuildBody(physics::BodyEntry& b);
     void RemoveBodyFromWorld(physics::BodyEntry& b);

@@ -187,6 +187,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     StepTimings& t = owner.timings_;
     auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); };
     auto mark = Clock::now();
+    if (reserveDue) ReserveForEntries();
     SyncIn();
     t.syncMicros = since(mark);
     mark = Clock::now();
