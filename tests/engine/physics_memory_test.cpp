@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/physics/PhysicsMemory.h"
 #include "physics_fixture.h"
@@ -108,6 +109,42 @@ TEST(PhysicsMemory, ABodySwitchedOffAndOnAgainTakesNothingFromTheHeap) {
     const auto after = PhysicsMemory();
     EXPECT_GT(after.requests, warm.requests);
     EXPECT_EQ(after.fromHeap, warm.fromHeap);
+}
+
+}  // namespace
+
+namespace {
+
+// Pieces of a pool: attached while switched off, after the world is up, so their entries are
+// made ahead; switched on in play in any order (and one destroyed before it ever came on), each
+// falls and is heard as a piece registered at its first use would be.
+TEST(PhysicsMemory, PiecesMadeSwitchedOffComeOnInAnyOrder) {
+    PhysicsScene p;
+    p.Floor();
+    SceneObject& gate = p.Object("Gate", {0, 2, 0});
+    p.Box(gate, {20, 1, 20}, true);
+    p.Record(gate);
+    p.scene.Activate();
+    p.Step();
+    std::vector<SceneObject*> pieces;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& piece = p.Object("Piece" + std::to_string(i), {3.0f * static_cast<float>(i) - 4, 3, 0});
+        piece.SetActive(false);
+        p.Box(piece, {0.5f, 0.5f, 0.5f});
+        p.Body(piece, false);
+        pieces.push_back(&piece);
+    }
+    p.scene.Destroy(*pieces[1]);
+    p.scene.FlushDestroyed();
+    p.Step(5);
+    EXPECT_TRUE(p.TakeLog().empty());
+    for (int i : {3, 0, 2}) {
+        const std::string name = "Piece" + std::to_string(i);
+        pieces[static_cast<std::size_t>(i)]->SetActive(true);
+        p.Simulate(1);
+        EXPECT_EQ(p.TakeLog(), (std::vector<std::string>{"Gate+" + name, "Gate-" + name}));
+        EXPECT_LT(pieces[static_cast<std::size_t>(i)]->transform().Position().y, 0.5f) << name;
+    }
 }
 
 }  // namespace

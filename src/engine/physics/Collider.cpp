@@ -40,6 +40,15 @@ Collider::~Collider() {
     if (physicsHandle) GetScene().Physics().Internal().ForgetCollider(*this);
 }
 
+void Collider::OnAttached() {
+    // A copy carries its original's handle until here.
+    physicsHandle = nullptr;
+    // On an object that starts switched off (a pooled piece), registered now, while the world is
+    // being set up, rather than at its first use in play.
+    if (!Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
+        GetScene().Physics().Internal().PrepareCollider(*this);
+}
+
 void Collider::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddCollider(*this);

@@ -44,11 +44,44 @@ float VolumeOf(const ColliderEntry& e) {
 // destroyed; switched on again it is registered as a new one would be, last and with a new
 // serial, only without building anew what it already has.
 template <class Entry>
+void PutDormant(std::vector<std::unique_ptr<Entry>>& dormant, std::unique_ptr<Entry> entry) {
+    entry->dormantSlot = dormant.size();
+    dormant.push_back(std::move(entry));
+}
+
+// Their order means nothing: the last one fills the gap.
+template <class Entry>
 std::unique_ptr<Entry> TakeDormant(std::vector<std::unique_ptr<Entry>>& dormant, Entry* e) {
-    auto it = std::find_if(dormant.begin(), dormant.end(), [e](const auto& x) { return x.get() == e; });
-    std::unique_ptr<Entry> entry = std::move(*it);
-    dormant.erase(it);
+    const std::size_t slot = e->dormantSlot;
+    std::unique_ptr<Entry> entry = std::move(dormant[slot]);
+    if (slot + 1 != dormant.size()) {
+        dormant[slot] = std::move(dormant.back());
+        dormant[slot]->dormantSlot = slot;
+    }
+    dormant.pop_back();
     return entry;
+}
+
+void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
+    if (c.physicsHandle) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &c;
+    entry->dormant = entry->waiting = true;
+    c.physicsHandle = entry.get();
+    PutDormant(dormantColliders, std::move(entry));
+}
+
+void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb) {
+    if (rb.physicsHandle) return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->rigidbody = &rb;
+    entry->dormant = entry->waiting = true;
+    // Room for the collider or two a pooled piece brings.
+    entry->members.reserve(2);
+    entry->shapeMembers.reserve(2);
+    entry->childPoses.reserve(2);
+    rb.physicsHandle = entry.get();
+    PutDormant(dormantBodies, std::move(entry));
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -61,6 +94,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
         entry->offset = Vec3::Zero();
         entry->inBodyShape = false;
         entry->dormant = false;
+        entry->waiting = false;
         entry->moving = false;
         entry->layer = 0;
         entry->dirty = true;
@@ -92,7 +126,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
     e->dormant = true;
     auto it = std::find_if(colliders.begin(), colliders.end(), [e](const auto& x) { return x.get() == e; });
-    dormantColliders.push_back(std::move(*it));
+    PutDormant(dormantColliders, std::move(*it));
     colliders.erase(it);
 }
 
@@ -107,7 +141,7 @@ void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
 
 void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
-    if (!e) return;
+    if (!e || e->waiting) return;
     e->dirty = structureDirty = true;
     if (e->body) e->body->dirty = true;
 }
@@ -161,7 +195,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     membershipDirty = structureDirty = true;
     b->dormant = true;
     auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& x) { return x.get() == b; });
-    dormantBodies.push_back(std::move(*it));
+    PutDormant(dormantBodies, std::move(*it));
     bodies.erase(it);
 }
 
@@ -175,7 +209,7 @@ void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
-    if (!b) return;
+    if (!b || b->waiting) return;
     if (b->inWorld && rb.inWorld() && rb.isKinematic() == b->builtKinematic) {
         ApplyBodySettings(*b);
         return;
@@ -184,6 +218,7 @@ void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
 }
 
 btRigidBody* PhysicsWorld::Impl::Current(Rigidbody& rb) {
+    if (const auto* waiting = static_cast<const BodyEntry*>(rb.physicsHandle); waiting && waiting->waiting) return nullptr;
     Refresh();
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     return b && b->inWorld ? b->body.get() : nullptr;
@@ -254,15 +289,19 @@ void PhysicsWorld::Impl::ReserveForEntries() {
     reserveDue = false;
     const std::size_t colliderCount = colliders.size() + dormantColliders.size();
     const std::size_t bodyCount = bodies.size() + dormantBodies.size();
-    colliders.reserve(colliderCount);
-    dormantColliders.reserve(colliderCount);
-    bodies.reserve(bodyCount);
-    dormantBodies.reserve(bodyCount);
-    writeBack.reserve(bodyCount);
-    writeBackOrder.reserve(bodyCount);
-    // Trigger pairs: about one a collider at a time; more grow the lists once, for good.
-    for (auto* pairs : {&touching, &scanned, &leaves, &enters}) pairs->reserve(colliderCount);
-    dispatcher.candidates.reserve(colliderCount);
+    // Twice what is needed when short, so a world that keeps growing grows its lists seldom.
+    auto room = [](auto& list, std::size_t n) {
+        if (list.capacity() < n) list.reserve(2 * n);
+    };
+    room(colliders, colliderCount);
+    room(dormantColliders, colliderCount);
+    room(bodies, bodyCount);
+    room(dormantBodies, bodyCount);
+    room(writeBack, bodyCount);
+    room(writeBackOrder, bodyCount);
+    // Trigger pairs: about one a collider at a time.
+    for (auto* pairs : {&touching, &scanned, &leaves, &enters}) room(*pairs, colliderCount);
+    room(dispatcher.candidates, colliderCount);
     // A convex object has one part.
     partsA.reserve(1);
     partsB.reserve(1);

@@ -125,6 +125,10 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
     bool inBodyShape = false;
     bool dormant = false;  // its collider is switched off; kept for when it comes back
+    // Made ahead for a collider not live yet (on a pooled object that starts switched off): it
+    // waits with the switched-off ones and counts as no entry until the collider first goes live.
+    bool waiting = false;
+    std::size_t dormantSlot = 0;  // its place among the switched-off entries
     bool moving = false;
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
@@ -151,6 +155,8 @@ struct BodyEntry {
     bool inWorld = false;
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
+    bool waiting = false;  // made ahead, not live yet (as a collider's)
+    std::size_t dormantSlot = 0;
     bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
     int layer = 0;  // its object's, when it was put in the world
@@ -281,11 +287,15 @@ struct PhysicsWorld::Impl {
 
     // Registration from the components' live changes.
     void AddCollider(Collider& c);
+    // A collider attached to an object that is switched off gets its entry now, so its first use
+    // in play (a pooled piece's first burst) makes none.
+    void PrepareCollider(Collider& c);
     void RemoveCollider(Collider& c);
     // The collider is destroyed: its entry goes, switched off or not.
     void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
+    void PrepareBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);

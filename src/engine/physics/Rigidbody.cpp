@@ -120,6 +120,13 @@ Rigidbody::~Rigidbody() {
     if (physicsHandle) GetScene().Physics().Internal().ForgetBody(*this);
 }
 
+void Rigidbody::OnAttached() {
+    physicsHandle = nullptr;
+    // As a collider's: a body on an object that starts switched off is registered now.
+    if (!Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
+        GetScene().Physics().Internal().PrepareBody(*this);
+}
+
 void Rigidbody::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddBody(*this);

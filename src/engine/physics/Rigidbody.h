@@ -48,7 +48,7 @@ public:
 protected:
     void OnLiveChanged(bool live) override;
     // A copy starts outside any world.
-    void OnAttached() override { physicsHandle = nullptr; }
+    void OnAttached() override;
 
 private:
     bool kinematic_ = false;
