@@ -334,6 +334,7 @@ struct PhysicsWorld::Impl {
     bool membershipDirty = false;
     bool structureDirty = false;
     bool reserveDue = true;
+    bool prefilled = false;
     Vec3 appliedGravity{0, 0, 0};
     int requestedIterations = 10;
     physics::PlacementCache placements;

@@ -6,6 +6,17 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TILTYARD_POISON_FREE_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILTYARD_POISON_FREE_BLOCKS 1
+#endif
+#endif
+#ifdef TILTYARD_POISON_FREE_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace tiltyard::physics {
 
 namespace {
@@ -48,6 +59,24 @@ int ClassOf(std::size_t size) {
     return c;
 }
 
+// Under the address sanitizer a free block is poisoned, so a use after free is still caught.
+void Poison(void* block, int sizeClass) {
+#ifdef TILTYARD_POISON_FREE_BLOCKS
+    ASAN_POISON_MEMORY_REGION(block, kSmallest << sizeClass);
+#else
+    (void)block;
+    (void)sizeClass;
+#endif
+}
+void Unpoison(void* block, int sizeClass) {
+#ifdef TILTYARD_POISON_FREE_BLOCKS
+    ASAN_UNPOISON_MEMORY_REGION(block, kSmallest << sizeClass);
+#else
+    (void)block;
+    (void)sizeClass;
+#endif
+}
+
 Header& HeaderOf(void* block) { return *reinterpret_cast<Header*>(static_cast<unsigned char*>(block) - kHeader); }
 
 void* Mark(unsigned char* start, std::size_t headerRoom, std::uint32_t sizeClass) {
@@ -69,6 +98,7 @@ void* TakeBlock(std::size_t size, int alignment) {
     ++pool.counts.requests;
     if (align == kHeader && sizeClass < kClasses) {
         if (FreeBlock* block = pool.free[sizeClass]) {
+            Unpoison(block, sizeClass);
             pool.free[sizeClass] = block->next;
             return block;
         }
@@ -101,6 +131,32 @@ void GiveBlock(void* block) {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = pool.free[header.sizeClass];
     pool.free[header.sizeClass] = freed;
+    Poison(freed, static_cast<int>(header.sizeClass));
+}
+
+void PrefillPhysicsMemory(int blocks, std::size_t largest) {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) {
+        int have = 0;
+        for (FreeBlock* b = pool.free[c]; b && have < blocks; ++have) {
+            Unpoison(b, c);
+            FreeBlock* next = b->next;
+            Poison(b, c);
+            b = next;
+        }
+        const std::size_t bytes = kHeader + (kSmallest << c);
+        for (; have < blocks; ++have) {
+            auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
+            if (!start) return;
+            ++pool.counts.fromHeap;
+            pool.counts.heldBytes += bytes;
+            auto* block = static_cast<FreeBlock*>(Mark(start, kHeader, static_cast<std::uint32_t>(c)));
+            block->next = pool.free[c];
+            pool.free[c] = block;
+            Poison(block, c);
+        }
+    }
 }
 
 PhysicsMemoryCounts PhysicsMemory() {

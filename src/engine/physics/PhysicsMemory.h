@@ -19,5 +19,8 @@ PhysicsMemoryCounts PhysicsMemory();
 void* TakeBlock(std::size_t size, int alignment);
 void GiveBlock(void* block);
 bool InstallPhysicsMemory();
+// Puts `blocks` free blocks in every list of up to `largest` bytes that holds fewer, so a
+// world's first bodies, pairs and joints find theirs without the heap.
+void PrefillPhysicsMemory(int blocks, std::size_t largest);
 
 }  // namespace tiltyard::physics
