@@ -58,6 +58,17 @@ TEST(PhysicsMemory, LiveBlocksOfOneSizeNeverShareMemory) {
     GiveBlock(b);
 }
 
+TEST(PhysicsMemory, BlocksKeptFreeServeTheNextRequestsWithoutTheHeap) {
+    physics::KeepFreeBlocks(200, 8);
+    const auto kept = PhysicsMemory();
+    physics::KeepFreeBlocks(200, 8);
+    EXPECT_EQ(PhysicsMemory().fromHeap, kept.fromHeap);
+    void* blocks[8];
+    for (void*& b : blocks) b = TakeBlock(200, 16);
+    EXPECT_EQ(PhysicsMemory().fromHeap, kept.fromHeap);
+    for (void* b : blocks) GiveBlock(b);
+}
+
 struct UnpooledCase {
     const char* name;
     std::size_t size;

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace tiltyard {
@@ -67,6 +68,8 @@ void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &c;
     entry->dormant = entry->waiting = true;
+    ++waitingColliders;
+    reserveDue = true;
     c.physicsHandle = entry.get();
     PutDormant(dormantColliders, std::move(entry));
 }
@@ -76,6 +79,8 @@ void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb) {
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidbody = &rb;
     entry->dormant = entry->waiting = true;
+    ++waitingBodies;
+    reserveDue = true;
     // Room for the collider or two a pooled piece brings.
     entry->members.reserve(2);
     entry->shapeMembers.reserve(2);
@@ -88,6 +93,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     if (auto* e = static_cast<ColliderEntry*>(c.physicsHandle)) {
         if (!e->dormant) return;
         std::unique_ptr<ColliderEntry> entry = TakeDormant(dormantColliders, e);
+        if (entry->waiting) --waitingColliders;
         // Kept: its shape and what the shape was built from; the rest starts as a new entry's.
         entry->serial = nextSerial++;
         entry->body = nullptr;
@@ -135,6 +141,7 @@ void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
     // A copy not yet attached still carries its original's handle.
     if (!e || e->collider != &c) return;
     RemoveCollider(c);
+    if (e->waiting) --waitingColliders;
     TakeDormant(dormantColliders, e);
     c.physicsHandle = nullptr;
 }
@@ -150,6 +157,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     if (auto* b = static_cast<BodyEntry*>(rb.physicsHandle)) {
         if (!b->dormant) return;
         std::unique_ptr<BodyEntry> entry = TakeDormant(dormantBodies, b);
+        if (entry->waiting) --waitingBodies;
         // Kept: the Bullet body (made afresh in place at its rebuild), its shapes and the lists'
         // room; everything else starts as a new body's would.
         BodyEntry fresh;
@@ -203,6 +211,7 @@ void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     if (!b || b->rigidbody != &rb) return;
     RemoveBody(rb);
+    if (b->waiting) --waitingBodies;
     TakeDormant(dormantBodies, b);
     rb.physicsHandle = nullptr;
 }
@@ -305,6 +314,14 @@ void PhysicsWorld::Impl::ReserveForEntries() {
     // A convex object has one part.
     partsA.reserve(1);
     partsB.reserve(1);
+    // What the entries made ahead take when they first come on: a body, a shape, a broadphase
+    // entry with its two tree nodes, or a collision object of its own.
+    const std::size_t waiting = waitingColliders + waitingBodies;
+    KeepFreeBlocks(sizeof(btRigidBody), waitingBodies);
+    KeepFreeBlocks(sizeof(btCollisionObject), waitingColliders);
+    KeepFreeBlocks(sizeof(btBoxShape), waitingColliders);
+    KeepFreeBlocks(sizeof(btDbvtProxy), waiting);
+    KeepFreeBlocks(sizeof(btDbvtNode), 2 * waiting);
 }
 
 void PhysicsWorld::Impl::Refresh() {

@@ -335,6 +335,8 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
     bool reserveDue = true;
     bool prefilled = false;
+    // Entries made ahead that have not come on yet.
+    std::size_t waitingColliders = 0, waitingBodies = 0;
     Vec3 appliedGravity{0, 0, 0};
     int requestedIterations = 10;
     physics::PlacementCache placements;

@@ -43,6 +43,7 @@ struct FreeBlock {
 struct Pool {
     std::mutex lock;
     FreeBlock* free[kClasses] = {};
+    std::size_t freeCount[kClasses] = {};
     PhysicsMemoryCounts counts;
 };
 
@@ -100,6 +101,7 @@ void* TakeBlock(std::size_t size, int alignment) {
         if (FreeBlock* block = pool.free[sizeClass]) {
             Unpoison(block, sizeClass);
             pool.free[sizeClass] = block->next;
+            --pool.freeCount[sizeClass];
             return block;
         }
         const std::size_t bytes = kHeader + (kSmallest << sizeClass);
@@ -131,32 +133,40 @@ void GiveBlock(void* block) {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = pool.free[header.sizeClass];
     pool.free[header.sizeClass] = freed;
+    ++pool.freeCount[header.sizeClass];
     Poison(freed, static_cast<int>(header.sizeClass));
 }
 
-void PrefillPhysicsMemory(int blocks, std::size_t largest) {
+namespace {
+// Caller holds the lock.
+void TopUp(Pool& pool, int sizeClass, std::size_t blocks) {
+    const std::size_t bytes = kHeader + (kSmallest << sizeClass);
+    while (pool.freeCount[sizeClass] < blocks) {
+        auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
+        if (!start) return;
+        ++pool.counts.fromHeap;
+        pool.counts.heldBytes += bytes;
+        auto* block = static_cast<FreeBlock*>(Mark(start, kHeader, static_cast<std::uint32_t>(sizeClass)));
+        block->next = pool.free[sizeClass];
+        pool.free[sizeClass] = block;
+        ++pool.freeCount[sizeClass];
+        Poison(block, sizeClass);
+    }
+}
+}  // namespace
+
+void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest) {
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) {
-        int have = 0;
-        for (FreeBlock* b = pool.free[c]; b && have < blocks; ++have) {
-            Unpoison(b, c);
-            FreeBlock* next = b->next;
-            Poison(b, c);
-            b = next;
-        }
-        const std::size_t bytes = kHeader + (kSmallest << c);
-        for (; have < blocks; ++have) {
-            auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
-            if (!start) return;
-            ++pool.counts.fromHeap;
-            pool.counts.heldBytes += bytes;
-            auto* block = static_cast<FreeBlock*>(Mark(start, kHeader, static_cast<std::uint32_t>(c)));
-            block->next = pool.free[c];
-            pool.free[c] = block;
-            Poison(block, c);
-        }
-    }
+    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) TopUp(pool, c, blocks);
+}
+
+void KeepFreeBlocks(std::size_t size, std::size_t blocks) {
+    const int sizeClass = ClassOf(size);
+    if (sizeClass >= kClasses) return;
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    TopUp(pool, sizeClass, blocks);
 }
 
 PhysicsMemoryCounts PhysicsMemory() {

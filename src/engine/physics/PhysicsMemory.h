@@ -21,6 +21,8 @@ void GiveBlock(void* block);
 bool InstallPhysicsMemory();
 // Puts `blocks` free blocks in every list of up to `largest` bytes that holds fewer, so a
 // world's first bodies, pairs and joints find theirs without the heap.
-void PrefillPhysicsMemory(int blocks, std::size_t largest);
+void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest);
+// Puts free blocks of `size` bytes in its list until it holds `blocks`.
+void KeepFreeBlocks(std::size_t size, std::size_t blocks);
 
 }  // namespace tiltyard::physics
