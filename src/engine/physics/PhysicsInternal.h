@@ -263,6 +263,22 @@ public:
     std::vector<TriggerCandidate> candidates;
 };
 
+// Bullet's solver with its working lists grown once, at the world's creation, to what a match's
+// thrown riders and debris need, rather than step by step as they first fly.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(128);
+        m_tmpSolverContactConstraintPool.reserve(256);
+        m_tmpSolverContactFrictionConstraintPool.reserve(512);
+        m_tmpSolverNonContactConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(256);
+        m_orderNonContactConstraintPool.reserve(256);
+        m_orderFrictionConstraintPool.reserve(512);
+        m_tmpConstraintSizesPool.reserve(128);
+    }
+};
+
 // One convex part of a Bullet object: a collider, placed in the world for this scan.
 struct ColliderPart {
     ColliderEntry* entry = nullptr;
@@ -319,7 +335,7 @@ struct PhysicsWorld::Impl {
     physics::TriggerDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     physics::LayerFilter layerFilter;
-    btSequentialImpulseConstraintSolver solver;
+    physics::Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
