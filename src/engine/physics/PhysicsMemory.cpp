@@ -60,10 +60,11 @@ int ClassOf(std::size_t size) {
     return c;
 }
 
-// Under the address sanitizer a free block is poisoned, so a use after free is still caught.
+// Under the address sanitizer a free block is poisoned past its link to the next one (which the
+// leak checker follows), so a use after free is still caught.
 void Poison(void* block, int sizeClass) {
 #ifdef TILTYARD_POISON_FREE_BLOCKS
-    ASAN_POISON_MEMORY_REGION(block, kSmallest << sizeClass);
+    ASAN_POISON_MEMORY_REGION(static_cast<unsigned char*>(block) + sizeof(FreeBlock), (kSmallest << sizeClass) - sizeof(FreeBlock));
 #else
     (void)block;
     (void)sizeClass;
