@@ -31,6 +31,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsMemory.h"
 
 using namespace tiltyard;
 
@@ -156,6 +157,8 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
     state.counters["replacement_allocations_max"] = most(replacements);
     state.counters["bullet_allocations"] = static_cast<double>(bullet);
     state.counters["bullet_requests"] = static_cast<double>(bulletRequests);
+    // What the pool holds for Bullet by now, free blocks and blocks in use.
+    state.counters["bullet_pool_kib"] = static_cast<double>(physics::PhysicsMemory().heldBytes) / 1024.0;
 }
 BENCHMARK(BM_ArenaFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
