@@ -31,6 +31,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsMemory.h"
 
 using namespace tiltyard;
 
@@ -94,33 +95,49 @@ int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
 
 // Heap allocations (Bullet's included) frame by frame over the same window, twice as long so
 // knock-outs and replacements happen in it. A frame with a smash, a knock-out or a replacement
-// is told from a steady one by the scoreboard and the roster.
+// is told from a steady one by the scoreboard and the roster; replacements (a roster slot taken
+// by a new rider) are counted apart from smashes and knock-outs.
 void BM_ArenaFrameAllocations(benchmark::State& state) {
     BenchDataDir dir;
-    std::vector<std::uint64_t> steady, events;
-    std::uint64_t bullet = 0;
+    std::vector<std::uint64_t> steady, events, smashesAndKnockOuts, replacements;
+    std::uint64_t bullet = 0, bulletRequests = 0;
     for (auto _ : state) {
         app::HeadlessSession session;
         StartFreshMatch(session, dir);
         std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
-        bool eventBefore = false;
+        // What an event starts is finished in the frames after it, up to and including the first
+        // one with a physics step (the physics takes new and changed bodies in at its step, a new
+        // rider sets itself up in the next frame): they count with the event.
+        enum class Tail { None, SmashOrKnockOut, Replacement } tail = Tail::None;
         for (int f = 0; f < 4 * kWindowFrames; ++f) {
             const Scores& scores = *Scores::Instance();
             const int props = scores.destructObjectCount, knockOuts = scores.knockOuts, points = PointsOf(roster);
             const std::vector<Ref<EnemyMain>> before = roster;
+            const double accumulated = Time().fixedAccumulator;
             const auto allocationsAt = bench::AllocationCount();
             const auto bulletAt = bench::BulletAllocationCount();
+            const auto requestsAt = bench::BulletRequestCount();
             session.Frame();
             const auto made = bench::AllocationCount() - allocationsAt;
             bullet += bench::BulletAllocationCount() - bulletAt;
+            bulletRequests += bench::BulletRequestCount() - requestsAt;
+            const bool stepped = Time().fixedAccumulator < accumulated + Time().frameDelta - 1e-9;
             roster = EnemysList::Instance()->enemyMainList;
-            // What a smash, knock-out or replacement starts is finished in the next frame (the
-            // physics takes new bodies in at its step, a new rider sets itself up): both count.
-            const bool now = scores.destructObjectCount != props || scores.knockOuts != knockOuts ||
-                             roster != before || PointsOf(roster) != points;
-            const bool event = now || eventBefore;
-            eventBefore = now;
-            (event ? events : steady).push_back(made);
+            const bool replaced = roster != before;
+            const bool smashOrKnockOut = scores.destructObjectCount != props || scores.knockOuts != knockOuts || PointsOf(roster) != points;
+            Tail kind = tail;
+            if (replaced)
+                kind = Tail::Replacement;
+            else if (smashOrKnockOut && kind == Tail::None)
+                kind = Tail::SmashOrKnockOut;
+            if (kind == Tail::None) {
+                steady.push_back(made);
+                continue;
+            }
+            events.push_back(made);
+            (kind == Tail::Replacement ? replacements : smashesAndKnockOuts).push_back(made);
+            // The event's own frame always hands on; a tail frame ends the tail once it stepped.
+            tail = (replaced || smashOrKnockOut || !stepped) ? kind : Tail::None;
         }
     }
     auto median = [](std::vector<std::uint64_t> v) { return v.empty() ? 0.0 : (std::sort(v.begin(), v.end()), static_cast<double>(v[v.size() / 2])); };
@@ -132,7 +149,16 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
     state.counters["event_frames"] = static_cast<double>(events.size());
     state.counters["event_allocations_median"] = median(events);
     state.counters["event_allocations_max"] = most(events);
+    state.counters["smash_knockout_frames"] = static_cast<double>(smashesAndKnockOuts.size());
+    state.counters["smash_knockout_allocations_median"] = median(smashesAndKnockOuts);
+    state.counters["smash_knockout_allocations_max"] = most(smashesAndKnockOuts);
+    state.counters["replacement_frames"] = static_cast<double>(replacements.size());
+    state.counters["replacement_allocations_median"] = median(replacements);
+    state.counters["replacement_allocations_max"] = most(replacements);
     state.counters["bullet_allocations"] = static_cast<double>(bullet);
+    state.counters["bullet_requests"] = static_cast<double>(bulletRequests);
+    // What the pool holds for Bullet by now, free blocks and blocks in use.
+    state.counters["bullet_pool_kib"] = static_cast<double>(physics::PhysicsMemory().heldBytes) / 1024.0;
 }
 BENCHMARK(BM_ArenaFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Heap allocations (Bullet's included) of each frame in which a knocked-out rider is replaced,

@@ -4,6 +4,9 @@
 
 namespace tiltyard {
 
+// Room for the pieces' rest places from the start: a burst's first use in play grows nothing.
+void DestroingObject::OnCreate() { V3Trans.reserve(destroingObjectRbs.size()); }
+
 void DestroingObject::OnEnable() {
     if (!readyReset) return;
     V3Trans.assign(destroingObjectRbs.size(), Vec3::Zero());

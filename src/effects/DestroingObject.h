@@ -20,6 +20,7 @@ public:
     std::vector<Vec3> V3Trans;
     bool readyReset = true;
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -18,6 +18,8 @@ void AudioCues::Play2D(std::string_view cue) { Add(cue, {}, false); }
 
 void AudioCues::Add(std::string_view cue, Vec3 at, bool positioned) {
     if (log_.size() < kLogCapacity) {
+        // A match lists a few hundred cues: room for them at the first, not a growth every so often.
+        if (log_.capacity() == 0) log_.reserve(1024);
         log_.push_back({GameTime(), std::string(cue), at, positioned});
     } else if (!logFull_) {
         logFull_ = true;

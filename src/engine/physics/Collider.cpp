@@ -42,6 +42,15 @@ Collider::~Collider() {
     if (physicsHandle) GetScene().Physics().Internal().ForgetCollider(*this);
 }
 
+void Collider::OnAttached() {
+    // A copy carries its original's handle until here; a renewed collider keeps the entry it had.
+    if (physicsHandle && static_cast<physics::ColliderEntry*>(physicsHandle)->collider != this) physicsHandle = nullptr;
+    // On an object that starts switched off (a pooled piece), registered now, while the world is
+    // being set up, rather than at its first use in play.
+    if (!physicsHandle && !Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
+        GetScene().Physics().Internal().PrepareCollider(*this);
+}
+
 void Collider::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddCollider(*this);
@@ -49,9 +58,6 @@ void Collider::OnLiveChanged(bool live) {
         GetScene().Physics().Internal().RemoveCollider(*this);
 }
 
-void Collider::OnAttached() {
-    if (physicsHandle && static_cast<physics::ColliderEntry*>(physicsHandle)->collider != this) physicsHandle = nullptr;
-}
 
 void Collider::Renew(const Component& original) {
     void* kept = std::exchange(physicsHandle, nullptr);

@@ -110,10 +110,15 @@ void PhysicsWorld::Impl::RemoveConstraint(JointEntry& j) {
 void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     j.dirty = false;
     Joint& joint = *j.joint;
+    // An entry made ahead for a body not live yet counts as none.
+    auto entryOf = [](Rigidbody* rb) {
+        auto* e = rb ? static_cast<BodyEntry*>(rb->physicsHandle) : nullptr;
+        return e && !e->waiting ? e : nullptr;
+    };
     Rigidbody* own = joint.Object().GetComponent<Rigidbody>();
-    auto* a = own ? static_cast<BodyEntry*>(own->physicsHandle) : nullptr;
+    BodyEntry* a = entryOf(own);
     Rigidbody* connected = joint.connectedBody.Get();
-    auto* b = connected ? static_cast<BodyEntry*>(connected->physicsHandle) : nullptr;
+    BodyEntry* b = entryOf(connected);
     j.connected = connected;
     j.connectedRef = joint.connectedBody;
     j.wantA = a;

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace tiltyard {
@@ -64,23 +65,62 @@ float VolumeOf(const ColliderEntry& e) {
 // destroyed; switched on again it is registered as a new one would be, last and with a new
 // serial, only without building anew what it already has.
 template <class Entry>
+void PutDormant(std::vector<std::unique_ptr<Entry>>& dormant, std::unique_ptr<Entry> entry) {
+    entry->dormantSlot = dormant.size();
+    dormant.push_back(std::move(entry));
+}
+
+// Their order means nothing: the last one fills the gap.
+template <class Entry>
 std::unique_ptr<Entry> TakeDormant(std::vector<std::unique_ptr<Entry>>& dormant, Entry* e) {
-    auto it = std::find_if(dormant.begin(), dormant.end(), [e](const auto& x) { return x.get() == e; });
-    std::unique_ptr<Entry> entry = std::move(*it);
-    dormant.erase(it);
+    const std::size_t slot = e->dormantSlot;
+    std::unique_ptr<Entry> entry = std::move(dormant[slot]);
+    if (slot + 1 != dormant.size()) {
+        dormant[slot] = std::move(dormant.back());
+        dormant[slot]->dormantSlot = slot;
+    }
+    dormant.pop_back();
     return entry;
+}
+
+void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
+    if (c.physicsHandle) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &c;
+    entry->dormant = entry->waiting = true;
+    ++waitingColliders;
+    reserveDue = true;
+    c.physicsHandle = entry.get();
+    PutDormant(dormantColliders, std::move(entry));
+}
+
+void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb) {
+    if (rb.physicsHandle) return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->rigidbody = &rb;
+    entry->dormant = entry->waiting = true;
+    ++waitingBodies;
+    reserveDue = true;
+    // Room for the collider or two a pooled piece brings.
+    entry->members.reserve(2);
+    entry->shapeMembers.reserve(2);
+    entry->childPoses.reserve(2);
+    rb.physicsHandle = entry.get();
+    PutDormant(dormantBodies, std::move(entry));
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
     if (auto* e = static_cast<ColliderEntry*>(c.physicsHandle)) {
         if (!e->dormant) return;
         std::unique_ptr<ColliderEntry> entry = TakeDormant(dormantColliders, e);
+        if (entry->waiting) --waitingColliders;
         // Kept: its shape and what the shape was built from; the rest starts as a new entry's.
         entry->serial = nextSerial++;
         entry->body = nullptr;
         entry->offset = Vec3::Zero();
         entry->inBodyShape = false;
         entry->dormant = false;
+        entry->waiting = false;
         entry->moving = false;
         entry->layer = 0;
         entry->dirty = true;
@@ -113,7 +153,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     std::erase_if(touching, [&c](const TriggerPair& p) { return p.a == &c || p.b == &c; });
     e->dormant = true;
     auto it = std::find_if(colliders.begin(), colliders.end(), [e](const auto& x) { return x.get() == e; });
-    dormantColliders.push_back(std::move(*it));
+    PutDormant(dormantColliders, std::move(*it));
     colliders.erase(it);
 }
 
@@ -122,13 +162,14 @@ void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
     // A copy not yet attached still carries its original's handle.
     if (!e || e->collider != &c) return;
     RemoveCollider(c);
+    if (e->waiting) --waitingColliders;
     TakeDormant(dormantColliders, e);
     c.physicsHandle = nullptr;
 }
 
 void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsHandle);
-    if (!e) return;
+    if (!e || e->waiting) return;
     e->dirty = structureDirty = true;
     if (e->body) e->body->dirty = true;
 }
@@ -137,6 +178,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     if (auto* b = static_cast<BodyEntry*>(rb.physicsHandle)) {
         if (!b->dormant) return;
         std::unique_ptr<BodyEntry> entry = TakeDormant(dormantBodies, b);
+        if (entry->waiting) --waitingBodies;
         // Kept: the Bullet body (made afresh in place at its rebuild), its shapes and the lists'
         // room; everything else starts as a new body's would.
         BodyEntry fresh;
@@ -184,7 +226,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     membershipDirty = structureDirty = true;
     b->dormant = true;
     auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& x) { return x.get() == b; });
-    dormantBodies.push_back(std::move(*it));
+    PutDormant(dormantBodies, std::move(*it));
     bodies.erase(it);
 }
 
@@ -192,13 +234,14 @@ void PhysicsWorld::Impl::ForgetBody(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     if (!b || b->rigidbody != &rb) return;
     RemoveBody(rb);
+    if (b->waiting) --waitingBodies;
     TakeDormant(dormantBodies, b);
     rb.physicsHandle = nullptr;
 }
 
 void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
-    if (!b) return;
+    if (!b || b->waiting) return;
     if (b->inWorld && rb.inWorld() && rb.isKinematic() == b->builtKinematic) {
         ApplyBodySettings(*b);
         return;
@@ -207,6 +250,7 @@ void PhysicsWorld::Impl::BodyChanged(Rigidbody& rb) {
 }
 
 btRigidBody* PhysicsWorld::Impl::Current(Rigidbody& rb) {
+    if (const auto* waiting = static_cast<const BodyEntry*>(rb.physicsHandle); waiting && waiting->waiting) return nullptr;
     Refresh();
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
     return b && b->inWorld ? b->body.get() : nullptr;
@@ -273,6 +317,36 @@ void PhysicsWorld::Impl::ResolveMembership() {
     }
 }
 
+void PhysicsWorld::Impl::ReserveForEntries() {
+    reserveDue = false;
+    const std::size_t colliderCount = colliders.size() + dormantColliders.size();
+    const std::size_t bodyCount = bodies.size() + dormantBodies.size();
+    // Twice what is needed when short, so a world that keeps growing grows its lists seldom.
+    auto room = [](auto& list, std::size_t n) {
+        if (list.capacity() < n) list.reserve(2 * n);
+    };
+    room(colliders, colliderCount);
+    room(dormantColliders, colliderCount);
+    room(bodies, bodyCount);
+    room(dormantBodies, bodyCount);
+    room(writeBack, bodyCount);
+    room(writeBackOrder, bodyCount);
+    // Trigger pairs: about one a collider at a time.
+    for (auto* pairs : {&touching, &scanned, &leaves, &enters}) room(*pairs, colliderCount);
+    room(dispatcher.candidates, colliderCount);
+    // A convex object has one part.
+    partsA.reserve(1);
+    partsB.reserve(1);
+    // What the entries made ahead take when they first come on: a body, a shape, a broadphase
+    // entry with its two tree nodes, or a collision object of its own.
+    const std::size_t waiting = waitingColliders + waitingBodies;
+    KeepFreeBlocks(sizeof(btRigidBody), waitingBodies);
+    KeepFreeBlocks(sizeof(btCollisionObject), waitingColliders);
+    KeepFreeBlocks(sizeof(btBoxShape), waitingColliders);
+    KeepFreeBlocks(sizeof(btDbvtProxy), waiting);
+    KeepFreeBlocks(sizeof(btDbvtNode), 2 * waiting);
+}
+
 void PhysicsWorld::Impl::Refresh() {
     if (membershipDirty) {
         membershipDirty = false;
@@ -280,6 +354,7 @@ void PhysicsWorld::Impl::Refresh() {
     }
     if (!structureDirty) return;
     structureDirty = false;
+    reserveDue = true;
     placements.Invalidate();
     for (auto& b : bodies)
         if (b->dirty) RebuildBody(*b);
@@ -441,6 +516,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         return;
     }
 
+    // Room for a member or two even when none has joined yet: a lance's trigger comes and goes.
+    const std::size_t room = std::max<std::size_t>(b.members.size(), 2);
+    b.members.reserve(room);
+    b.shapeMembers.reserve(room);
+    b.childPoses.reserve(room);
+
     // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
     // stays on its own, following its object as a static collider would.
     auto isPlane = [](const ColliderEntry* m) { return m->collider->shape == ColliderShape::Plane; };
@@ -497,6 +578,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
             total += v;
         }
         b.com = sum / total;
+        b.scanParts.reserve(b.shapeMembers.size());
         const int n = static_cast<int>(b.shapeMembers.size());
         // The same parts (a rebuild for a trigger or kinematic switch) are placed again in the
         // compound they already form; only other parts make a new one.

@@ -155,6 +155,10 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and a body's extra triggers
     bool inBodyShape = false;
     bool dormant = false;  // its collider is switched off; kept for when it comes back
+    // Made ahead for a collider not live yet (on a pooled object that starts switched off): it
+    // waits with the switched-off ones and counts as no entry until the collider first goes live.
+    bool waiting = false;
+    std::size_t dormantSlot = 0;  // its place among the switched-off entries
     bool moving = false;
     int layer = 0;  // its object's, when it was put in the world
     bool dirty = true;
@@ -187,6 +191,8 @@ struct BodyEntry {
     bool inWorld = false;
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
+    bool waiting = false;  // made ahead, not live yet (as a collider's)
+    std::size_t dormantSlot = 0;
     bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
     int layer = 0;  // its object's, when it was put in the world
@@ -317,6 +323,22 @@ protected:
     }
 };
 
+// Bullet's solver with its working lists grown once, at the world's creation, to what a match's
+// thrown riders and debris need, rather than step by step as they first fly.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(128);
+        m_tmpSolverContactConstraintPool.reserve(256);
+        m_tmpSolverContactFrictionConstraintPool.reserve(512);
+        m_tmpSolverNonContactConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(256);
+        m_orderNonContactConstraintPool.reserve(256);
+        m_orderFrictionConstraintPool.reserve(512);
+        m_tmpConstraintSizesPool.reserve(128);
+    }
+};
+
 // One convex part of a Bullet object: a collider, placed in the world for this scan.
 struct ColliderPart {
     ColliderEntry* entry = nullptr;
@@ -341,11 +363,15 @@ struct PhysicsWorld::Impl {
 
     // Registration from the components' live changes.
     void AddCollider(Collider& c);
+    // A collider attached to an object that is switched off gets its entry now, so its first use
+    // in play (a pooled piece's first burst) makes none.
+    void PrepareCollider(Collider& c);
     void RemoveCollider(Collider& c);
     // The collider is destroyed: its entry goes, switched off or not.
     void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
+    void PrepareBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);
@@ -370,7 +396,7 @@ struct PhysicsWorld::Impl {
     physics::TriggerDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     physics::LayerFilter layerFilter;
-    btSequentialImpulseConstraintSolver solver;
+    physics::Solver solver;
     physics::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<physics::ColliderEntry>> colliders;
@@ -385,6 +411,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextSerial = 1;
     bool membershipDirty = false;
     bool structureDirty = false;
+    bool reserveDue = true;
+    bool prefilled = false;
+    // Entries made ahead that have not come on yet.
+    std::size_t waitingColliders = 0, waitingBodies = 0;
     Vec3 appliedGravity{0, 0, 0};
     bool appliedGyroscopic = true;
     int requestedIterations = 10;
@@ -412,6 +442,10 @@ struct PhysicsWorld::Impl {
 
 private:
     // Structure (PhysicsBodies.cpp).
+    // Room in the entry and per-step lists for what the world now holds, so steps and components
+    // switched off and on again do not grow them. Done as a step begins: never while a list is
+    // being walked (deliveries may switch colliders, which refreshes the structure).
+    void ReserveForEntries();
     void ResolveMembership();
     void RebuildBody(physics::BodyEntry& b);
     void RemoveBodyFromWorld(physics::BodyEntry& b);

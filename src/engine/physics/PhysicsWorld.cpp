@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace tiltyard {
@@ -118,6 +119,11 @@ float CheckedPositive(float value, float fallback, std::string_view what, const 
 
 }  // namespace physics
 
+namespace {
+// Before main, so every block the library ever hands out is one of the pool's.
+[[maybe_unused]] const bool memoryPooled = physics::InstallPhysicsMemory();
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -198,6 +204,14 @@ void PhysicsWorld::Impl::Step(float dt) {
     StepTimings& t = owner.timings_;
     auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); };
     auto mark = Clock::now();
+    if (!prefilled) {
+        // Once the world is built: a match's first knock-outs and bursts re-file bodies, make
+        // joints and meet new pairs, and the small blocks they take are then on hand (about
+        // 270 KB, kept for the program's later worlds too).
+        physics::PrefillPhysicsMemory(128, 1024);
+        prefilled = true;
+    }
+    if (reserveDue) ReserveForEntries();
     SyncIn();
     t.syncMicros = since(mark);
     mark = Clock::now();

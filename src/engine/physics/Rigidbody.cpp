@@ -121,6 +121,14 @@ Rigidbody::~Rigidbody() {
     if (physicsHandle) GetScene().Physics().Internal().ForgetBody(*this);
 }
 
+void Rigidbody::OnAttached() {
+    // A copy carries its original's handle until here; a renewed body keeps the entry it had.
+    if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
+    // As a collider's: a body on an object that starts switched off is registered now.
+    if (!physicsHandle && !Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
+        GetScene().Physics().Internal().PrepareBody(*this);
+}
+
 void Rigidbody::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddBody(*this);
@@ -128,9 +136,6 @@ void Rigidbody::OnLiveChanged(bool live) {
         GetScene().Physics().Internal().RemoveBody(*this);
 }
 
-void Rigidbody::OnAttached() {
-    if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
-}
 
 void Rigidbody::Renew(const Component& original) {
     void* kept = std::exchange(physicsHandle, nullptr);
