@@ -345,6 +345,7 @@ std::vector<int> MirrorInto(PhysicsFloor& floor, Scene& scene) {
 struct ScaleRow {
     double arenaMicros = 0, floorMicros = 0;
     int props = 0;
+    double smashedPerSecond = 0;  // props smashed a match second: each throws debris into the solver
 };
 std::map<std::pair<int, int>, ScaleRow> scaleRows;
 
@@ -377,16 +378,18 @@ void BM_ArenaScale(benchmark::State& state) {
     fresh();
     const int propsAtStart = Scores::Instance()->destructObjectCount;
     double arena = 0, floorTime = 0, due = 0;
-    std::uint64_t frames = 0, pairs = 0;
+    std::uint64_t frames = 0, pairs = 0, smashed = 0;
     int frame = 0;
     for (auto _ : state) {
         if (frame == kWindowFrames) {
             fresh();
             frame = 0;
         }
+        const int standing = Scores::Instance()->destructObjectCount;
         const double start = ThreadMicros();
         session->Frame();
         const double spent = ThreadMicros() - start;
+        smashed += static_cast<std::uint64_t>(std::max(0, standing - Scores::Instance()->destructObjectCount));
         placements.clear();
         const auto& roster = EnemysList::Instance()->enemyMainList;
         for (std::size_t slot = 0; slot < roster.size() && 3 * slot + 2 < moving.size(); ++slot) {
@@ -406,12 +409,13 @@ void BM_ArenaScale(benchmark::State& state) {
     }
     const double n = static_cast<double>(frames ? frames : 1);
     ScaleRow& row = scaleRows[{riders, props}];
-    row = {arena / n, floorTime / n, propsAtStart};
+    row = {arena / n, floorTime / n, propsAtStart, static_cast<double>(smashed) / (n * app::kHeadlessFrameDelta)};
     state.counters["arena_us"] = row.arenaMicros;
     state.counters["floor_us"] = row.floorMicros;
     state.counters["x_floor"] = row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0;
     state.counters["props_at_start"] = propsAtStart;
     state.counters["floor_pairs"] = static_cast<double>(pairs) / n;
+    state.counters["smashed_per_second"] = row.smashedPerSecond;
 }
 BENCHMARK(BM_ArenaScale)
     ->ArgNames({"riders", "props"})
@@ -423,10 +427,10 @@ BENCHMARK(BM_ArenaScale)
 void PrintScaleTable() {
     if (scaleRows.empty()) return;
     std::printf("\nScale table (processor us per 1/60 s frame; floor: a bare Bullet world with the same trigger set)\n");
-    std::printf("%8s %8s %12s %10s %9s\n", "riders", "props", "arena_us", "floor_us", "x_floor");
+    std::printf("%8s %8s %12s %10s %9s %10s\n", "riders", "props", "arena_us", "floor_us", "x_floor", "smashed/s");
     for (const auto& [key, row] : scaleRows)
-        std::printf("%8d %8d %12.1f %10.1f %9.1f\n", key.first, row.props, row.arenaMicros, row.floorMicros,
-                    row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0);
+        std::printf("%8d %8d %12.1f %10.1f %9.1f %10.1f\n", key.first, row.props, row.arenaMicros, row.floorMicros,
+                    row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0, row.smashedPerSecond);
     auto at = [](int r, int p) { auto it = scaleRows.find({r, p}); return it == scaleRows.end() ? 0.0 : it->second.arenaMicros; };
     if (at(10, 60) > 0 && at(100, 60) > 0) std::printf("10x the riders (100 vs 10, 60 props): %.1fx the cost\n", at(100, 60) / at(10, 60));
     if (at(10, 60) > 0 && at(10, 600) > 0) std::printf("600 props vs 60 (10 riders): %+.0f %%\n", 100 * (at(10, 600) / at(10, 60) - 1));
