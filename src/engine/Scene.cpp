@@ -204,6 +204,7 @@ void Scene::MakeSpare(const SceneObject& original, ClonedTree& tree) {
         auto clone = c->Clone();
         clone->object_ = spare.get();
         clone->live_ = false;
+        clone->OnMadeSpare(*c);
         spare->components_.push_back(std::move(clone));
     }
     spare->transform_.children_.reserve(original.transform_.children_.size());

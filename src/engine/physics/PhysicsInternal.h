@@ -192,6 +192,7 @@ struct BodyEntry {
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
     bool waiting = false;  // made ahead, not live yet (as a collider's)
+    std::size_t expectedMembers = 0;  // made ahead: the colliders expected to join it
     std::size_t dormantSlot = 0;
     bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
@@ -231,6 +232,7 @@ struct JointEntry {
     std::unique_ptr<btTypedConstraint> constraint;
     bool constraintInWorld = false;  // kept, but out of the world, while a body is out
     bool dormant = false;  // its joint is switched off; kept for when it comes back
+    bool waiting = false;  // made ahead, not live yet (as a collider's)
     // The last constraint it let go of: its memory takes the next one of its kind.
     std::unique_ptr<btTypedConstraint> spareConstraint;
     bool spareHinge = false;
@@ -371,11 +373,14 @@ struct PhysicsWorld::Impl {
     void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
-    void PrepareBody(Rigidbody& rb);
+    // `members`: the colliders expected to join it.
+    void PrepareBody(Rigidbody& rb, std::size_t members);
     void RemoveBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
+    void PrepareJoint(Joint& j);
+    void KeepBlocksForWaiting();
     void RemoveJoint(Joint& j);
     void ForgetJoint(Joint& j);
     void AddCharacter(CharacterController& cc);
@@ -414,7 +419,7 @@ struct PhysicsWorld::Impl {
     bool reserveDue = true;
     bool prefilled = false;
     // Entries made ahead that have not come on yet.
-    std::size_t waitingColliders = 0, waitingBodies = 0;
+    std::size_t waitingColliders = 0, waitingBodies = 0, waitingJoints = 0;
     Vec3 appliedGravity{0, 0, 0};
     bool appliedGyroscopic = true;
     int requestedIterations = 10;

@@ -25,4 +25,17 @@ void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest);
 // Puts free blocks of `size` bytes in its list until it holds `blocks`.
 void KeepFreeBlocks(std::size_t size, std::size_t blocks);
 
+// Blocks wanted of several sizes: those that fall in one list add up there.
+class BlockNeeds {
+public:
+    void Add(std::size_t size, std::size_t blocks);
+    std::size_t InList(int list) const { return blocks_[list]; }
+    static constexpr int kLists = 17;
+
+private:
+    std::size_t blocks_[kLists] = {};
+};
+// Puts free blocks in every list until it holds what `needs` asks of it.
+void KeepFreeBlocks(const BlockNeeds& needs);
+
 }  // namespace tiltyard::physics

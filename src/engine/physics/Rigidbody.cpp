@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace tiltyard {
@@ -14,6 +15,20 @@ namespace tiltyard {
 using namespace physics;
 
 namespace {
+
+// The colliders on `o` and below it, down to the objects with a body of their own: those that
+// join the body on `o`.
+std::size_t CollidersBelow(const SceneObject& o, bool top) {
+    std::size_t n = 0;
+    for (const auto& component : o.Components()) {
+        if (!top && dynamic_cast<const Rigidbody*>(component.get())) return 0;
+        if (dynamic_cast<const Collider*>(component.get())) ++n;
+    }
+    for (ObjectId child : o.transform().Children())
+        if (const SceneObject* c = SceneObject::Resolve(child)) n += CollidersBelow(*c, false);
+    return n;
+}
+std::size_t CollidersJoining(const SceneObject& o) { return CollidersBelow(o, true); }
 
 btRigidBody* Current(Rigidbody& rb) {
     return rb.physicsHandle ? rb.GetScene().Physics().Internal().Current(rb) : nullptr;
@@ -126,7 +141,13 @@ void Rigidbody::OnAttached() {
     if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
     // As a collider's: a body on an object that starts switched off is registered now.
     if (!physicsHandle && !Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
-        GetScene().Physics().Internal().PrepareBody(*this);
+        GetScene().Physics().Internal().PrepareBody(*this, CollidersJoining(Object()));
+}
+
+void Rigidbody::OnMadeSpare(const Component& original) {
+    if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
+    if (!physicsHandle && GetScene().HasPhysics())
+        GetScene().Physics().Internal().PrepareBody(*this, CollidersJoining(original.Object()));
 }
 
 void Rigidbody::OnLiveChanged(bool live) {
