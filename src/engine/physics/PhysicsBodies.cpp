@@ -559,6 +559,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.members.reserve(room);
     b.shapeMembers.reserve(room);
     b.childPoses.reserve(room);
+    b.chainPoses.reserve(room);
 
     // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
     // stays on its own, following its object as a static collider would.
