@@ -344,14 +344,22 @@ void PhysicsWorld::Impl::ReserveForEntries() {
     partsA.reserve(1);
     partsB.reserve(1);
     room(dormantJoints, joints.size() + dormantJoints.size());
-    if (waitingColliders + waitingBodies + waitingJoints > 0) KeepBlocksForWaiting();
+    if (!prefilled || waitingColliders + waitingBodies + waitingJoints > 0) KeepBlocks();
 }
 
-void PhysicsWorld::Impl::KeepBlocksForWaiting() {
+void PhysicsWorld::Impl::KeepBlocks() {
+    BlockNeeds needs;
+    if (!prefilled) {
+        // Once the world is built: a match's first knock-outs and bursts re-file bodies, make
+        // joints, meet new pairs and grow the solver's lists, and the small blocks they take are
+        // then on hand (about 270 KB, kept for the program's later worlds too), besides those
+        // kept for the entries made ahead, so play does not eat into theirs.
+        needs.AddToEveryList(128, 1024);
+        prefilled = true;
+    }
     // What the entries made ahead take when they first come on: a body (with a compound shape
     // when several colliders make it), a shape, a broadphase entry with its two tree nodes, or a
     // collision object of its own; a joint its constraint.
-    BlockNeeds needs;
     const std::size_t waiting = waitingColliders + waitingBodies;
     needs.Add(sizeof(btRigidBody), waitingBodies);
     needs.Add(sizeof(btCollisionObject), waitingColliders);

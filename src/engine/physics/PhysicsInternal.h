@@ -380,7 +380,7 @@ struct PhysicsWorld::Impl {
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
     void PrepareJoint(Joint& j);
-    void KeepBlocksForWaiting();
+    void KeepBlocks();
     void RemoveJoint(Joint& j);
     void ForgetJoint(Joint& j);
     void AddCharacter(CharacterController& cc);

@@ -156,12 +156,6 @@ void TopUp(Pool& pool, int sizeClass, std::size_t blocks) {
 }
 }  // namespace
 
-void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest) {
-    Pool& pool = ThePool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) TopUp(pool, c, blocks);
-}
-
 void KeepFreeBlocks(std::size_t size, std::size_t blocks) {
     const int sizeClass = ClassOf(size);
     if (sizeClass >= kClasses) return;
@@ -173,6 +167,10 @@ void KeepFreeBlocks(std::size_t size, std::size_t blocks) {
 void BlockNeeds::Add(std::size_t size, std::size_t blocks) {
     const int sizeClass = ClassOf(size);
     if (sizeClass < kClasses) blocks_[sizeClass] += blocks;
+}
+
+void BlockNeeds::AddToEveryList(std::size_t blocks, std::size_t largest) {
+    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) blocks_[c] += blocks;
 }
 
 void KeepFreeBlocks(const BlockNeeds& needs) {
