@@ -53,7 +53,7 @@ void Collider::OnAttached() {
 
 void Collider::OnMadeSpare(const Component&) {
     if (physicsHandle && static_cast<physics::ColliderEntry*>(physicsHandle)->collider != this) physicsHandle = nullptr;
-    if (!physicsHandle && GetScene().HasPhysics()) GetScene().Physics().Internal().PrepareCollider(*this);
+    if (!physicsHandle) GetScene().Physics().Internal().PrepareCollider(*this);
 }
 
 void Collider::OnLiveChanged(bool live) {

@@ -50,7 +50,7 @@ void Joint::OnAttached() {
 
 void Joint::OnMadeSpare(const Component&) {
     if (physicsHandle && static_cast<JointEntry*>(physicsHandle)->joint != this) physicsHandle = nullptr;
-    if (!physicsHandle && GetScene().HasPhysics()) GetScene().Physics().Internal().PrepareJoint(*this);
+    if (!physicsHandle) GetScene().Physics().Internal().PrepareJoint(*this);
 }
 
 void Joint::Renew(const Component& original) {

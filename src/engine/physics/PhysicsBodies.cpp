@@ -95,7 +95,7 @@ void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
     PutDormant(dormantColliders, std::move(entry));
 }
 
-void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb, std::size_t members) {
+void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb, ExpectedMembers expected) {
     if (rb.physicsHandle) return;
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidbody = &rb;
@@ -104,7 +104,8 @@ void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb, std::size_t members) {
     reserveDue = true;
     // Room for its colliders (at least the one or two a pooled piece brings), as the first
     // rebuild would make it.
-    entry->expectedMembers = members;
+    entry->expected = expected;
+    const std::size_t members = expected.colliders;
     const std::size_t room = std::max<std::size_t>(members, 2);
     entry->members.reserve(room);
     entry->shapeMembers.reserve(room);
@@ -375,16 +376,22 @@ void PhysicsWorld::Impl::KeepBlocks() {
         }
     }
     for (const auto& b : dormantBodies) {
-        if (!b->waiting || b->expectedMembers < 2) continue;
+        if (!b->waiting) continue;
+        const std::size_t n = b->expected.colliders;
+        if (n == 0) needs.Add(sizeof(btSphereShape), 1);  // its placeholder shape
+        if (n < 2 && !b->expected.elsewhere) continue;
         // The compound, its list of parts and its tree of their bounds (a leaf a part and the
         // nodes joining them).
         needs.Add(sizeof(btCompoundShape), 1);
-        needs.Add(b->expectedMembers * sizeof(btCompoundShapeChild), 1);
+        needs.Add(n * sizeof(btCompoundShapeChild), 1);
         needs.Add(sizeof(btDbvt), 1);
-        needs.Add(sizeof(btDbvtNode), 2 * b->expectedMembers - 1);
+        needs.Add(sizeof(btDbvtNode), 2 * n - 1);
     }
     for (const auto& j : dormantJoints) {
         if (!j->waiting) continue;
+        // Each of its two bodies lists it, and the other among those it does not collide with.
+        needs.Add(sizeof(btTypedConstraint*), 2);
+        needs.Add(sizeof(btCollisionObject*), 2);
         if (j->joint->kind == JointKind::Hinge)
             needs.Add(sizeof(btHingeConstraint), 1);
         else

@@ -177,6 +177,12 @@ struct ColliderEntry {
 
 struct JointEntry;
 
+// The colliders expected to join a body made ahead.
+struct ExpectedMembers {
+    std::size_t colliders = 0;
+    bool elsewhere = false;  // some on other objects than the body's
+};
+
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;
     std::uint64_t serial = 0;
@@ -192,7 +198,7 @@ struct BodyEntry {
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
     bool waiting = false;  // made ahead, not live yet (as a collider's)
-    std::size_t expectedMembers = 0;  // made ahead: the colliders expected to join it
+    ExpectedMembers expected;  // made ahead: the colliders expected to join it
     std::size_t dormantSlot = 0;
     bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
@@ -373,8 +379,7 @@ struct PhysicsWorld::Impl {
     void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
-    // `members`: the colliders expected to join it.
-    void PrepareBody(Rigidbody& rb, std::size_t members);
+    void PrepareBody(Rigidbody& rb, physics::ExpectedMembers members);
     void RemoveBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);

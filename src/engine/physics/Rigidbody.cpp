@@ -17,18 +17,23 @@ using namespace physics;
 namespace {
 
 // The colliders on `o` and below it, down to the objects with a body of their own: those that
-// join the body on `o`.
-std::size_t CollidersBelow(const SceneObject& o, bool top) {
-    std::size_t n = 0;
-    for (const auto& component : o.Components()) {
-        if (!top && dynamic_cast<const Rigidbody*>(component.get())) return 0;
-        if (dynamic_cast<const Collider*>(component.get())) ++n;
-    }
+// join the body on `o`; and whether some sit below it (its shape is then a compound).
+void CollidersBelow(const SceneObject& o, bool top, ExpectedMembers& found) {
+    for (const auto& component : o.Components())
+        if (!top && dynamic_cast<const Rigidbody*>(component.get())) return;
+    for (const auto& component : o.Components())
+        if (dynamic_cast<const Collider*>(component.get())) {
+            ++found.colliders;
+            found.elsewhere = found.elsewhere || !top;
+        }
     for (ObjectId child : o.transform().Children())
-        if (const SceneObject* c = SceneObject::Resolve(child)) n += CollidersBelow(*c, false);
-    return n;
+        if (const SceneObject* c = SceneObject::Resolve(child)) CollidersBelow(*c, false, found);
 }
-std::size_t CollidersJoining(const SceneObject& o) { return CollidersBelow(o, true); }
+ExpectedMembers CollidersJoining(const SceneObject& o) {
+    ExpectedMembers found;
+    CollidersBelow(o, true, found);
+    return found;
+}
 
 btRigidBody* Current(Rigidbody& rb) {
     return rb.physicsHandle ? rb.GetScene().Physics().Internal().Current(rb) : nullptr;
@@ -146,7 +151,7 @@ void Rigidbody::OnAttached() {
 
 void Rigidbody::OnMadeSpare(const Component& original) {
     if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
-    if (!physicsHandle && GetScene().HasPhysics())
+    if (!physicsHandle)
         GetScene().Physics().Internal().PrepareBody(*this, CollidersJoining(original.Object()));
 }
 
