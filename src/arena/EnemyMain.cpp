@@ -54,6 +54,20 @@ void EnemyMain::Renew(const Component& original) {
     enemysMains.swap(keptRiders);
 }
 
+void EnemyMain::OnMadeSpare(const Component&) {
+    // Room for what set-up lists, so a spare's first ride grows nothing: the parts of its body
+    // (its references still name the template's) and the other riders.
+    if (SceneObject* body = player.Get()) {
+        std::vector<Rigidbody*> bodies;
+        std::vector<Collider*> colliders;
+        body->GetComponentsInChildren(bodies);
+        body->GetComponentsInChildren(colliders);
+        rbs.reserve(bodies.size());
+        colls.reserve(colliders.size());
+    }
+    if (EnemysList* roster = EnemysList::Instance()) enemysMains.reserve(roster->enemyMainList.size());
+}
+
 void EnemyMain::OnCreate() {
     nameColor.a = 1;
     enemyMain = Object().GetComponentInParent<EnemyMain>();

@@ -105,6 +105,7 @@ public:
     void Refs(RefVisitor& v) override;
     // A fresh copy whose lists keep the room they had.
     void Renew(const Component& original) override;
+    void OnMadeSpare(const Component& original) override;
 
 private:
     // The tutorial's guide when the arena has one.

@@ -63,15 +63,22 @@ void Animator::Renew(const Component& original) {
     rest_ = from.rest_;
 }
 
+void Animator::ReserveRoom() {
+    // Room for every parameter a transition reads (and a few set for behaviours only) and for
+    // every object a clip moves, so the first strike or state change grows nothing.
+    std::size_t conditions = 0, tracks = 0;
+    for (const auto& t : transitions) conditions += t.conditions.size();
+    for (const auto& clip : clips) tracks += clip.tracks.size();
+    params_.reserve(conditions + 4);
+    rest_.reserve(tracks);
+}
+
+// A renewed animator keeps what a spare reserved.
+void Animator::OnMadeSpare(const Component&) { ReserveRoom(); }
+
 void Animator::OnLiveChanged(bool live) {
     if (live) {
-        // Room for every parameter a transition reads (and a few set for behaviours only) and for
-        // every object a clip moves, so the first strike or state change grows nothing.
-        std::size_t conditions = 0, tracks = 0;
-        for (const auto& t : transitions) conditions += t.conditions.size();
-        for (const auto& clip : clips) tracks += clip.tracks.size();
-        params_.reserve(conditions + 4);
-        rest_.reserve(tracks);
+        ReserveRoom();
         GetScene().AddTicker(this);
         if (state_ < 0 && !clips.empty()) Enter(defaultState);
     } else {

@@ -78,6 +78,8 @@ public:
 
 protected:
     void OnLiveChanged(bool live) override;
+    void OnMadeSpare(const Component& original) override;
+    void ReserveRoom();
 
 private:
     struct Parameter {

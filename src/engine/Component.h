@@ -60,6 +60,9 @@ protected:
     virtual void OnLiveChanged(bool /*live*/) {}
     // Called once the component sits on its object (and again on a clone).
     virtual void OnAttached() {}
+    // This copy of `original` is kept aside, off its object's tree, for a later clone to renew:
+    // whatever it will need when it first comes on can be made now, outside play.
+    virtual void OnMadeSpare(const Component& /*original*/) {}
 
 private:
     friend class SceneObject;

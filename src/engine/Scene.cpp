@@ -69,7 +69,19 @@ void Scene::Awaken(std::vector<SceneObject*>& created) {
         for (auto& c : o->components_)
             if (auto* b = c->AsBehaviour()) fresh.push_back(b);
     for (Behaviour* b : fresh) Register(*b);
-    std::stable_sort(fresh.begin(), fresh.end(), [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
+    // By order, keeping the list's order among equals. A clone's few are sorted in place, where a
+    // stable sort would take a buffer from the heap every time.
+    auto before = [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; };
+    if (fresh.size() > 64) {
+        std::stable_sort(fresh.begin(), fresh.end(), before);
+    } else {
+        for (std::size_t i = 1; i < fresh.size(); ++i) {
+            Behaviour* b = fresh[i];
+            std::size_t j = i;
+            for (; j > 0 && before(b, fresh[j - 1]); --j) fresh[j] = fresh[j - 1];
+            fresh[j] = b;
+        }
+    }
     // Engine components go live first, so behaviours can use them in their creation step.
     for (SceneObject* o : created)
         for (auto& c : o->components_)
@@ -194,6 +206,14 @@ void Scene::ReuseClonesOf(const SceneObject& original, int spares) {
         tree->state = ClonedTree::State::Spare;
         trees_.push_back(std::move(tree));
     }
+    // Every kept object may go in one frame, and come back listed: the lists that takes are
+    // grown now.
+    std::size_t kept = 0;
+    for (const auto& tree : trees_) kept += std::max(tree->spare.size(), tree->live.size());
+    doomed_.reserve(kept);
+    destroyRoots_.reserve(kept);
+    pendingDestroy_.reserve(kept);
+    SceneObject::ReserveRegistry(spares > 0 ? kept : 0);
 }
 
 void Scene::MakeSpare(const SceneObject& original, ClonedTree& tree) {
@@ -204,6 +224,7 @@ void Scene::MakeSpare(const SceneObject& original, ClonedTree& tree) {
         auto clone = c->Clone();
         clone->object_ = spare.get();
         clone->live_ = false;
+        clone->OnMadeSpare(*c);
         spare->components_.push_back(std::move(clone));
     }
     spare->transform_.children_.reserve(original.transform_.children_.size());

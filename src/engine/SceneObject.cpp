@@ -24,6 +24,11 @@ SceneObject::~SceneObject() {
     Unlist();
 }
 
+void SceneObject::ReserveRegistry(std::size_t objects) {
+    registry_.reserve(registry_.size() + objects + 1);
+    FreeSlots().reserve(registry_.capacity());
+}
+
 void SceneObject::Enlist() {
     auto& slots = registry_;
     if (slots.empty()) slots.emplace_back();

@@ -147,6 +147,9 @@ public:
     int IndexOf(const Component* c) const;
 
     static SceneObject* Resolve(ObjectId id);
+    // Room in the registry for `objects` more, listed or let go, so listing and unlisting them
+    // later grows nothing.
+    static void ReserveRegistry(std::size_t objects);
 
 private:
     // Process-wide registry behind ObjectId: slot index -> live object and its serial. Slot 0

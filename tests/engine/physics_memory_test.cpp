@@ -69,6 +69,19 @@ TEST(PhysicsMemory, BlocksKeptFreeServeTheNextRequestsWithoutTheHeap) {
     for (void* b : blocks) GiveBlock(b);
 }
 
+TEST(PhysicsMemory, NeedsOfSizesThatShareAListAddUpThere) {
+    // 300 and 400 bytes share one list: five blocks are kept free for them, not the larger three.
+    physics::BlockNeeds needs;
+    needs.Add(300, 3);
+    needs.Add(400, 2);
+    physics::KeepFreeBlocks(needs);
+    const auto kept = PhysicsMemory();
+    void* blocks[5];
+    for (void*& b : blocks) b = TakeBlock(300, 16);
+    EXPECT_EQ(PhysicsMemory().fromHeap, kept.fromHeap);
+    for (void* b : blocks) GiveBlock(b);
+}
+
 struct UnpooledCase {
     const char* name;
     std::size_t size;

@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/log_lines.h"
 #include "support/recorder.h"
@@ -198,6 +199,32 @@ TEST(SceneReuse, TheRenewedCloneLivesInTheMemoryOfTheOneThatWentAndOldHandlesRea
     EXPECT_EQ(f.S().FindWithTag("Rider"), &second);
     EXPECT_EQ(second.GetComponent<Recorder>()->label, "root");
     EXPECT_EQ(f.Part(second)->GetComponent<Holder>()->inside->name, "hit") << "references point into the renewed copy";
+}
+
+TEST(SceneReuse, SparesThatHaveNeverRiddenComeOnWithoutTakingPhysicsMemoryFromTheHeap) {
+    // Enough spares that their joints alone need more small blocks than the world's first top-up
+    // keeps, so the blocks their bodies, shapes and joints take must have been kept for them
+    // when they were made.
+    constexpr int kSpares = 40;
+    ReuseFixture f(true, kSpares);
+    // The world has held as many bodies before (its own lists are grown), and has stepped and
+    // topped up its pool.
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 3 * kSpares; ++i) {
+        SceneObject& o = f.S().CreateObject("crowd");
+        o.transform().SetPosition({20.0f * static_cast<float>(i % kSpares + 1), static_cast<float>(i / kSpares), 0});
+        o.AddComponent<Rigidbody>();
+        o.AddComponent<Collider>();
+        crowd.push_back(&o);
+    }
+    for (int i = 0; i < 3; ++i) f.Frame();
+    for (SceneObject* o : crowd) f.S().Destroy(*o);
+    for (int i = 0; i < 3; ++i) f.Frame();
+    const std::uint64_t fromHeap = physics::PhysicsMemory().fromHeap;
+    for (int i = 0; i < kSpares; ++i) f.S().Clone(*f.tmpl, {20.0f * static_cast<float>(i + 1), 0, 0}, Quat::Identity());
+    for (int i = 0; i < 3; ++i) f.Frame();
+    // Only the broadphase's search stack may still deepen with the new tree, a block at a time.
+    EXPECT_LE(physics::PhysicsMemory().fromHeap - fromHeap, 2u);
 }
 
 TEST(SceneReuse, ACloneThatDoesNotGoWholeOrNoLongerFitsItsTemplateIsMadeAfresh) {

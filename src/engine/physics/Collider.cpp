@@ -51,6 +51,11 @@ void Collider::OnAttached() {
         GetScene().Physics().Internal().PrepareCollider(*this);
 }
 
+void Collider::OnMadeSpare(const Component&) {
+    if (physicsHandle && static_cast<physics::ColliderEntry*>(physicsHandle)->collider != this) physicsHandle = nullptr;
+    if (!physicsHandle) GetScene().Physics().Internal().PrepareCollider(*this);
+}
+
 void Collider::OnLiveChanged(bool live) {
     if (live)
         GetScene().Physics().Internal().AddCollider(*this);

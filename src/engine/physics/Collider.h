@@ -46,6 +46,9 @@ protected:
     void OnLiveChanged(bool live) override;
     // A copy starts outside any world; a renewed collider keeps the entry it had.
     void OnAttached() override;
+    // A spare's collider gets its entry in the world now, switched off (a spare with physics
+    // will need the world, so the scene makes it if it has none yet).
+    void OnMadeSpare(const Component& original) override;
 
 private:
     bool trigger_ = false;

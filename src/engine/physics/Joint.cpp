@@ -48,10 +48,26 @@ void Joint::OnAttached() {
     if (physicsHandle && static_cast<JointEntry*>(physicsHandle)->joint != this) physicsHandle = nullptr;
 }
 
+void Joint::OnMadeSpare(const Component&) {
+    if (physicsHandle && static_cast<JointEntry*>(physicsHandle)->joint != this) physicsHandle = nullptr;
+    if (!physicsHandle) GetScene().Physics().Internal().PrepareJoint(*this);
+}
+
 void Joint::Renew(const Component& original) {
     void* kept = std::exchange(physicsHandle, nullptr);
     Cloneable::Renew(original);
     physicsHandle = kept;
+}
+
+void PhysicsWorld::Impl::PrepareJoint(Joint& j) {
+    if (j.physicsHandle) return;
+    auto entry = std::make_unique<JointEntry>();
+    entry->joint = &j;
+    entry->dormant = entry->waiting = true;
+    ++waitingJoints;
+    reserveDue = true;
+    j.physicsHandle = entry.get();
+    dormantJoints.push_back(std::move(entry));
 }
 
 void PhysicsWorld::Impl::AddJoint(Joint& j) {
@@ -60,6 +76,7 @@ void PhysicsWorld::Impl::AddJoint(Joint& j) {
         auto it = std::find_if(dormantJoints.begin(), dormantJoints.end(), [e](const auto& x) { return x.get() == e; });
         std::unique_ptr<JointEntry> entry = std::move(*it);
         dormantJoints.erase(it);
+        if (entry->waiting) --waitingJoints;
         // Kept: the spare constraint's memory; everything else starts as a new entry's.
         JointEntry fresh;
         std::swap(fresh.spareConstraint, entry->spareConstraint);
@@ -95,6 +112,7 @@ void PhysicsWorld::Impl::ForgetJoint(Joint& j) {
     auto* e = static_cast<JointEntry*>(j.physicsHandle);
     if (!e || e->joint != &j) return;
     RemoveJoint(j);
+    if (e->waiting) --waitingJoints;
     std::erase_if(dormantJoints, [e](const auto& x) { return x.get() == e; });
     j.physicsHandle = nullptr;
 }

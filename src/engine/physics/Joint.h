@@ -37,6 +37,8 @@ protected:
     void OnLiveChanged(bool live) override;
     // A copy starts outside any world; a renewed joint keeps the entry it had.
     void OnAttached() override;
+    // A spare's joint gets its entry now, switched off.
+    void OnMadeSpare(const Component& original) override;
 };
 
 }  // namespace tiltyard

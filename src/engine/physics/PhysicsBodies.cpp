@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/physics/ConeJoint.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsMemory.h"
@@ -94,17 +95,23 @@ void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
     PutDormant(dormantColliders, std::move(entry));
 }
 
-void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb) {
+void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb, ExpectedMembers expected) {
     if (rb.physicsHandle) return;
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidbody = &rb;
     entry->dormant = entry->waiting = true;
     ++waitingBodies;
     reserveDue = true;
-    // Room for the collider or two a pooled piece brings.
-    entry->members.reserve(2);
-    entry->shapeMembers.reserve(2);
-    entry->childPoses.reserve(2);
+    // Room for its colliders (at least the one or two a pooled piece brings), as the first
+    // rebuild would make it.
+    entry->expected = expected;
+    const std::size_t members = expected.colliders;
+    const std::size_t room = std::max<std::size_t>(members, 2);
+    entry->members.reserve(room);
+    entry->shapeMembers.reserve(room);
+    entry->childPoses.reserve(room);
+    entry->chainPoses.reserve(room);
+    if (members > 1) entry->scanParts.reserve(members);
     rb.physicsHandle = entry.get();
     PutDormant(dormantBodies, std::move(entry));
 }
@@ -337,14 +344,60 @@ void PhysicsWorld::Impl::ReserveForEntries() {
     // A convex object has one part.
     partsA.reserve(1);
     partsB.reserve(1);
-    // What the entries made ahead take when they first come on: a body, a shape, a broadphase
-    // entry with its two tree nodes, or a collision object of its own.
+    room(dormantJoints, joints.size() + dormantJoints.size());
+    if (!prefilled || waitingColliders + waitingBodies + waitingJoints > 0) KeepBlocks();
+}
+
+void PhysicsWorld::Impl::KeepBlocks() {
+    BlockNeeds needs;
+    if (!prefilled) {
+        // Once the world is built: a match's first knock-outs and bursts re-file bodies, make
+        // joints, meet new pairs and grow the solver's lists, and the small blocks they take are
+        // then on hand (about 270 KB, kept for the program's later worlds too), besides those
+        // kept for the entries made ahead, so play does not eat into theirs.
+        needs.AddToEveryList(128, 1024);
+        prefilled = true;
+    }
+    // What the entries made ahead take when they first come on: a body (with a compound shape
+    // when several colliders make it), a shape, a broadphase entry with its two tree nodes, or a
+    // collision object of its own; a joint its constraint.
     const std::size_t waiting = waitingColliders + waitingBodies;
-    KeepFreeBlocks(sizeof(btRigidBody), waitingBodies);
-    KeepFreeBlocks(sizeof(btCollisionObject), waitingColliders);
-    KeepFreeBlocks(sizeof(btBoxShape), waitingColliders);
-    KeepFreeBlocks(sizeof(btDbvtProxy), waiting);
-    KeepFreeBlocks(sizeof(btDbvtNode), 2 * waiting);
+    needs.Add(sizeof(btRigidBody), waitingBodies);
+    needs.Add(sizeof(btCollisionObject), waitingColliders);
+    needs.Add(sizeof(btDbvtProxy), waiting);
+    needs.Add(sizeof(btDbvtNode), 2 * waiting);
+    for (const auto& c : dormantColliders) {
+        if (!c->waiting) continue;
+        switch (c->collider->shape) {
+        case ColliderShape::Box: needs.Add(sizeof(btBoxShape), 1); break;
+        case ColliderShape::Sphere: needs.Add(sizeof(btSphereShape), 1); break;
+        case ColliderShape::Plane: needs.Add(sizeof(FloorPlane), 1); break;
+        case ColliderShape::Capsule: needs.Add(sizeof(btCapsuleShape), 1); break;
+        }
+    }
+    for (const auto& b : dormantBodies) {
+        if (!b->waiting) continue;
+        const std::size_t n = b->expected.colliders;
+        if (n == 0) needs.Add(sizeof(btSphereShape), 1);  // its placeholder shape
+        if (n < 2 && !b->expected.elsewhere) continue;
+        // The compound, its list of parts and its tree of their bounds (a leaf a part and the
+        // nodes joining them).
+        needs.Add(sizeof(btCompoundShape), 1);
+        needs.Add(n * sizeof(btCompoundShapeChild), 1);
+        needs.Add(sizeof(btDbvt), 1);
+        needs.Add(sizeof(btDbvtNode), 2 * n - 1);
+    }
+    for (const auto& j : dormantJoints) {
+        if (!j->waiting) continue;
+        // Each of its two bodies lists it, and the other among those it does not collide with.
+        needs.Add(sizeof(btTypedConstraint*), 2);
+        needs.Add(sizeof(btCollisionObject*), 2);
+        if (j->joint->kind == JointKind::Hinge)
+            needs.Add(sizeof(btHingeConstraint), 1);
+        else
+            needs.Add(sizeof(ConeJoint), 1);
+    }
+    KeepFreeBlocks(needs);
 }
 
 void PhysicsWorld::Impl::Refresh() {
@@ -521,6 +574,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.members.reserve(room);
     b.shapeMembers.reserve(room);
     b.childPoses.reserve(room);
+    b.chainPoses.reserve(room);
 
     // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
     // stays on its own, following its object as a static collider would.

@@ -177,6 +177,12 @@ struct ColliderEntry {
 
 struct JointEntry;
 
+// The colliders expected to join a body made ahead.
+struct ExpectedMembers {
+    std::size_t colliders = 0;
+    bool elsewhere = false;  // some on other objects than the body's
+};
+
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;
     std::uint64_t serial = 0;
@@ -192,6 +198,7 @@ struct BodyEntry {
     bool parked = false;  // built, but kept out of the world (Rigidbody::SetInWorld)
     bool dormant = false;  // its Rigidbody is switched off; kept for when it comes back
     bool waiting = false;  // made ahead, not live yet (as a collider's)
+    ExpectedMembers expected;  // made ahead: the colliders expected to join it
     std::size_t dormantSlot = 0;
     bool remakeBody = false;  // back from dormant: the Bullet body is made afresh at the rebuild
     bool dirty = true;
@@ -231,6 +238,7 @@ struct JointEntry {
     std::unique_ptr<btTypedConstraint> constraint;
     bool constraintInWorld = false;  // kept, but out of the world, while a body is out
     bool dormant = false;  // its joint is switched off; kept for when it comes back
+    bool waiting = false;  // made ahead, not live yet (as a collider's)
     // The last constraint it let go of: its memory takes the next one of its kind.
     std::unique_ptr<btTypedConstraint> spareConstraint;
     bool spareHinge = false;
@@ -371,11 +379,13 @@ struct PhysicsWorld::Impl {
     void ForgetCollider(Collider& c);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& rb);
-    void PrepareBody(Rigidbody& rb);
+    void PrepareBody(Rigidbody& rb, physics::ExpectedMembers members);
     void RemoveBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);
     void AddJoint(Joint& j);
+    void PrepareJoint(Joint& j);
+    void KeepBlocks();
     void RemoveJoint(Joint& j);
     void ForgetJoint(Joint& j);
     void AddCharacter(CharacterController& cc);
@@ -414,7 +424,7 @@ struct PhysicsWorld::Impl {
     bool reserveDue = true;
     bool prefilled = false;
     // Entries made ahead that have not come on yet.
-    std::size_t waitingColliders = 0, waitingBodies = 0;
+    std::size_t waitingColliders = 0, waitingBodies = 0, waitingJoints = 0;
     Vec3 appliedGravity{0, 0, 0};
     bool appliedGyroscopic = true;
     int requestedIterations = 10;

@@ -25,7 +25,7 @@ namespace {
 // the library asks for.
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kSmallest = 16;
-constexpr int kClasses = 17;  // 16 bytes to 1 MiB, doubling
+constexpr int kClasses = BlockNeeds::kLists;  // 16 bytes to 1 MiB, doubling
 constexpr std::uint32_t kFromHeapEachTime = 0xffffffffu;
 constexpr std::uint32_t kMark = 0x7b10c4edu;
 
@@ -156,18 +156,28 @@ void TopUp(Pool& pool, int sizeClass, std::size_t blocks) {
 }
 }  // namespace
 
-void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest) {
-    Pool& pool = ThePool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) TopUp(pool, c, blocks);
-}
-
 void KeepFreeBlocks(std::size_t size, std::size_t blocks) {
     const int sizeClass = ClassOf(size);
     if (sizeClass >= kClasses) return;
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
     TopUp(pool, sizeClass, blocks);
+}
+
+void BlockNeeds::Add(std::size_t size, std::size_t blocks) {
+    const int sizeClass = ClassOf(size);
+    if (sizeClass < kClasses) blocks_[sizeClass] += blocks;
+}
+
+void BlockNeeds::AddToEveryList(std::size_t blocks, std::size_t largest) {
+    for (int c = 0; c < kClasses && (kSmallest << c) <= largest; ++c) blocks_[c] += blocks;
+}
+
+void KeepFreeBlocks(const BlockNeeds& needs) {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (int c = 0; c < kClasses; ++c)
+        if (needs.InList(c)) TopUp(pool, c, needs.InList(c));
 }
 
 PhysicsMemoryCounts PhysicsMemory() {

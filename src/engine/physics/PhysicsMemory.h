@@ -19,10 +19,22 @@ PhysicsMemoryCounts PhysicsMemory();
 void* TakeBlock(std::size_t size, int alignment);
 void GiveBlock(void* block);
 bool InstallPhysicsMemory();
-// Puts `blocks` free blocks in every list of up to `largest` bytes that holds fewer, so a
-// world's first bodies, pairs and joints find theirs without the heap.
-void PrefillPhysicsMemory(std::size_t blocks, std::size_t largest);
 // Puts free blocks of `size` bytes in its list until it holds `blocks`.
 void KeepFreeBlocks(std::size_t size, std::size_t blocks);
+
+// Blocks wanted of several sizes: those that fall in one list add up there.
+class BlockNeeds {
+public:
+    void Add(std::size_t size, std::size_t blocks);
+    // `blocks` more in every list of up to `largest` bytes.
+    void AddToEveryList(std::size_t blocks, std::size_t largest);
+    std::size_t InList(int list) const { return blocks_[list]; }
+    static constexpr int kLists = 17;
+
+private:
+    std::size_t blocks_[kLists] = {};
+};
+// Puts free blocks in every list until it holds what `needs` asks of it.
+void KeepFreeBlocks(const BlockNeeds& needs);
 
 }  // namespace tiltyard::physics

@@ -204,14 +204,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     StepTimings& t = owner.timings_;
     auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); };
     auto mark = Clock::now();
-    if (!prefilled) {
-        // Once the world is built: a match's first knock-outs and bursts re-file bodies, make
-        // joints and meet new pairs, and the small blocks they take are then on hand (about
-        // 270 KB, kept for the program's later worlds too).
-        physics::PrefillPhysicsMemory(128, 1024);
-        prefilled = true;
-    }
-    if (reserveDue) ReserveForEntries();
+    if (reserveDue || !prefilled) ReserveForEntries();
     SyncIn();
     t.syncMicros = since(mark);
     mark = Clock::now();

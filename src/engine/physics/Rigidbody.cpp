@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace tiltyard {
@@ -14,6 +15,25 @@ namespace tiltyard {
 using namespace physics;
 
 namespace {
+
+// The colliders on `o` and below it, down to the objects with a body of their own: those that
+// join the body on `o`; and whether some sit below it (its shape is then a compound).
+void CollidersBelow(const SceneObject& o, bool top, ExpectedMembers& found) {
+    for (const auto& component : o.Components())
+        if (!top && dynamic_cast<const Rigidbody*>(component.get())) return;
+    for (const auto& component : o.Components())
+        if (dynamic_cast<const Collider*>(component.get())) {
+            ++found.colliders;
+            found.elsewhere = found.elsewhere || !top;
+        }
+    for (ObjectId child : o.transform().Children())
+        if (const SceneObject* c = SceneObject::Resolve(child)) CollidersBelow(*c, false, found);
+}
+ExpectedMembers CollidersJoining(const SceneObject& o) {
+    ExpectedMembers found;
+    CollidersBelow(o, true, found);
+    return found;
+}
 
 btRigidBody* Current(Rigidbody& rb) {
     return rb.physicsHandle ? rb.GetScene().Physics().Internal().Current(rb) : nullptr;
@@ -126,7 +146,13 @@ void Rigidbody::OnAttached() {
     if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
     // As a collider's: a body on an object that starts switched off is registered now.
     if (!physicsHandle && !Object().IsTemplate() && !Object().activeInHierarchy() && GetScene().HasPhysics())
-        GetScene().Physics().Internal().PrepareBody(*this);
+        GetScene().Physics().Internal().PrepareBody(*this, CollidersJoining(Object()));
+}
+
+void Rigidbody::OnMadeSpare(const Component& original) {
+    if (physicsHandle && static_cast<physics::BodyEntry*>(physicsHandle)->rigidbody != this) physicsHandle = nullptr;
+    if (!physicsHandle)
+        GetScene().Physics().Internal().PrepareBody(*this, CollidersJoining(original.Object()));
 }
 
 void Rigidbody::OnLiveChanged(bool live) {

@@ -53,6 +53,8 @@ protected:
     void OnLiveChanged(bool live) override;
     // A copy starts outside any world; a renewed body keeps the entry it had.
     void OnAttached() override;
+    // A spare's body gets its entry now, switched off, with room for the colliders that will join it.
+    void OnMadeSpare(const Component& original) override;
 
 private:
     bool kinematic_ = false;
