@@ -121,21 +121,24 @@ private:
 };
 }  // namespace
 
-SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* parent,
-                                  std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created) {
-    SceneObject& copy = NewObject(original.name, nullptr, false);
+void Scene::TakeOver(SceneObject& copy, const SceneObject& original, SceneObject* parent,
+                     std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created) {
     copy.tag = original.tag;
     copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
     copy.transform_.SetLocalPositionAndRotation(original.transform_.LocalPosition(), original.transform_.LocalRotation());
     copy.transform_.SetLocalScale(original.transform_.LocalScale());
-    if (parent) {
-        copy.transform_.parent_ = parent->Id();
-        parent->transform_.children_.push_back(copy.Id());
-    }
+    copy.transform_.parent_ = parent ? parent->Id() : ObjectId{};
+    if (parent) parent->transform_.children_.push_back(copy.Id());
     copy.activeInHierarchy_ = copy.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
     map.emplace_back(original.Id(), copy.Id());
     created.push_back(&copy);
+}
+
+SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* parent,
+                                  std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created) {
+    SceneObject& copy = NewObject(original.name, nullptr, false);
+    TakeOver(copy, original, parent, map, created);
     for (auto& c : original.components_) {
         auto clone = c->Clone();
         clone->object_ = &copy;
@@ -265,22 +268,10 @@ SceneObject& Scene::RenewHierarchy(const SceneObject& original, SceneObject* par
     copy.Enlist();
     objects_.push_back(std::move(tree.spare[next - 1]));
     copy.name = original.name;
-    copy.tag = original.tag;
-    copy.layer = original.layer;
     copy.template_ = false;
     copy.destroyed_ = false;
-    copy.activeSelf_ = original.activeSelf_;
-    copy.transform_.SetLocalPositionAndRotation(original.transform_.LocalPosition(), original.transform_.LocalRotation());
-    copy.transform_.SetLocalScale(original.transform_.LocalScale());
-    copy.transform_.parent_ = {};
     copy.transform_.children_.clear();
-    if (parent) {
-        copy.transform_.parent_ = parent->Id();
-        parent->transform_.children_.push_back(copy.Id());
-    }
-    copy.activeInHierarchy_ = copy.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
-    map.emplace_back(original.Id(), copy.Id());
-    created.push_back(&copy);
+    TakeOver(copy, original, parent, map, created);
     for (std::size_t i = 0; i < copy.components_.size(); ++i) {
         Component& c = *copy.components_[i];
         c.Renew(*original.components_[i]);

@@ -109,6 +109,10 @@ private:
     bool Live(const SceneObject& o) const { return !o.IsTemplate() && !o.IsDestroyed() && o.activeInHierarchy(); }
     SceneObject& NewObject(std::string name, SceneObject* parent, bool isTemplate);
     SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
+    // What a copy and a renewed object both take from the original: tag, layer, placement, the
+    // place under `parent`; noted in the id map and the created list.
+    void TakeOver(SceneObject& copy, const SceneObject& original, SceneObject* parent,
+                  std::vector<std::pair<ObjectId, ObjectId>>& map, std::vector<SceneObject*>& created);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map,
                                std::vector<SceneObject*>& created);
     void Awaken(std::vector<SceneObject*>& created);

@@ -30,6 +30,14 @@ btTransform InBody(const BodyEntry* b, const btTransform& local) {
     return btTransform(btQuaternion::getIdentity(), -ToBt(b->com)) * local;
 }
 
+// A joint's constraint, made in `memory` (a released constraint's, of the same kind) when given,
+// else anew; jointed to the world when there is no second body.
+template <class T>
+T* MakeConstraint(void* memory, btRigidBody& a, btRigidBody* b, const btTransform& frameA, const btTransform& frameB) {
+    if (memory) return b ? new (memory) T(a, *b, frameA, frameB) : new (memory) T(a, frameA);
+    return b ? new T(a, *b, frameA, frameB) : new T(a, frameA);
+}
+
 }  // namespace
 
 void Joint::OnLiveChanged(bool live) {
@@ -209,26 +217,21 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     const btTransform frameA = InBody(a, j.localA);
     const btTransform frameB = InBody(b, j.localB);
 
-    if (!j.constraint && j.spareConstraint && j.spareHinge == hinge) {
-        // A new constraint, in the memory of the last one it let go of.
-        j.builtHinge = hinge;
-        btTypedConstraint* memory = j.spareConstraint.release();
-        memory->~btTypedConstraint();
-        if (hinge)
-            j.constraint.reset(b ? new (memory) btHingeConstraint(*a->body, *b->body, frameA, frameB)
-                                 : new (memory) btHingeConstraint(*a->body, frameA));
-        else
-            j.constraint.reset(b ? new (memory) ConeJoint(*a->body, *b->body, frameA, frameB)
-                                 : new (memory) ConeJoint(*a->body, frameA));
-    } else if (!j.constraint) {
+    if (!j.constraint) {
+        // A new constraint, in the memory of the last one it let go of when that was of its kind.
+        void* memory = nullptr;
+        if (j.spareConstraint && j.spareHinge == hinge) {
+            btTypedConstraint* spare = j.spareConstraint.release();
+            spare->~btTypedConstraint();
+            memory = spare;
+        }
         j.spareConstraint.reset();
         j.builtHinge = hinge;
+        btRigidBody* other = b ? b->body.get() : nullptr;
         if (hinge)
-            j.constraint = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA, frameB)
-                             : std::make_unique<btHingeConstraint>(*a->body, frameA);
+            j.constraint.reset(MakeConstraint<btHingeConstraint>(memory, *a->body, other, frameA, frameB));
         else
-            j.constraint = b ? std::make_unique<ConeJoint>(*a->body, *b->body, frameA, frameB)
-                             : std::make_unique<ConeJoint>(*a->body, frameA);
+            j.constraint.reset(MakeConstraint<ConeJoint>(memory, *a->body, other, frameA, frameB));
     } else if (hinge) {
         static_cast<btHingeConstraint&>(*j.constraint).setFrames(frameA, frameB);
     } else {

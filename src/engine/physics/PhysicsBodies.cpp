@@ -84,6 +84,18 @@ std::unique_ptr<Entry> TakeDormant(std::vector<std::unique_ptr<Entry>>& dormant,
     return entry;
 }
 
+namespace {
+// A body's member lists with room for `members` colliders, and for a member or two even when none
+// has joined yet (a lance's trigger comes and goes, a pooled piece brings one or two).
+void ReserveMembers(BodyEntry& b, std::size_t members) {
+    const std::size_t room = std::max<std::size_t>(members, 2);
+    b.members.reserve(room);
+    b.shapeMembers.reserve(room);
+    b.childPoses.reserve(room);
+    b.chainPoses.reserve(room);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::PrepareCollider(Collider& c) {
     if (c.physicsHandle) return;
     auto entry = std::make_unique<ColliderEntry>();
@@ -102,16 +114,10 @@ void PhysicsWorld::Impl::PrepareBody(Rigidbody& rb, ExpectedMembers expected) {
     entry->dormant = entry->waiting = true;
     ++waitingBodies;
     reserveDue = true;
-    // Room for its colliders (at least the one or two a pooled piece brings), as the first
-    // rebuild would make it.
+    // Room for its colliders, as the first rebuild would make it.
     entry->expected = expected;
-    const std::size_t members = expected.colliders;
-    const std::size_t room = std::max<std::size_t>(members, 2);
-    entry->members.reserve(room);
-    entry->shapeMembers.reserve(room);
-    entry->childPoses.reserve(room);
-    entry->chainPoses.reserve(room);
-    if (members > 1) entry->scanParts.reserve(members);
+    ReserveMembers(*entry, expected.colliders);
+    if (expected.colliders > 1) entry->scanParts.reserve(expected.colliders);
     rb.physicsHandle = entry.get();
     PutDormant(dormantBodies, std::move(entry));
 }
@@ -420,7 +426,7 @@ void PhysicsWorld::Impl::Refresh() {
 // --- shapes ---
 
 ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, Vec3 scale) const {
-    return {c.shape, c.center, c.size, scale, c.radius, c.height, c.axis, c.isTrigger()};
+    return {ShapeSettings::Of(c), scale};
 }
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
@@ -428,7 +434,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, const Pose& pose) {
     const ShapeKey key = KeyOf(c, pose.scale);
     // The same volume (a trigger turned solid, a body rebuilt around it) keeps its shape.
     ShapeKey built = e.key;
-    built.trigger = key.trigger;
+    built.own.trigger = key.own.trigger;
     const bool same = e.shape && !e.warned && built == key;
     e.key = key;
     const Vec3 scale = Abs(pose.scale);
@@ -569,12 +575,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         return;
     }
 
-    // Room for a member or two even when none has joined yet: a lance's trigger comes and goes.
-    const std::size_t room = std::max<std::size_t>(b.members.size(), 2);
-    b.members.reserve(room);
-    b.shapeMembers.reserve(room);
-    b.childPoses.reserve(room);
-    b.chainPoses.reserve(room);
+    ReserveMembers(b, b.members.size());
 
     // Solid colliders make the body's shape; a body of triggers only is itself a trigger. A plane
     // stays on its own, following its object as a static collider would.

@@ -115,18 +115,9 @@ enum Group : int {
 };
 int MaskOf(int group);
 
-// What a collider's Bullet shape was built from; a change means a rebuild.
-struct ShapeKey {
-    ColliderShape shape = ColliderShape::Box;
-    Vec3 center, size, scale;
-    float radius = 0, height = 0;
-    int axis = 1;
-    bool trigger = false;
-    bool operator==(const ShapeKey&) const = default;
-};
-
-// A collider's own settings bit for bit: the same bits compare the same way against a built key
-// as they did before, so a match needs no second look at the key.
+// A collider's own settings. Compared by value as part of a built shape's key; compared bit for
+// bit by a resting static, since the same bits compare the same way against a built key as they
+// did before, so a match needs no second look at the key.
 struct ShapeSettings {
     ColliderShape shape = ColliderShape::Box;
     Vec3 center, size;
@@ -134,10 +125,18 @@ struct ShapeSettings {
     int axis = 1;
     bool trigger = false;
     static ShapeSettings Of(const Collider& c) { return {c.shape, c.center, c.size, c.radius, c.height, c.axis, c.isTrigger()}; }
+    bool operator==(const ShapeSettings&) const = default;
     bool Same(const ShapeSettings& o) const {
         return shape == o.shape && SameBits(center, o.center) && SameBits(size, o.size) && SameBits(radius, o.radius) &&
                SameBits(height, o.height) && axis == o.axis && trigger == o.trigger;
     }
+};
+
+// What a collider's Bullet shape was built from; a change means a rebuild.
+struct ShapeKey {
+    ShapeSettings own;
+    Vec3 scale;
+    bool operator==(const ShapeKey&) const = default;
 };
 
 struct BodyEntry;

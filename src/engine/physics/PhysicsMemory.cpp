@@ -87,6 +87,25 @@ void* Mark(unsigned char* start, std::size_t headerRoom, std::uint32_t sizeClass
     return block;
 }
 
+// A block of the list's size from the heap, counted as held by the pool. Caller holds the lock.
+void* NewPooledBlock(Pool& pool, int sizeClass) {
+    const std::size_t bytes = kHeader + (kSmallest << sizeClass);
+    auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
+    if (!start) return nullptr;
+    ++pool.counts.fromHeap;
+    pool.counts.heldBytes += bytes;
+    return Mark(start, kHeader, static_cast<std::uint32_t>(sizeClass));
+}
+
+// Caller holds the lock.
+void PushFree(Pool& pool, void* block, int sizeClass) {
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = pool.free[sizeClass];
+    pool.free[sizeClass] = freed;
+    ++pool.freeCount[sizeClass];
+    Poison(freed, sizeClass);
+}
+
 void* TakeHook(std::size_t size, int alignment) { return TakeBlock(size, alignment); }
 void GiveHook(void* block) { GiveBlock(block); }
 
@@ -105,12 +124,7 @@ void* TakeBlock(std::size_t size, int alignment) {
             --pool.freeCount[sizeClass];
             return block;
         }
-        const std::size_t bytes = kHeader + (kSmallest << sizeClass);
-        auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
-        if (!start) return nullptr;
-        ++pool.counts.fromHeap;
-        pool.counts.heldBytes += bytes;
-        return Mark(start, kHeader, static_cast<std::uint32_t>(sizeClass));
+        return NewPooledBlock(pool, sizeClass);
     }
     // The header sits just before the block, inside the alignment's room.
     const std::size_t bytes = (align + size + align - 1) / align * align;
@@ -131,37 +145,24 @@ void GiveBlock(void* block) {
     }
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = pool.free[header.sizeClass];
-    pool.free[header.sizeClass] = freed;
-    ++pool.freeCount[header.sizeClass];
-    Poison(freed, static_cast<int>(header.sizeClass));
+    PushFree(pool, block, static_cast<int>(header.sizeClass));
 }
 
 namespace {
 // Caller holds the lock.
 void TopUp(Pool& pool, int sizeClass, std::size_t blocks) {
-    const std::size_t bytes = kHeader + (kSmallest << sizeClass);
     while (pool.freeCount[sizeClass] < blocks) {
-        auto* start = static_cast<unsigned char*>(std::aligned_alloc(kHeader, bytes));
-        if (!start) return;
-        ++pool.counts.fromHeap;
-        pool.counts.heldBytes += bytes;
-        auto* block = static_cast<FreeBlock*>(Mark(start, kHeader, static_cast<std::uint32_t>(sizeClass)));
-        block->next = pool.free[sizeClass];
-        pool.free[sizeClass] = block;
-        ++pool.freeCount[sizeClass];
-        Poison(block, sizeClass);
+        void* block = NewPooledBlock(pool, sizeClass);
+        if (!block) return;
+        PushFree(pool, block, sizeClass);
     }
 }
 }  // namespace
 
 void KeepFreeBlocks(std::size_t size, std::size_t blocks) {
-    const int sizeClass = ClassOf(size);
-    if (sizeClass >= kClasses) return;
-    Pool& pool = ThePool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    TopUp(pool, sizeClass, blocks);
+    BlockNeeds needs;
+    needs.Add(size, blocks);
+    KeepFreeBlocks(needs);
 }
 
 void BlockNeeds::Add(std::size_t size, std::size_t blocks) {

@@ -28,7 +28,6 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
     const Transform& t = object.transform();
     const SceneObject* parent = t.Parent();
     const ObjectId parentId = parent ? parent->Id() : ObjectId{};
-    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool known = slots_[index].self == object.Id() && slots_[index].parent == parentId;
     if (!known) hierarchyChanged_ = true;
     // Untouched since it was last derived, its own values are as they were.
@@ -50,6 +49,7 @@ const Pose& PlacementCache::Derive(const SceneObject& object) {
         return slot.pose;
     }
     ++derived_;
+    const Pose local{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     Pose pose;
     if (parent) {
         const Pose& p = *parentPose;
