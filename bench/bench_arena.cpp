@@ -52,10 +52,15 @@ app::Options ArenaOptions(const BenchDataDir& dir, double seconds) {
 constexpr int kWarmUpFrames = 60;
 constexpr int kWindowFrames = 180;
 
-void StartFreshMatch(app::HeadlessSession& session, const BenchDataDir& dir) {
+// A 125 s bots-only arena match, its log kept quiet.
+void StartMatch(app::HeadlessSession& session, const BenchDataDir& dir) {
     Log().quiet = true;
     std::string error;
     if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+}
+
+void StartFreshMatch(app::HeadlessSession& session, const BenchDataDir& dir) {
+    StartMatch(session, dir);
     for (int f = 0; f < kWarmUpFrames; ++f) session.Frame();
 }
 
@@ -85,6 +90,13 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["props_standing"] = standing / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double Median(std::vector<std::uint64_t> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return static_cast<double>(v[v.size() / 2]);
+}
+double Most(const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); }
 
 int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
     int sum = 0;
@@ -140,21 +152,19 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
             tail = (replaced || smashOrKnockOut || !stepped) ? kind : Tail::None;
         }
     }
-    auto median = [](std::vector<std::uint64_t> v) { return v.empty() ? 0.0 : (std::sort(v.begin(), v.end()), static_cast<double>(v[v.size() / 2])); };
-    auto most = [](const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); };
     state.counters["steady_frames"] = static_cast<double>(steady.size());
-    state.counters["steady_allocations_max"] = most(steady);
+    state.counters["steady_allocations_max"] = Most(steady);
     state.counters["frames_without_allocation"] =
         steady.empty() ? 0.0 : static_cast<double>(std::count(steady.begin(), steady.end(), 0u)) / static_cast<double>(steady.size());
     state.counters["event_frames"] = static_cast<double>(events.size());
-    state.counters["event_allocations_median"] = median(events);
-    state.counters["event_allocations_max"] = most(events);
+    state.counters["event_allocations_median"] = Median(events);
+    state.counters["event_allocations_max"] = Most(events);
     state.counters["smash_knockout_frames"] = static_cast<double>(smashesAndKnockOuts.size());
-    state.counters["smash_knockout_allocations_median"] = median(smashesAndKnockOuts);
-    state.counters["smash_knockout_allocations_max"] = most(smashesAndKnockOuts);
+    state.counters["smash_knockout_allocations_median"] = Median(smashesAndKnockOuts);
+    state.counters["smash_knockout_allocations_max"] = Most(smashesAndKnockOuts);
     state.counters["replacement_frames"] = static_cast<double>(replacements.size());
-    state.counters["replacement_allocations_median"] = median(replacements);
-    state.counters["replacement_allocations_max"] = most(replacements);
+    state.counters["replacement_allocations_median"] = Median(replacements);
+    state.counters["replacement_allocations_max"] = Most(replacements);
     state.counters["bullet_allocations"] = static_cast<double>(bullet);
     state.counters["bullet_requests"] = static_cast<double>(bulletRequests);
     // What the pool holds for Bullet by now, free blocks and blocks in use.
@@ -170,9 +180,7 @@ void BM_ReplacementAllocations(benchmark::State& state) {
     std::vector<std::uint64_t> first, later;
     for (auto _ : state) {
         app::HeadlessSession session;
-        Log().quiet = true;
-        std::string error;
-        if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+        StartMatch(session, dir);
         std::vector<int> replaced(EnemysList::Instance()->enemyMainList.size(), 0);
         std::vector<Ref<EnemyMain>> roster = EnemysList::Instance()->enemyMainList;
         for (long f = 0; f < session.FramesToRun(); ++f) {
@@ -189,14 +197,12 @@ void BM_ReplacementAllocations(benchmark::State& state) {
             (firstTime ? first : later).push_back(bench::AllocationCount() - at);
         }
     }
-    auto median = [](std::vector<std::uint64_t> v) { return v.empty() ? 0.0 : (std::sort(v.begin(), v.end()), static_cast<double>(v[v.size() / 2])); };
-    auto most = [](const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); };
     state.counters["first_replacements"] = static_cast<double>(first.size());
-    state.counters["first_allocations_median"] = median(first);
-    state.counters["first_allocations_max"] = most(first);
+    state.counters["first_allocations_median"] = Median(first);
+    state.counters["first_allocations_max"] = Most(first);
     state.counters["later_replacements"] = static_cast<double>(later.size());
-    state.counters["later_allocations_median"] = median(later);
-    state.counters["later_allocations_max"] = most(later);
+    state.counters["later_allocations_median"] = Median(later);
+    state.counters["later_allocations_max"] = Most(later);
 }
 BENCHMARK(BM_ReplacementAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -206,9 +212,7 @@ void BM_BotsOnlyMatch(benchmark::State& state) {
     BenchDataDir dir;
     for (auto _ : state) {
         app::HeadlessSession session;
-        Log().quiet = true;
-        std::string error;
-        if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+        StartMatch(session, dir);
         for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
     }
     state.counters["match_seconds_per_wall_second"] =
@@ -303,9 +307,7 @@ constexpr int kScaleSceneIndex = 90;
 // A bots-only arena of `riders` riders and `props` props, built after the real arena so the
 // session's set-up (settings, accounts) is the game's own.
 void StartScaleMatch(app::HeadlessSession& session, const BenchDataDir& dir, int riders, int props) {
-    Log().quiet = true;
-    std::string error;
-    if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
+    StartMatch(session, dir);
     Runtime& runtime = session.runtime;
     runtime.RegisterScene(
         kScaleSceneIndex, "ScaleArena",
