@@ -211,7 +211,9 @@ describe("the game in a phone's browser", () => {
   test("the win pop-up offers the match's replay, and ?replay= plays it back to the same end", async () => {
     // A returning player (tutorial done) presses PLAY into an arena whose countdown is three
     // seconds (?tuning=), so the win pop-up comes soon.
-    const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+    // The page's own route serves the short countdown; a service worker, once it controls the
+    // page, would fetch it past the route (and find nothing), so this visit runs without one.
+    const context = await browser.newContext({ ...PHONE, acceptDownloads: true, serviceWorkers: "block" });
     const page = await context.newPage();
     const problems = [];
     page.on("pageerror", (e) => problems.push(e.message));
