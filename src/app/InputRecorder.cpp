@@ -1,5 +1,7 @@
 #include "app/InputRecorder.h"
 
+#include <algorithm>
+
 #include "content/ArenaTuningFile.h"
 #include "app/RunSetup.h"
 #include "engine/Files.h"
@@ -19,14 +21,17 @@ void InputRecorder::Stop() {
 
 void InputRecorder::Start(const Runtime& runtime, int sceneIndex, ScriptPlayer& script, bool botsOnly) {
     replay_ = Replay{};
-    replay_.gameVersion = TILTYARD_VERSION;
+    replay_.gameVersion = RecordingGameVersion();
     replay_.sceneIndex = sceneIndex;
     replay_.sceneName = runtime.SceneName(sceneIndex);
     replay_.seed = SeedInUse();
     replay_.screenWidth = lastWidth_ = runtime.screen.width;
     replay_.screenHeight = lastHeight_ = runtime.screen.height;
     replay_.botsOnly = botsOnly;
-    replay_.settings = SettingsValues();
+    replay_.settings = RecordedSettings(SettingsValues());
+    replay_.stateHashEvery = kStateHashEvery;
+    lastState_.clear();
+    lastTime_ = 0;
     replay_.tuning = content::ArenaTuningValues();
     lastPad_ = GamepadState{};
     recording_ = true;
@@ -84,8 +89,11 @@ void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
         e.down = *pause;
         pending_.push_back(e);
     }
-    // The game time this frame will have, computed as the frame loop does.
-    const double frameTime = Time().time + static_cast<double>(dt * Time().timeScale);
+    // The game time this frame will have, computed as the frame loop does. A paused frame keeps
+    // the time, so what is asked while paused would carry the time a running frame of its own
+    // length would have had: kept from going back, the times stay in order with the frames.
+    lastTime_ = std::max(lastTime_, Time().time + static_cast<double>(dt * Time().timeScale));
+    const double frameTime = lastTime_;
     for (ScriptEvent& e : pending_) {
         e.t = frameTime;
         replay_.events.push_back(std::move(e));
@@ -93,6 +101,20 @@ void InputRecorder::BeforeFrame(const Runtime& runtime, float dt) {
     }
     pending_.clear();
     replay_.frameDeltas.push_back(dt);
+}
+
+void InputRecorder::StateCheck(long frame, const StateHashes& state) {
+    if (!recording_) return;
+    Replay::StateCheck check{frame, {}};
+    std::map<std::string, std::uint32_t> now(state.begin(), state.end());
+    for (const auto& [path, hash] : state) {
+        const auto it = lastState_.find(path);
+        if (it == lastState_.end() || it->second != hash) check.changed.emplace_back(path, hash);
+    }
+    for (const auto& [path, hash] : lastState_)
+        if (!now.count(path)) check.changed.emplace_back(path, std::nullopt);
+    lastState_ = std::move(now);
+    replay_.stateChecks.push_back(std::move(check));
 }
 
 void InputRecorder::SceneLoaded(const Runtime& runtime) {

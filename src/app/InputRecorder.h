@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ public:
     void Start(const Runtime& runtime, int sceneIndex, ScriptPlayer& script, bool botsOnly);
     // Call right before runtime.Frame(dt), after this frame's input has been queued.
     void BeforeFrame(const Runtime& runtime, float dt);
+    // Keeps the state's hashes after `frame` frames: those fields that changed since the last check.
+    void StateCheck(long frame, const StateHashes& state);
     // After every scene load: marks the frame that loaded the last scene with a match.
     void SceneLoaded(const Runtime& runtime);
     // Ends the recording with the run's report and writes the file atomically.
@@ -45,6 +49,8 @@ private:
     std::vector<ScriptEvent> pending_;
     bool recording_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
+    double lastTime_ = 0;
+    std::map<std::string, std::uint32_t> lastState_;
     GamepadState lastPad_;
 };
 

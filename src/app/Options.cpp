@@ -37,7 +37,7 @@ const char* UsageText() {
            "                [--input FILE] [--screen WxH] [--report FILE|-] [--report-objects]\n"
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
            "                [--clean-names FILE] [--verbose] [--version] [--help]\n"
-           "                [--record FILE] [--replay FILE] [--tuning FILE]\n"
+           "                [--record FILE] [--replay FILE] [--replay-speed X] [--tuning FILE]\n"
            "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
 }
 
@@ -64,6 +64,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--clean-names FILE", "filter a name list (one name a line) into filteredNames.json in the data folder, then exit"},
     {"--record FILE", "write a replay of the run (its seed, screen, frame lengths and input) when it ends"},
     {"--replay FILE", "play a recorded run again, in the window or with --headless, and check it ends the same"},
+    {"--replay-speed X", "with --replay in the window: play X times as fast as recorded (0.1 to 16, default 1)"},
     {"--tuning FILE", "a JSON file of arena tuning values (bots, speeds, respawn timer, props, ranges, countdown)"},
     {"--matches N", "with simulate: how many bots-only arena matches to play"},
     {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
@@ -109,6 +110,7 @@ std::string HelpText() {
 const char* VersionText() { return "tiltyard " TILTYARD_VERSION "\n"; }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    bool replaySpeedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& v) {
@@ -200,6 +202,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             (arg == "--record" ? o.recordFile : arg == "--replay" ? o.replayFile : o.tuningFile) = v;
+        } else if (arg == "--replay-speed") {
+            if (!value(v)) return false;
+            double x = 0;
+            if (!ParseNumber(v, x) || !std::isfinite(x) || x < 0.1 || x > 16) {
+                error = "--replay-speed needs a number from 0.1 to 16, not '" + std::string(v) + "'";
+                return false;
+            }
+            o.replaySpeed = x;
+            replaySpeedGiven = true;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
         } else if (arg == "--verbose") {
@@ -225,6 +236,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                     error = std::string("--replay plays the recorded run as it was; it takes no ") + fixed;
                     return false;
                 }
+    }
+    if (replaySpeedGiven && o.replayFile.empty()) {
+        error = "--replay-speed paces a replay; give it with --replay";
+        return false;
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window; it cannot be given with --headless";

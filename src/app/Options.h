@@ -27,6 +27,7 @@ struct Options {
     std::string recordFile;
     std::string replayFile;
     std::string tuningFile;
+    double replaySpeed = 1;  // a window's playback: recorded seconds a second
     bool probeWindow = false;
     bool help = false;
     bool version = false;

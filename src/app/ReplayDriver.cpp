@@ -47,7 +47,39 @@ long ReplayDriver::Frames(long otherwise) const {
     return replay_ ? static_cast<long>(replay_->frameDeltas.size()) : otherwise;
 }
 
+PlaybackClock::Clock::time_point PlaybackClock::FrameEnd(Clock::time_point now, float dt) {
+    // Behind by more than this, the playback starts over from the present.
+    constexpr double kMostBehind = 0.25;
+    const auto at = [this](double played) {
+        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played / speed_));
+    };
+    if (!started_ || at(played_) + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kMostBehind)) < now) {
+        started_ = true;
+        start_ = now;
+        played_ = 0;
+    }
+    played_ += static_cast<double>(dt);
+    return at(played_);
+}
+
+void ReplayDriver::CheckState() {
+    const bool recording = recorder_.Recording();
+    const bool checking = replay_ && divergence_.empty() && nextCheck_ < replay_->stateChecks.size() &&
+                          replay_->stateChecks[nextCheck_].frame == frame_;
+    if (!(recording && frame_ % kStateHashEvery == 0) && !checking) return;
+    const StateHashes state = HashState(ReplayOutcome(BuildReport(runtime_, options_)));
+    if (recording) recorder_.StateCheck(frame_, state);
+    if (!checking) return;
+    for (const auto& [path, hash] : replay_->stateChecks[nextCheck_++].changed) {
+        if (hash) recordedState_[path] = *hash;
+        else recordedState_.erase(path);
+    }
+    const std::string field = FirstDifferentField(recordedState_, state);
+    if (!field.empty()) divergence_ = field + " at frame " + std::to_string(frame_);
+}
+
 float ReplayDriver::BeforeFrame(float dt) {
+    if (frame_ > 0) CheckState();
     if (replay_) {
         if (frame_ < static_cast<long>(replay_->frameDeltas.size())) dt = replay_->frameDeltas[static_cast<std::size_t>(frame_)];
         while (nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frame_) ++nextResize_;
@@ -75,7 +107,10 @@ int ReplayDriver::Finish(const Options& options) {
             code = 1;
         }
     }
-    if (replay_ && !replay_->outcome.is_null() && frame_ >= static_cast<long>(replay_->frameDeltas.size())) {
+    if (replay_ && !divergence_.empty()) {
+        std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in %s)\n", divergence_.c_str());
+        code = 1;
+    } else if (replay_ && !replay_->outcome.is_null() && frame_ >= static_cast<long>(replay_->frameDeltas.size())) {
         const std::string differs = FirstDifference(replay_->outcome, ReplayOutcome(BuildReport(runtime_, options)));
         if (!differs.empty()) {
             std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in '%s')\n", differs.c_str());

@@ -1,6 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
@@ -15,6 +19,23 @@ namespace tiltyard::app {
 
 // The screen size a replay was recorded at, for opening its window; false when unreadable.
 bool ReplayScreen(const std::string& path, int& width, int& height);
+
+// Paces a window's playback by the recorded frame lengths: `speed` recorded seconds a second.
+// A playback that falls behind (a slow machine, a dragged window) goes on from where it is
+// rather than racing to catch up.
+class PlaybackClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit PlaybackClock(double speed) : speed_(speed > 0 ? speed : 1) {}
+    // When a frame of `dt` recorded seconds that starts `now` should end.
+    Clock::time_point FrameEnd(Clock::time_point now, float dt);
+
+private:
+    double speed_;
+    bool started_ = false;
+    Clock::time_point start_;
+    double played_ = 0;  // recorded seconds since start_
+};
 
 // A live front end's side of replays (window, page): records the run with --record, or plays a
 // --replay back with the recorded frame lengths, screens and input instead of the live ones.
@@ -35,6 +56,9 @@ public:
     // Before each frame, instead of script.BeforeFrame: queues the frame's scripted or recorded
     // input, records it, and returns the frame length to run (the recorded one when replaying).
     float BeforeFrame(float dt);
+    // While replaying: the first frame and field in which the run parted from the recording's
+    // state hashes ("riders[3].scores at frame 6120"); empty while they agree.
+    const std::string& Divergence() const { return divergence_; }
     // At the end of the run: writes the recording, or checks that the replay ended as recorded.
     // Returns the exit code (0, or 1 with a line on stderr).
     int Finish(const Options& options);
@@ -52,8 +76,12 @@ private:
     Runtime& runtime_;
     ScriptPlayer& script_;
     InputRecorder recorder_;
+    void CheckState();
     long frame_ = 0;
     std::size_t nextResize_ = 0;
+    std::size_t nextCheck_ = 0;
+    std::map<std::string, std::uint32_t> recordedState_;
+    std::string divergence_;
 };
 
 }  // namespace tiltyard::app

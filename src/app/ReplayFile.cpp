@@ -1,10 +1,15 @@
 #include "app/ReplayFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
+#include "app/BuildId.h"
 #include "app/RunSetup.h"
 #include "content/ArenaTuningFile.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -14,6 +19,11 @@ namespace {
 constexpr const char* kFormatName = "tiltyard-replay";
 // Two days of frames at 60 a second: more is a damaged (or hostile) file, not a match.
 constexpr std::size_t kMostFrames = 10'000'000;
+// Far above any real recording (an hour of window frames is a few megabytes), far below what
+// would exhaust memory.
+constexpr std::size_t kLargestReplay = 256u << 20;
+// A replay's deepest part is an event's pad or a report's rider; this leaves room to spare.
+constexpr int kDeepestNesting = 64;
 
 class MemorySettings final : public SettingsBackend {
 public:
@@ -37,7 +47,145 @@ bool Fail(std::string& error, const std::string& why) {
     error = "the replay " + why;
     return false;
 }
+
+// A replay's own texts reach the terminal: no control characters, one line, cut short.
+std::string Printable(const std::string& text, std::size_t maxLength = 80) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (out.size() >= maxLength) {
+            out += "...";
+            break;
+        }
+        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    return out;
+}
+
+// A whole number in lo..hi at `value`, else a reason naming `what`.
+bool Whole(const nlohmann::json& value, long long lo, long long hi, const std::string& what, long long& out, std::string& error) {
+    const auto v = JsonWholeNumber(value, lo, hi);
+    if (!v) {
+        error = what + ": needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+                Printable(value.dump(), 40);
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
+std::uint64_t Fnv1a(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string Hex(std::uint64_t v, int digits) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 15];
+    return out;
+}
+
+std::optional<std::uint32_t> ParseHash(const nlohmann::json& v) {
+    if (!v.is_string()) return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() != 8) return std::nullopt;
+    std::uint32_t h = 0;
+    for (const char c : s) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return std::nullopt;
+        h = h << 4 | static_cast<std::uint32_t>(d);
+    }
+    return h;
+}
+
+// The sounds of a report as their count and a hash: the list is most of a recording, and a
+// replay needs only to know that it heard the same.
+nlohmann::json SoundsDigest(const nlohmann::json& sounds) {
+    return {{"count", sounds.size()}, {"hash", Hex(Fnv1a(sounds.dump()), 16)}};
+}
+
+void HashInto(const nlohmann::json& value, const std::string& path, int depth, StateHashes& out) {
+    // Down to a rider's own fields ("riders[3].scores"); what is below them is hashed whole.
+    constexpr int kDeepest = 3;
+    if (depth < kDeepest && value.is_object() && !value.empty()) {
+        for (const auto& [key, v] : value.items()) HashInto(v, path.empty() ? key : path + "." + key, depth + 1, out);
+        return;
+    }
+    if (depth < kDeepest && value.is_array() && !value.empty() && value.front().is_structured()) {
+        for (std::size_t i = 0; i < value.size(); ++i) HashInto(value[i], path + "[" + std::to_string(i) + "]", depth + 1, out);
+        return;
+    }
+    out.emplace_back(path, static_cast<std::uint32_t>(Fnv1a(value.dump()) >> 32));
+}
+
+// Fields that only present the match: a divergence shows in them too, but later in the cause.
+bool Presentation(const std::string& path) {
+    for (const char* key : {"camera", "indicators", "popups", "sounds", "timerText", "time", "frame"}) {
+        const std::size_t n = std::char_traits<char>::length(key);
+        if (path.compare(0, n, key) == 0 && (path.size() == n || path[n] == '.' || path[n] == '[')) return true;
+    }
+    return false;
+}
+
+bool ParseStateChecks(const nlohmann::json& j, Replay& r, std::string& error) {
+    const auto it = j.find("stateHashes");
+    if (it == j.end()) return true;
+    const auto& block = *it;
+    const auto every = block.is_object() && block.contains("every") ? JsonWholeNumber(block["every"], 1, 1'000'000) : std::nullopt;
+    const auto checks = block.is_object() ? block.find("checks") : block.end();
+    if (!every || checks == block.end() || !checks->is_array()) return Fail(error, "has damaged state hashes");
+    r.stateHashEvery = static_cast<int>(*every);
+    long last = 0;
+    for (const auto& check : *checks) {
+        const auto frame = check.is_array() && check.size() == 2 && check[1].is_object()
+                               ? JsonWholeNumber(check[0], last + 1, static_cast<long long>(r.frameDeltas.size()))
+                               : std::nullopt;
+        if (!frame) return Fail(error, "has damaged state hashes (at check " + std::to_string(r.stateChecks.size()) + ")");
+        Replay::StateCheck c{static_cast<long>(*frame), {}};
+        for (const auto& [path, hash] : check[1].items()) {
+            const auto h = ParseHash(hash);
+            if (!hash.is_null() && !h) return Fail(error, "has damaged state hashes (at frame " + std::to_string(*frame) + ")");
+            c.changed.emplace_back(path, h);
+        }
+        last = c.frame;
+        r.stateChecks.push_back(std::move(c));
+    }
+    return true;
+}
 }  // namespace
+
+StateHashes HashState(const nlohmann::json& state) {
+    StateHashes out;
+    HashInto(state, "", 0, out);
+    return out;
+}
+
+std::string FirstDifferentField(const std::map<std::string, std::uint32_t>& recorded, const StateHashes& replayed) {
+    std::vector<std::string> differ;
+    std::map<std::string, std::uint32_t, std::less<>> seen;
+    for (const auto& [path, hash] : replayed) {
+        seen.emplace(path, hash);
+        const auto it = recorded.find(path);
+        if (it == recorded.end() || it->second != hash) differ.push_back(path);
+    }
+    for (const auto& [path, hash] : recorded)
+        if (!seen.count(path)) differ.push_back(path);
+    std::stable_partition(differ.begin(), differ.end(), [](const std::string& p) { return !Presentation(p); });
+    return differ.empty() ? std::string() : differ.front();
+}
+
+std::string RecordingGameVersion() { return std::string(TILTYARD_VERSION) + " (" + BuildId() + ")"; }
+
+nlohmann::json RecordedSettings(const nlohmann::json& values) {
+    // The name and the tutorial's progress steer play; sound, music and palette its presentation.
+    static const char* const kKept[] = {"PlayerName", "tutorial", "Sound", "Music", "Palette"};
+    nlohmann::json kept = nlohmann::json::object();
+    if (!values.is_object()) return kept;
+    for (const char* key : kKept)
+        if (const auto it = values.find(key); it != values.end() && (it->is_string() || it->is_number_integer())) kept[key] = *it;
+    return kept;
+}
 
 std::string ReplayText(const Replay& r) {
     nlohmann::json deltas = nlohmann::json::array();
@@ -70,80 +218,118 @@ std::string ReplayText(const Replay& r) {
                         {"events", std::move(events)},
                         {"lastMatchFrame", r.lastMatchFrame},
                         {"outcome", r.outcome}};
+    if (r.stateHashEvery > 0) {
+        nlohmann::json checks = nlohmann::json::array();
+        for (const Replay::StateCheck& c : r.stateChecks) {
+            nlohmann::json changed = nlohmann::json::object();
+            for (const auto& [path, hash] : c.changed) changed[path] = hash ? nlohmann::json(Hex(*hash, 8)) : nlohmann::json();
+            checks.push_back({c.frame, std::move(changed)});
+        }
+        j["stateHashes"] = {{"every", r.stateHashEvery}, {"checks", std::move(checks)}};
+    }
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return Fail(error, "is not valid JSON");
-    if (j.value("format", std::string()) != kFormatName) return Fail(error, "is not a Tiltyard replay file");
+    std::string why;
+    const auto parsed = ParseBoundedJson(text, kDeepestNesting, &why);
+    if (!parsed) return Fail(error, why == "not valid JSON" ? "is not valid JSON" : "is not valid JSON (" + why + ")");
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object()) return Fail(error, "is not valid JSON (not an object)");
+    const auto format = j.find("format");
+    if (format == j.end() || !format->is_string() || *format != kFormatName) return Fail(error, "is not a Tiltyard replay file");
     const auto version = j.find("formatVersion");
     if (version == j.end() || !version->is_number_integer()) return Fail(error, "names no format version");
-    if (version->get<long long>() != Replay::kFormatVersion)
-        return Fail(error, "has format version " + version->dump() + "; this game plays version " +
+    if (!JsonWholeNumber(*version, Replay::kFormatVersion, Replay::kFormatVersion))
+        return Fail(error, "has format version " + Printable(version->dump(), 20) + "; this game plays version " +
                                std::to_string(Replay::kFormatVersion));
-    try {
-        r = Replay{};
-        r.gameVersion = j.at("gameVersion").get<std::string>();
-        r.sceneIndex = j.at("scene").at("index").get<int>();
-        r.sceneName = j.at("scene").at("name").get<std::string>();
-        r.seed = j.at("seed").get<std::uint64_t>();
-        const auto& screen = j.at("screen");
-        if (!screen.is_array() || screen.size() != 2) return Fail(error, "has a damaged screen size");
-        r.screenWidth = screen[0].get<int>();
-        r.screenHeight = screen[1].get<int>();
-        if (r.screenWidth < 16 || r.screenHeight < 16 || r.screenWidth > 16384 || r.screenHeight > 16384)
-            return Fail(error, "has a damaged screen size");
-        r.botsOnly = j.at("botsOnly").get<bool>();
-        r.settings = j.at("settings");
-        if (!r.settings.is_object()) return Fail(error, "has damaged settings");
-        r.tuning = j.value("tuning", nlohmann::json());
-        for (const auto& run : j.at("frameDeltas")) {
-            const auto count = run.at(0).get<std::size_t>();
-            const float dt = run.at(1).get<float>();
-            if (!std::isfinite(dt) || dt <= 0 || dt > 1 || count > kMostFrames - r.frameDeltas.size())
-                return Fail(error, "has damaged frame lengths");
-            r.frameDeltas.insert(r.frameDeltas.end(), count, dt);
-        }
-        if (r.frameDeltas.size() != j.at("frames").get<std::size_t>()) return Fail(error, "is cut short: frames are missing");
-        for (const auto& s : j.at("resizes")) {
-            Replay::Resize resize{s.at(0).get<long>(), s.at(1).get<int>(), s.at(2).get<int>()};
-            if (resize.width < 16 || resize.height < 16 || resize.width > 16384 || resize.height > 16384)
-                return Fail(error, "has a damaged screen size");
-            r.resizes.push_back(resize);
-        }
-        std::string why;
-        const auto& events = j.at("events");
-        if (!ParseInputScriptJson(events, r.events, why)) return Fail(error, "has damaged input (" + why + ")");
-        double lastTime = 0;
-        long lastFrame = 0;
-        for (const auto& e : events) {
-            const long frame = e.at("frame").get<long>();
-            const double t = e.at("t").get<double>();
-            if (frame < lastFrame || t < lastTime || frame >= static_cast<long>(r.frameDeltas.size()))
-                return Fail(error, "has damaged input (events out of order)");
-            lastFrame = frame;
-            lastTime = t;
-            r.eventFrames.push_back(frame);
-        }
-        r.lastMatchFrame = j.value("lastMatchFrame", 0L);
-        if (r.lastMatchFrame < 0 || r.lastMatchFrame > static_cast<long>(r.frameDeltas.size()))
-            return Fail(error, "has a damaged match start");
-        r.outcome = j.value("outcome", nlohmann::json());
-    } catch (const nlohmann::json::exception&) {
-        return Fail(error, "is damaged: a field is missing or has the wrong type");
+    r = Replay{};
+    auto damaged = [&](const std::string& field) { return Fail(error, "is damaged: a field is missing or has the wrong type (" + field + ")"); };
+    const JsonField top{j, &why};
+    if (!top.String("gameVersion", 200, r.gameVersion, true)) return damaged(why);
+    const auto scene = j.find("scene");
+    if (scene == j.end() || !scene->is_object()) return damaged("scene: missing");
+    const JsonField sceneField{*scene, &why};
+    if (!sceneField.Int("index", 0, 1'000'000, r.sceneIndex, true) || !sceneField.String("name", 200, r.sceneName, true))
+        return damaged("scene." + why);
+    if (!top.Unsigned("seed", r.seed, true)) return damaged(why);
+    const auto screen = j.find("screen");
+    long long width = 0, height = 0;
+    if (screen == j.end() || !screen->is_array() || screen->size() != 2 || !Whole((*screen)[0], 16, 16384, "screen[0]", width, why) ||
+        !Whole((*screen)[1], 16, 16384, "screen[1]", height, why))
+        return Fail(error, "has a damaged screen size");
+    r.screenWidth = static_cast<int>(width);
+    r.screenHeight = static_cast<int>(height);
+    if (!top.Bool("botsOnly", r.botsOnly, true)) return damaged(why);
+    const auto settings = j.find("settings");
+    if (settings == j.end() || !settings->is_object()) return Fail(error, "has damaged settings");
+    r.settings = RecordedSettings(*settings);
+    r.tuning = j.value("tuning", nlohmann::json());
+    if (!r.tuning.is_null() && !r.tuning.is_object()) return Fail(error, "has damaged tuning (not an object)");
+
+    const auto deltas = j.find("frameDeltas");
+    if (deltas == j.end() || !deltas->is_array()) return damaged("frameDeltas: missing");
+    for (const auto& run : *deltas) {
+        long long count = 0;
+        const bool shaped = run.is_array() && run.size() == 2 && run[1].is_number();
+        const double dt = shaped ? run[1].get<double>() : 0;
+        if (!shaped || !Whole(run[0], 0, static_cast<long long>(kMostFrames - r.frameDeltas.size()), "count", count, why) ||
+            !std::isfinite(dt) || dt <= 0 || dt > 1)
+            return Fail(error, "has damaged frame lengths (at frame " + std::to_string(r.frameDeltas.size()) + ")");
+        r.frameDeltas.insert(r.frameDeltas.end(), static_cast<std::size_t>(count), static_cast<float>(dt));
     }
-    return true;
+    const long frames = static_cast<long>(r.frameDeltas.size());
+    long long stated = 0;
+    if (!top.Int("frames", 0, static_cast<long long>(kMostFrames), stated, true)) return damaged(why);
+    if (stated != frames) return Fail(error, "is cut short: frames are missing");
+
+    const auto resizes = j.find("resizes");
+    if (resizes == j.end() || !resizes->is_array()) return damaged("resizes: missing");
+    long lastResize = 0;
+    for (const auto& s : *resizes) {
+        long long frame = 0, w = 0, h = 0;
+        if (!s.is_array() || s.size() != 3 || !Whole(s[0], lastResize, frames, "frame", frame, why) || !Whole(s[1], 16, 16384, "width", w, why) ||
+            !Whole(s[2], 16, 16384, "height", h, why))
+            return Fail(error, "has a damaged screen size (resize " + std::to_string(r.resizes.size()) + (why.empty() ? "" : ": " + why) + ")");
+        lastResize = static_cast<long>(frame);
+        r.resizes.push_back({static_cast<long>(frame), static_cast<int>(w), static_cast<int>(h)});
+    }
+
+    const auto events = j.find("events");
+    if (events == j.end()) return damaged("events: missing");
+    if (!ParseInputScriptJson(*events, r.events, why)) return Fail(error, "has damaged input (" + Printable(why, 200) + ")");
+    // Order is judged by frame: game time stands still while paused, so a resume may carry the
+    // time of the pause it ends (or, in older recordings, an earlier one).
+    long lastFrame = 0;
+    for (const auto& e : *events) {
+        const auto frame = e.contains("frame") ? JsonWholeNumber(e["frame"], 0, frames - 1) : std::nullopt;
+        if (!frame) return Fail(error, "has damaged input (an event's frame is missing or outside the recording)");
+        if (*frame < lastFrame) return Fail(error, "has damaged input (events out of order)");
+        lastFrame = static_cast<long>(*frame);
+        r.eventFrames.push_back(lastFrame);
+    }
+    long long lastMatch = 0;
+    if (!top.Int("lastMatchFrame", 0, frames, lastMatch)) return Fail(error, "has a damaged match start");
+    r.lastMatchFrame = static_cast<long>(lastMatch);
+
+    const auto outcome = j.find("outcome");
+    if (outcome == j.end() || !outcome->is_object())
+        return Fail(error, "has no outcome to check the run against (the recording was not finished)");
+    r.outcome = *outcome;
+    // Older recordings keep the list of sounds itself.
+    if (const auto sounds = r.outcome.find("sounds"); sounds != r.outcome.end() && sounds->is_array()) *sounds = SoundsDigest(*sounds);
+    return ParseStateChecks(j, r, error);
 }
 
 bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
-    const auto text = ReadTextFile(path);
+    std::string why;
+    const auto text = ReadBoundedText(path, kLargestReplay, &why);
     if (!text) {
-        error = "cannot read the replay '" + path + "'";
+        error = "cannot read the replay '" + Printable(path, 200) + "': " + why;
         return false;
     }
     if (!ParseReplay(*text, out, error)) {
-        error += " ('" + path + "')";
+        error += " ('" + Printable(path, 200) + "')";
         return false;
     }
     return true;
@@ -158,33 +344,35 @@ std::vector<ScriptEvent> EventsByFrame(const Replay& r) {
 nlohmann::json ReplayOutcome(nlohmann::json report) {
     report.erase("log");
     report.erase("objects");
+    if (const auto sounds = report.find("sounds"); sounds != report.end() && sounds->is_array()) *sounds = SoundsDigest(*sounds);
     return report;
 }
 
 std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json& replayed) {
     if (!recorded.is_object() || !replayed.is_object()) return recorded == replayed ? "" : "report";
-    for (const auto& [key, value] : recorded.items()) {
-        const auto it = replayed.find(key);
-        if (it == replayed.end() || *it != value) return key;
-    }
-    for (const auto& [key, value] : replayed.items())
-        if (!recorded.contains(key)) return key;
-    return "";
+    std::map<std::string, std::uint32_t> hashes;
+    for (auto& [path, hash] : HashState(recorded)) hashes.emplace(std::move(path), hash);
+    return FirstDifferentField(hashes, HashState(replayed));
 }
 
 bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup, std::string& error) {
     auto replay = std::make_shared<Replay>();
     if (!ReadReplayFile(path, *replay, error)) return false;
     if (!runtime.HasScene(replay->sceneIndex) || runtime.SceneName(replay->sceneIndex) != replay->sceneName) {
-        error = "the replay '" + path + "' is of a scene this game does not have ('" + replay->sceneName + "')";
+        error = "the replay '" + Printable(path, 200) + "' is of a scene this game does not have ('" + Printable(replay->sceneName) + "')";
         return false;
     }
     if (!replay->tuning.is_null() && !content::UseArenaTuning(replay->tuning, error)) {
-        error = "the replay '" + path + "' has damaged tuning: " + error;
+        error = "the replay '" + Printable(path, 200) + "' has damaged tuning: " + Printable(error, 200);
         return false;
     }
-    if (replay->gameVersion != TILTYARD_VERSION)
-        LogLine("Replay: recorded by tiltyard " + replay->gameVersion + ", played by " TILTYARD_VERSION "; it may end differently");
+    if (replay->gameVersion != RecordingGameVersion()) {
+        const std::string line = "this replay was recorded by tiltyard " + Printable(replay->gameVersion) + ", not by this build (" +
+                                 RecordingGameVersion() + "); it may end differently";
+        // On stderr even when the log is kept quiet (a report on standard output).
+        if (Log().quiet) std::fprintf(stderr, "tiltyard: %s\n", line.c_str());
+        LogLine("Replay: " + line);
+    }
     setup.sceneIndex = replay->sceneIndex;
     setup.inputEvents = EventsByFrame(*replay);
     setup.replay = std::move(replay);

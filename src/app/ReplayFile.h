@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,21 +47,49 @@ struct Replay {
     // comes before it a viewer may skip through undrawn.
     long lastMatchFrame = 0;
     nlohmann::json outcome;
+    // Every `stateHashEvery` frames the state (as the outcome reports it) is kept as one short hash
+    // a field, only those that changed since the check before (a null: the field went away). A
+    // replay compares them as it plays, so a divergence is named by its first frame and field.
+    int stateHashEvery = 0;  // 0: none kept (older files)
+    struct StateCheck {
+        long frame;  // the frames run before it
+        std::vector<std::pair<std::string, std::optional<std::uint32_t>>> changed;
+    };
+    std::vector<StateCheck> stateChecks;
 };
+
+// How often a recording keeps its state's hashes: once a second at the usual frame rate.
+inline constexpr int kStateHashEvery = 60;
+
+// One hash a field of a state, by path ("riders[3].scores"), in the state's own order.
+using StateHashes = std::vector<std::pair<std::string, std::uint32_t>>;
+StateHashes HashState(const nlohmann::json& state);
+// The first field in which a recorded state (its checks applied in turn) and a replayed one
+// differ, the match's own fields before what only presents it (camera, pop-ups, sounds);
+// empty when they agree.
+std::string FirstDifferentField(const std::map<std::string, std::uint32_t>& recorded, const StateHashes& replayed);
+
+// The build a recording names: the version, then the build id.
+std::string RecordingGameVersion();
+
+// The settings a recording keeps: those that change play or how it is presented, never keys or
+// entries the game does not know.
+nlohmann::json RecordedSettings(const nlohmann::json& values);
 
 // The events for a ScriptPlayer whose BeforeFrame is given the 0-based frame number.
 std::vector<ScriptEvent> EventsByFrame(const Replay& replay);
 
 // The file's JSON: frame lengths run-length coded as [[count, seconds], ...].
 std::string ReplayText(const Replay& replay);
-// False with a one-line reason for a damaged file or one of another format version.
+// False with a one-line reason for a damaged file or one of another format version. Every
+// number is checked for its type and range before it is used; nothing is thrown.
 bool ParseReplay(const std::string& text, Replay& out, std::string& error);
 bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
 
 // A report without what may differ between two faithful runs of one match (the log, which
-// names the front end's own lines).
+// names the front end's own lines, and the objects), its sounds kept as their count and a hash.
 nlohmann::json ReplayOutcome(nlohmann::json report);
-// The first top-level field in which two outcomes differ; empty when they agree.
+// The first field in which two outcomes differ (as FirstDifferentField); empty when they agree.
 std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json& replayed);
 
 // Reads the replay into the run's setup (scene, input, tuning); false with a one-line reason.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
@@ -155,6 +156,7 @@ int RunWindowed(const Options& options) {
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
+    PlaybackClock pace(options.replaySpeed);
     for (long f = 0; !closing && !window.CloseRequested() && (frames < 0 || f < frames); ++f) {
         window.PollEvents();
         runtime.screen = {width, height};
@@ -164,15 +166,19 @@ int RunWindowed(const Options& options) {
             dt = std::min(kMaxFrameDelta, std::chrono::duration<float>(now - previous).count());
         previous = now;
         if (dt <= 0) dt = kHeadlessFrameDelta;
-        window.SetFrameCap(recording ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
+        // A replay keeps its own pace: the recorded frame lengths, at --replay-speed.
+        const bool paced = tape.Replaying() && !recording;
+        window.SetFrameCap(recording || paced ? 0 : (Time().targetFrameRate > 0 ? Time().targetFrameRate : 60));
         lastFrame = frames >= 0 && f == frames - 1;
         if (tape.TakesLiveInput()) BeforeWindowFrame(window, away, input.keyboard, runtime);
         dt = tape.BeforeFrame(dt);
+        const auto frameEnd = pace.FrameEnd(now, dt);
         runtime.Frame(dt);
         if (Input().KeyPressed(Key::M) && !TextFieldFocused(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();
+        if (paced) std::this_thread::sleep_until(frameEnd);
     }
     int code = tape.Finish(options);
     if (const int written = WriteReport(runtime, options)) code = written;

@@ -3,6 +3,8 @@
 // a replay leaves the stored settings alone and says so when it ends differently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/ReplayDriver.h"
 #include "app/Report.h"
@@ -82,7 +85,8 @@ TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const json file = ReadJson(replay);
     ASSERT_TRUE(file.is_object());
-    EXPECT_EQ(file["gameVersion"], TILTYARD_VERSION);
+    EXPECT_EQ(file["gameVersion"].get<std::string>().rfind(TILTYARD_VERSION " (" + BuildCommit() + "/", 0), 0u)
+        << "the version and the build: " << file["gameVersion"];
     EXPECT_EQ(file["screen"], json({540, 960}));
     EXPECT_GT(file["outcome"]["knockOuts"]["count"].get<int>(), 0) << "a match with knock-outs to reproduce";
 
@@ -90,7 +94,10 @@ TEST(ReplayRun, AScriptedWindowedMatchReplaysHeadlessToTheSameReport) {
                                             dir.path.string()},
                                            dir.path);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    ExpectSameMatch(file["outcome"], ReadJson(dir.File("report.json")));
+    EXPECT_EQ(replayed.err.find("not by this build"), std::string::npos) << replayed.err;
+    json report = ReadJson(dir.File("report.json"));
+    ExpectSameMatch(file["outcome"], report);
+    EXPECT_EQ(file["outcome"]["sounds"]["count"], report["sounds"].size()) << "the outcome keeps the sounds as a count and a hash";
 }
 
 // The window's frames vary in length; a recording keeps each one, and the replay runs them again.
@@ -215,4 +222,134 @@ TEST(ReplayRun, ARecordingMarksTheFrameThatLoadedTheLastMatch) {
     EXPECT_EQ(file["lastMatchFrame"], 30);
     run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// Escape pauses and resumes; game time stands still meanwhile while the window's frames vary in
+// length, and the recording plays back to the same match.
+TEST(ReplayRun, AWindowMatchPausedAndResumedWithEscapeReplays) {
+    test::TempDataDir dir;
+    Options options;
+    options.scene = "2";
+    options.seed = 3;
+    options.dataDir = dir.path.string();
+    options.recordFile = dir.File("paused.json");
+    const json recorded = RecordInProcess(options, 600, [](int f, Runtime&) {
+        if (f == 40) Input().QueuePointer(0, 540, 500);
+        if (f == 120) Input().QueuePointer(2, 600, 420);
+        for (const int press : {200, 330}) {
+            if (f == press) Input().QueueKey(Key::Escape, true);
+            if (f == press + 2) Input().QueueKey(Key::Escape, false);
+        }
+        const float lengths[] = {1 / 60.0f, 1 / 30.0f, 1 / 90.0f, 1 / 45.0f};
+        return lengths[f % 4];
+    });
+    const json file = ReadJson(options.recordFile);
+    int pauses = 0;
+    double lastT = 0;
+    for (const json& e : file["events"]) {
+        pauses += e.contains("pause");
+        EXPECT_GE(e["t"].get<double>(), lastT) << e.dump();
+        lastT = e["t"].get<double>();
+    }
+    EXPECT_EQ(pauses, 2) << "a pause and a resume";
+    EXPECT_FALSE(recorded["paused"].get<bool>());
+    ExpectSameMatch(recorded, ReplayHeadless(options.recordFile, dir));
+}
+
+// A recording keeps its state's hashes once a second; input moved by hand makes the replay part
+// from them, and the message names the first frame and field that differ.
+TEST(ReplayRun, AMovedInputEventIsNamedByFrameAndField) {
+    test::TempDataDir dir;
+    const std::string replay = dir.File("moved.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--screen", "540x960", "--seconds", "4", "--input",
+                                 (kScripts / "window_match.json").string(), "--record", replay, "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json file = ReadJson(replay);
+    ASSERT_EQ(file["stateHashes"]["every"], 60);
+    ASSERT_EQ(file["stateHashes"]["checks"].size(), 3u) << "after frames 60, 120 and 180 of 240";
+    // The hands come 45 frames late: by frame 60 the rider has not yet turned.
+    ASSERT_EQ(file["events"][0]["pointer"], "down");
+    ASSERT_LT(file["events"][0]["frame"].get<int>(), 60);
+    json moved = json::array();
+    for (json e : file["events"]) {
+        e["frame"] = e["frame"].get<int>() + 45;
+        if (e["frame"].get<int>() < file["frames"].get<int>()) moved.push_back(e);
+    }
+    file["events"] = moved;
+    std::ofstream(replay) << file.dump();
+
+    run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string line = test::LastLine(run.err);
+    EXPECT_NE(line.find("at frame 60"), std::string::npos) << line;
+    EXPECT_NE(line.find("riders[0]."), std::string::npos) << "the player's rider, not the camera that follows it: " << line;
+}
+
+// A recording of an older build, with the sounds listed in its outcome and no state hashes, still
+// plays, after one line saying whose it is.
+TEST(ReplayRun, AnOlderRecordingStillPlaysAndSaysItIsOfAnotherBuild) {
+    test::TempDataDir dir;
+    const std::string replay = dir.File("old.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "5", "--bots-only", "--record", replay, "--report",
+                                 dir.File("report.json"), "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json file = ReadJson(replay);
+    const json report = ReadJson(dir.File("report.json"));
+    ASSERT_GT(report["sounds"].size(), 0u);
+    file["outcome"]["sounds"] = report["sounds"];
+    file.erase("stateHashes");
+    file["gameVersion"] = "1.0.0";
+    std::ofstream(replay) << file.dump();
+
+    for (const char* report : {"", "-"}) {
+        std::vector<std::string> args = {"--headless", "--replay", replay, "--data-dir", dir.path.string()};
+        if (*report) args.insert(args.end(), {"--report", report});
+        run = test::RunProgram(args, dir.path);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto says = run.err.find("this replay was recorded by tiltyard 1.0.0, not by this build");
+        EXPECT_NE(says, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.find('\n', says)) << "one line, before the match plays: " << run.err;
+    }
+}
+
+// The window plays a replay at the recorded frame lengths, faster or slower with --replay-speed.
+TEST(ReplayRun, AWindowReplayKeepsTheRecordedPace) {
+    PlaybackClock clock(2);
+    const auto t0 = PlaybackClock::Clock::now();
+    const auto s = [](double seconds) {
+        return std::chrono::duration_cast<PlaybackClock::Clock::duration>(std::chrono::duration<double>(seconds));
+    };
+    EXPECT_EQ(clock.FrameEnd(t0, 0.1f) - t0, s(0.1f / 2.0));
+    EXPECT_EQ(clock.FrameEnd(t0 + s(0.01), 0.1f) - t0, s(0.2f / 2.0)) << "the pace runs on from the first frame";
+    const auto late = t0 + s(3);
+    EXPECT_EQ(clock.FrameEnd(late, 0.1f) - late, s(0.1f / 2.0)) << "fallen far behind, it goes on from the present";
+
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    test::TempDataDir dir;
+    const std::string replay = dir.File("paced.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--screen", "270x480", "--seconds", "2", "--bots-only", "--record",
+                                 replay, "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto start = std::chrono::steady_clock::now();
+    run = test::RunProgram({"--replay", replay, "--replay-speed", "2", "--data-dir", dir.path.string()}, dir.path);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GE(took, 0.95) << "2 s of play at twice the speed lasts at least a second";
+}
+
+TEST(ReplayRun, AReplaySpeedOutsideItsRangeOrWithoutAReplayIsRefused) {
+    test::TempDataDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--replay", "r.json", "--replay-speed", "0"},    {"--replay", "r.json", "--replay-speed", "-1"},
+        {"--replay", "r.json", "--replay-speed", "fast"}, {"--replay", "r.json", "--replay-speed", "17"},
+        {"--replay", "r.json", "--replay-speed", "nan"},  {"--headless", "--replay-speed", "2"},
+    };
+    for (const auto& args : cases) {
+        const auto run = test::RunProgram(args, dir.path);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_NE(run.err.find("--replay-speed"), std::string::npos) << run.err;
+    }
 }
