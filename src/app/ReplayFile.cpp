@@ -183,7 +183,7 @@ nlohmann::json RecordedSettings(const nlohmann::json& values) {
     nlohmann::json kept = nlohmann::json::object();
     if (!values.is_object()) return kept;
     for (const char* key : kKept)
-        if (const auto it = values.find(key); it != values.end() && (it->is_string() || it->is_number_integer())) kept[key] = *it;
+        if (const auto it = values.find(key); it != values.end()) kept[key] = *it;
     return kept;
 }
 
@@ -264,6 +264,11 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
     const auto settings = j.find("settings");
     if (settings == j.end() || !settings->is_object()) return Fail(error, "has damaged settings");
     r.settings = RecordedSettings(*settings);
+    // Of the wrong type, the store would start empty and the run would differ unannounced.
+    for (const auto& [key, value] : r.settings.items()) {
+        const bool fits = key == "PlayerName" ? value.is_string() : JsonWholeNumber(value, INT32_MIN, INT32_MAX).has_value();
+        if (!fits) return Fail(error, "has damaged settings (" + key + ": " + Printable(value.dump(), 40) + ")");
+    }
     r.tuning = j.value("tuning", nlohmann::json());
     if (!r.tuning.is_null() && !r.tuning.is_object()) return Fail(error, "has damaged tuning (not an object)");
 

@@ -106,6 +106,8 @@ TEST(ReplayFile, DamagedFilesAndOtherVersionsAreRefusedInOneLine) {
         {"a resize to a huge screen", edited([](json& j) { j["resizes"][0][2] = 1e300; }), "screen size"},
         {"a resize of the wrong shape", edited([](json& j) { j["resizes"][0] = "600x1000"; }), "screen size"},
         {"resizes out of order", edited([](json& j) { j["resizes"] = json::parse("[[3,600,1000],[1,700,1000]]"); }), "screen size"},
+        {"a name that is no text", edited([](json& j) { j["settings"]["PlayerName"] = 5; }), "damaged settings"},
+        {"a tutorial step past any int", edited([](json& j) { j["settings"]["tutorial"] = 1e300; }), "damaged settings"},
         {"no outcome", edited([](json& j) { j.erase("outcome"); }), "no outcome"},
         {"damaged state hashes", edited([](json& j) { j["stateHashes"]["checks"][0][1]["frame"] = 12; }), "state hashes"},
         {"nested 100,000 deep", edited([](json& j) { j["tuning"] = json(); }).replace(1, 0, "\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + ","), "nested deeper"},
