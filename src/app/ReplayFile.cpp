@@ -1,6 +1,7 @@
 #include "app/ReplayFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -86,9 +87,7 @@ std::string Hex(std::uint64_t v, int digits) {
     return out;
 }
 
-std::optional<std::uint32_t> ParseHash(const nlohmann::json& v) {
-    if (!v.is_string()) return std::nullopt;
-    const std::string& s = v.get_ref<const std::string&>();
+std::optional<std::uint32_t> ParseHash(const std::string& s) {
     if (s.size() != 8) return std::nullopt;
     std::uint32_t h = 0;
     for (const char c : s) {
@@ -108,6 +107,12 @@ nlohmann::json SoundsDigest(const nlohmann::json& sounds) {
 void HashInto(const nlohmann::json& value, const std::string& path, int depth, StateHashes& out) {
     // Down to a rider's own fields ("riders[3].scores"); what is below them is hashed whole.
     constexpr int kDeepest = 3;
+    // What only presents the match, and changes every frame, is one hash a part.
+    const bool whole = depth == 1 && (path == "indicators" || path == "sounds" || path == "popups");
+    if (whole) {
+        out.emplace_back(path, static_cast<std::uint32_t>(Fnv1a(value.dump()) >> 32));
+        return;
+    }
     if (depth < kDeepest && value.is_object() && !value.empty()) {
         for (const auto& [key, v] : value.items()) HashInto(v, path.empty() ? key : path + "." + key, depth + 1, out);
         return;
@@ -128,25 +133,44 @@ bool Presentation(const std::string& path) {
     return false;
 }
 
+// The file keeps each field's path once, in "fields"; a check is its frame and a text of
+// "INDEX=HASH" (or "INDEX=-" for a field gone) separated by spaces, a few bytes a field.
 bool ParseStateChecks(const nlohmann::json& j, Replay& r, std::string& error) {
     const auto it = j.find("stateHashes");
     if (it == j.end()) return true;
     const auto& block = *it;
     const auto every = block.is_object() && block.contains("every") ? JsonWholeNumber(block["every"], 1, 1'000'000) : std::nullopt;
+    const auto fields = block.is_object() ? block.find("fields") : block.end();
     const auto checks = block.is_object() ? block.find("checks") : block.end();
-    if (!every || checks == block.end() || !checks->is_array()) return Fail(error, "has damaged state hashes");
+    if (!every || fields == block.end() || !fields->is_array() || checks == block.end() || !checks->is_array())
+        return Fail(error, "has damaged state hashes");
+    std::vector<std::string> paths;
+    for (const auto& f : *fields) {
+        if (!f.is_string()) return Fail(error, "has damaged state hashes (a field that is no text)");
+        paths.push_back(f.get<std::string>());
+    }
     r.stateHashEvery = static_cast<int>(*every);
     long last = 0;
     for (const auto& check : *checks) {
-        const auto frame = check.is_array() && check.size() == 2 && check[1].is_object()
+        const auto frame = check.is_array() && check.size() == 2 && check[1].is_string()
                                ? JsonWholeNumber(check[0], last + 1, static_cast<long long>(r.frameDeltas.size()))
                                : std::nullopt;
         if (!frame) return Fail(error, "has damaged state hashes (at check " + std::to_string(r.stateChecks.size()) + ")");
         Replay::StateCheck c{static_cast<long>(*frame), {}};
-        for (const auto& [path, hash] : check[1].items()) {
-            const auto h = ParseHash(hash);
-            if (!hash.is_null() && !h) return Fail(error, "has damaged state hashes (at frame " + std::to_string(*frame) + ")");
-            c.changed.emplace_back(path, h);
+        const std::string& text = check[1].get_ref<const std::string&>();
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string_view entry(text.data() + at, end - at);
+            const std::size_t eq = entry.find('=');
+            std::size_t index = 0;
+            const auto [ptr, ec] = std::from_chars(entry.data(), entry.data() + (eq == std::string_view::npos ? 0 : eq), index);
+            const std::string_view hash = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
+            const auto h = ParseHash(std::string(hash));
+            if (ec != std::errc() || ptr != entry.data() + eq || index >= paths.size() || (hash != "-" && !h))
+                return Fail(error, "has damaged state hashes (at frame " + std::to_string(*frame) + ")");
+            c.changed.emplace_back(paths[index], h);
+            at = end + 1;
         }
         last = c.frame;
         r.stateChecks.push_back(std::move(c));
@@ -219,13 +243,20 @@ std::string ReplayText(const Replay& r) {
                         {"lastMatchFrame", r.lastMatchFrame},
                         {"outcome", r.outcome}};
     if (r.stateHashEvery > 0) {
+        std::map<std::string, std::size_t, std::less<>> index;
+        nlohmann::json fields = nlohmann::json::array();
         nlohmann::json checks = nlohmann::json::array();
         for (const Replay::StateCheck& c : r.stateChecks) {
-            nlohmann::json changed = nlohmann::json::object();
-            for (const auto& [path, hash] : c.changed) changed[path] = hash ? nlohmann::json(Hex(*hash, 8)) : nlohmann::json();
+            std::string changed;
+            for (const auto& [path, hash] : c.changed) {
+                const auto [it, added] = index.emplace(path, fields.size());
+                if (added) fields.push_back(path);
+                if (!changed.empty()) changed += ' ';
+                changed += std::to_string(it->second) + "=" + (hash ? Hex(*hash, 8) : "-");
+            }
             checks.push_back({c.frame, std::move(changed)});
         }
-        j["stateHashes"] = {{"every", r.stateHashEvery}, {"checks", std::move(checks)}};
+        j["stateHashes"] = {{"every", r.stateHashEvery}, {"fields", std::move(fields)}, {"checks", std::move(checks)}};
     }
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -48,7 +48,7 @@ struct Replay {
     long lastMatchFrame = 0;
     nlohmann::json outcome;
     // Every `stateHashEvery` frames the state (as the outcome reports it) is kept as one short hash
-    // a field, only those that changed since the check before (a null: the field went away). A
+    // a field, only those that changed since the check before (none: the field went away). A
     // replay compares them as it plays, so a divergence is named by its first frame and field.
     int stateHashEvery = 0;  // 0: none kept (older files)
     struct StateCheck {

@@ -109,7 +109,7 @@ TEST(ReplayFile, DamagedFilesAndOtherVersionsAreRefusedInOneLine) {
         {"a name that is no text", edited([](json& j) { j["settings"]["PlayerName"] = 5; }), "damaged settings"},
         {"a tutorial step past any int", edited([](json& j) { j["settings"]["tutorial"] = 1e300; }), "damaged settings"},
         {"no outcome", edited([](json& j) { j.erase("outcome"); }), "no outcome"},
-        {"damaged state hashes", edited([](json& j) { j["stateHashes"]["checks"][0][1]["frame"] = 12; }), "state hashes"},
+        {"damaged state hashes", edited([](json& j) { j["stateHashes"]["checks"][0][1] = "0=0badf00d 9=12345678"; }), "state hashes"},
         {"nested 100,000 deep", edited([](json& j) { j["tuning"] = json(); }).replace(1, 0, "\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + ","), "nested deeper"},
     };
     test::TempDataDir dir;
