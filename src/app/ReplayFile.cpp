@@ -124,13 +124,16 @@ void HashInto(const nlohmann::json& value, const std::string& path, int depth, S
     out.emplace_back(path, static_cast<std::uint32_t>(Fnv1a(value.dump()) >> 32));
 }
 
-// Fields that only present the match: a divergence shows in them too, but later in the cause.
-bool Presentation(const std::string& path) {
-    for (const char* key : {"camera", "indicators", "popups", "sounds", "timerText", "time", "frame"}) {
-        const std::size_t n = std::char_traits<char>::length(key);
-        if (path.compare(0, n, key) == 0 && (path.size() == n || path[n] == '.' || path[n] == '[')) return true;
-    }
-    return false;
+// Which of the fields that differ is named: the riders, whose moves cause the rest, then the
+// match's standing, then the other fields of play, and last what only presents the match (a
+// divergence shows there too, but as a consequence).
+int NamingRank(const std::string& path) {
+    const std::string key = path.substr(0, path.find_first_of(".["));
+    if (key == "riders") return 0;
+    if (key == "knockOuts" || key == "leaderboard" || key == "killsCount" || key == "gameState") return 1;
+    for (const char* shown : {"camera", "indicators", "popups", "sounds", "timerText", "time", "frame"})
+        if (key == shown) return 3;
+    return 2;
 }
 
 // The file keeps each field's path once, in "fields"; a check is its frame and a text of
@@ -195,7 +198,7 @@ std::string FirstDifferentField(const std::map<std::string, std::uint32_t>& reco
     }
     for (const auto& [path, hash] : recorded)
         if (!seen.count(path)) differ.push_back(path);
-    std::stable_partition(differ.begin(), differ.end(), [](const std::string& p) { return !Presentation(p); });
+    std::stable_sort(differ.begin(), differ.end(), [](const std::string& a, const std::string& b) { return NamingRank(a) < NamingRank(b); });
     return differ.empty() ? std::string() : differ.front();
 }
 

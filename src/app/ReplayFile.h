@@ -65,7 +65,8 @@ inline constexpr int kStateHashEvery = 60;
 using StateHashes = std::vector<std::pair<std::string, std::uint32_t>>;
 StateHashes HashState(const nlohmann::json& state);
 // The first field in which a recorded state (its checks applied in turn) and a replayed one
-// differ, the match's own fields before what only presents it (camera, pop-ups, sounds);
+// differ, the riders first, then the match's standing and the rest of play, and what only
+// presents it (camera, pop-ups, sounds) last;
 // empty when they agree.
 std::string FirstDifferentField(const std::map<std::string, std::uint32_t>& recorded, const StateHashes& replayed);
 

@@ -186,17 +186,19 @@ TEST(ReplayFile, ARecordedSceneNameIsPrintedClean) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
-// Hashes name fields down to a rider's own ones, and a difference in the match is named before
-// one in what only shows it.
+// Hashes name fields down to a rider's own ones, and the riders, whose moves cause the rest, are
+// named before the props they broke and the camera that follows them.
 TEST(ReplayFile, StateHashesNameTheFieldThatDiffers) {
-    const json state = json::parse(R"({"camera":{"position":[0,1,2]},"riders":[{"scores":3,"position":[1,2]},{"scores":1}],"seed":4})");
+    const json state = json::parse(
+        R"({"camera":{"position":[0,1,2]},"destructObjectCount":9,"riders":[{"scores":3,"position":[1,2]},{"scores":1}],"seed":4})");
     std::map<std::string, std::uint32_t> recorded;
     for (const auto& [path, hash] : HashState(state)) recorded[path] = hash;
-    EXPECT_EQ(recorded.size(), 5u);
+    EXPECT_EQ(recorded.size(), 6u);
     EXPECT_TRUE(recorded.count("riders[1].scores"));
     EXPECT_EQ(FirstDifferentField(recorded, HashState(state)), "");
     json moved = state;
     moved["camera"]["position"][0] = 5;
+    moved["destructObjectCount"] = 8;
     moved["riders"][1]["scores"] = 2;
     EXPECT_EQ(FirstDifferentField(recorded, HashState(moved)), "riders[1].scores");
     moved = state;
