@@ -9,6 +9,7 @@
 #include "app/BuildId.h"
 #include "app/RunSetup.h"
 #include "content/ArenaTuningFile.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
 #include "engine/Log.h"
@@ -50,17 +51,7 @@ bool Fail(std::string& error, const std::string& why) {
 }
 
 // A replay's own texts reach the terminal: no control characters, one line, cut short.
-std::string Printable(const std::string& text, std::size_t maxLength = 80) {
-    std::string out;
-    for (const unsigned char c : text) {
-        if (out.size() >= maxLength) {
-            out += "...";
-            break;
-        }
-        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-    }
-    return out;
-}
+std::string Printable(const std::string& text, std::size_t maxLength = 80) { return CleanForDisplay(text, maxLength); }
 
 // A whole number in lo..hi at `value`, else a reason naming `what`.
 bool Whole(const nlohmann::json& value, long long lo, long long hi, const std::string& what, long long& out, std::string& error) {
