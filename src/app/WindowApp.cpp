@@ -169,7 +169,6 @@ int RunWindowed(const Options& options) {
         if (tape.TakesLiveInput()) BeforeWindowFrame(window, away, input.keyboard, runtime);
         dt = tape.BeforeFrame(dt);
         runtime.Frame(dt);
-        if (Input().KeyPressed(Key::M) && !TextFieldFocused(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();

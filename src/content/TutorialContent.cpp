@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
+#include "hud/TutorialSkip.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard::content {
@@ -84,11 +85,22 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     finish.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
-    // Under the goal box at the top right.
-    restartObject.transform().SetLocalPosition({960, 1700, 0});
-    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
+    // Under the goal box at the top right, left of the pause button; the skip under the pause.
+    // Both at least 132 reference pixels high: 44 CSS pixels on a 360-pixel phone.
+    restartObject.transform().SetLocalPosition({814, 1704, 0});
+    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 140, 1, 1});
+    restart.claimsPointer = true;
+    SceneObject& skipObject = scene.CreateObject(kSkipTutorialButton);
+    skipObject.transform().SetLocalPosition({970, 1548, 0});
+    Button& skip = AddButton(skipObject, "Skip", kRestartColor, {200, 140, 1, 1});
+    skip.claimsPointer = true;
+    skip.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
+    skipObject.SetActive(false);
+    TutorialSkip& skipOffer = guide.AddComponent<TutorialSkip>();
+    skipOffer.tutorial = &tutorial;
+    skipOffer.skipButton = &skipObject;
     if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>())
-        for (SceneObject* area : {&restartObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
+        for (SceneObject* area : {&restartObject, &skipObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 

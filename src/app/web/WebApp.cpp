@@ -16,6 +16,7 @@
 #include "app/web/NameField.h"
 #include "app/web/WebCanvas.h"
 #include "app/web/WebInput.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -105,6 +106,22 @@ EM_JS(void, InstallAudioStart, (), {
     };
 });
 
+// One vibration, a pattern of milliseconds on, off, on...; nothing where the browser has none.
+EM_JS(void, VibrateInPage, (const int* pattern, int count), {
+    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return;
+    var steps = [];
+    for (var i = 0; i < count; ++i) steps.push(HEAP32[(pattern >> 2) + i]);
+    try { navigator.vibrate(steps); } catch (e) {}
+});
+
+// What the game asked to be felt this frame, with the "Vibration" setting on; a replay is
+// watched, not held, so it vibrates nothing.
+void FeelFrame(const app::ReplayDriver& tape) {
+    if (tape.Replaying() || !HapticCues::VibrationOn()) return;
+    for (const VibrationRecord& v : Haptics().Pending())
+        if (!v.pattern.empty()) VibrateInPage(v.pattern.data(), static_cast<int>(v.pattern.size()));
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
     if (e->hidden) {
@@ -160,6 +177,7 @@ void Frame() {
     g.drawMs[slot] = g.drawSpentMs;
     g.gameSeconds[slot] = dt;
     g.sound.Update(Audio());
+    FeelFrame(*g.tape);
     g.input.AfterFrame();
     if (Scene* scene = g.runtime->ActiveScene(); scene && !g.tape->Replaying()) {
         const SceneObject* next = scene->Find("NextLevelButton");
