@@ -85,6 +85,8 @@ EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
         return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
     };
+    // Whether key M (or the panel) has muted the game right now.
+    window.tiltyardMuted = function() { return _tiltyard_muted() !== 0; };
     // Means over the last frames, in milliseconds: {frames, frame, draw, play, playPerGameSecond}.
     window.tiltyardFrameCost = function() { return JSON.parse(UTF8ToString(_tiltyard_frame_cost())); };
 });
@@ -284,6 +286,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_report(int objects) {
                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->reportText.c_str();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tiltyard_muted() { return tiltyard::Audio().muted ? 1 : 0; }
 
 // What the page's last frames cost (see window.tiltyardFrameCost).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_frame_cost() {
