@@ -28,7 +28,6 @@ void AddSoundToggles(Scene& scene, Vec3 at) {
     SceneObject& holder = scene.CreateObject("SoundToggles");
     AddToggle(scene, holder, kSoundToggle, "Sound", at);
     AddToggle(scene, holder, kMusicToggle, "Music", at - Vec3{0, kRowStep, 0});
-    AddToggle(scene, holder, kVibrationToggle, "Vibration", at - Vec3{0, 2 * kRowStep, 0});
 }
 
 }  // namespace tiltyard::content

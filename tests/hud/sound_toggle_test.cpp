@@ -64,8 +64,7 @@ TEST_P(SoundToggleTest, FlipsItsSettingAndKeepsItForTheNextLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SoundToggleTest,
                          testing::Values(Switch{content::kSoundToggle, "Sound", "Music"},
-                                         Switch{content::kMusicToggle, "Music", "Sound"},
-                                         Switch{content::kVibrationToggle, "Vibration", "Sound"}),
+                                         Switch{content::kMusicToggle, "Music", "Sound"}),
                          [](const testing::TestParamInfo<Switch>& info) { return std::string(info.param.key); });
 
 TEST(StartSceneSound, TheMenuLoopPlaysUnderTheStartScene) {
