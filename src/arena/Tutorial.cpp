@@ -131,7 +131,7 @@ const char* Tutorial::Hint(int step, bool touchScreen) {
         case 3:
             return touchScreen ? "Lift your finger: your mount charges with the lance down"
                                : "Let go of the mouse button, or press Space, to charge with the lance";
-        case 5: return touchScreen ? "Tap the button below to enter the arena" : "Click the button below to enter the arena";
+        case 5: return touchScreen ? "Tap the button to enter the arena" : "Click the button to enter the arena";
         default: return "";
     }
 }
