@@ -18,7 +18,8 @@ after(async () => {
 // Stored settings for the visit, and an optional stand-in for navigator.vibrate: "spy" records
 // the patterns asked for, "none" takes the function away as a browser without one would.
 async function open(address, { settings = {}, vibrate = "spy", device = PHONE } = {}) {
-  const context = await browser.newContext(device);
+  // The page's own route serves the tuning below; a service worker would fetch past it.
+  const context = await browser.newContext({ ...device, serviceWorkers: "block" });
   await context.addInitScript(([stored, kind]) => {
     localStorage.setItem("tiltyard.settings", JSON.stringify(stored));
     window.vibrations = [];
@@ -26,12 +27,17 @@ async function open(address, { settings = {}, vibrate = "spy", device = PHONE } 
     if (kind === "none") delete Navigator.prototype.vibrate;
   }, [{ PlayerName: "Ada", tutorial: 3, ...settings }, vibrate]);
   const page = await context.newPage();
+  await page.route("**/fierce.json", (route) => route.fulfill({ contentType: "application/json", body: FIERCE }));
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
   await page.goto(served.url + address);
   await waitForFirstFrame(page);
   return { context, page, problems };
 }
+
+// Quick bots that see far and no props: an idle player is soon knocked out.
+const FIERCE = JSON.stringify({ botSpeed: 16, botDistanceTargeting: 30, propCount: 0 });
+const FIERCE_ARENA = "?scene=2&seed=3&tuning=fierce.json";
 
 // The pause button's centre: 80 x 216 reference pixels in from the top right corner, the
 // page's shorter side being 1080 of them.
@@ -68,13 +74,13 @@ describe("a phone's hands on the game", () => {
   });
 
   test("the game's vibrations reach navigator.vibrate, not with Vibration off, and nothing breaks without it", async () => {
-    // An idle rider in this arena is knocked out within seconds.
-    const felt = () => window.tiltyardReport().vibrations.length > 0;
-    const on = await open("?scene=2&seed=3");
-    await on.page.waitForFunction(felt, null, { timeout: 60000 }).catch(async (e) => {
-      const r = await report(on.page);
-      throw new Error(`${e.message}: at ${r.time} s, ${r.gameState}, paused ${r.paused}`);
+    const felt = async (run, name) => run.page.waitForFunction(() => window.tiltyardReport().vibrations.length > 0, null,
+      { timeout: 90000 }).catch(async (e) => {
+      const r = await report(run.page);
+      throw new Error(`${name}: ${e.message}: at ${r.time} s, ${r.gameState}, paused ${r.paused}`);
     });
+    const on = await open(FIERCE_ARENA);
+    await felt(on, "Vibration on");
     await on.page.waitForTimeout(200);
     const { asked, listed } = await on.page.evaluate(() => ({
       asked: window.vibrations, listed: window.tiltyardReport().vibrations }));
@@ -84,8 +90,8 @@ describe("a phone's hands on the game", () => {
     await on.context.close();
 
     for (const [name, options] of [["Vibration off", { settings: { Vibration: 0 } }], ["no vibrate", { vibrate: "none" }]]) {
-      const run = await open("?scene=2&seed=3", options);
-      await run.page.waitForFunction(felt, null, { timeout: 60000 });
+      const run = await open(FIERCE_ARENA, options);
+      await felt(run, name);
       await run.page.waitForTimeout(200);
       assert.deepEqual(await run.page.evaluate(() => window.vibrations), [], name);
       assert.deepEqual(run.problems, [], name);
