@@ -5,6 +5,7 @@
 #include "app/RunSetup.h"
 #include "content/ReportFields.h"
 #include "engine/Files.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -31,6 +32,10 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
         sounds.push_back(std::move(entry));
     }
     report["sounds"] = std::move(sounds);
+    nlohmann::json vibrations = nlohmann::json::array();
+    for (const VibrationRecord& v : Haptics().Records())
+        vibrations.push_back({{"time", v.time}, {"cue", v.name}, {"pattern", v.pattern}});
+    report["vibrations"] = std::move(vibrations);
     const SceneAccount& account = runtime.ActiveAccount();
     if (scene && account.report) account.report(report, *scene);
     if (scene && options.reportObjects) {

@@ -174,7 +174,6 @@ int RunWindowed(const Options& options) {
         dt = tape.BeforeFrame(dt);
         const auto frameEnd = pace.FrameEnd(now, dt);
         runtime.Frame(dt);
-        if (Input().KeyPressed(Key::M) && !TextFieldFocused(runtime.ActiveScene())) Audio().muted = !Audio().muted;
         sound.Update(Audio());
         input.keyboard.AfterFrame();
         window.Present();

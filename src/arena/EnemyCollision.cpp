@@ -5,6 +5,7 @@
 #include "arena/EnemyMain.h"
 #include "arena/PlayerController.h"
 #include "engine/physics/Collider.h"
+#include "engine/Haptics.h"
 #include "engine/audio/AudioCues.h"
 
 namespace tiltyard {
@@ -24,6 +25,9 @@ void EnemyCollision::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag("Weapon")) return;
     if (EnemyMain* striker = other.Object().GetComponentInParent<EnemyMain>()) {
         Audio().Play("hit", other.Object().transform().Position());
+        // Felt in the player's hand: a strike of theirs landing, or their own rider going down.
+        if (striker->isThisPlayer) Haptics().Vibrate("hit");
+        if (rider->isThisPlayer) Haptics().Vibrate("knockout");
         rider->HitIn(*striker);
     }
 }

@@ -126,12 +126,12 @@ const char* Tutorial::Hint(int step, bool touchScreen) {
         case 0:
             return touchScreen ? "Put a finger down and slide it: your mount rides where the stick points"
                                : "Hold the mouse button and drag, or steer with WASD or the arrow keys";
-        case 1: return "Ride into crates and fences. The step ends when your score reaches the Goal";
+        case 1: return "Crates, barrels and pots pay points; fences pay none. The step ends when your score reaches the Goal";
         case 2: return "Steer towards the rider until your aim line points at it";
         case 3:
             return touchScreen ? "Lift your finger: your mount charges with the lance down"
                                : "Let go of the mouse button, or press Space, to charge with the lance";
-        case 5: return touchScreen ? "Tap the button below to enter the arena" : "Click the button below to enter the arena";
+        case 5: return touchScreen ? "Tap the button to enter the arena" : "Click the button to enter the arena";
         default: return "";
     }
 }

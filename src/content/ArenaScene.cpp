@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
+#include "hud/WinHaptics.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
 
@@ -160,6 +161,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     BuildCamera(scene, t, playerRider);
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_match";
     const HudParts hud = BuildHud(scene, t);
+    hud.winPopup->AddComponent<WinHaptics>();
     BuildTargetMarker(scene, t);
 
     scores.timerText = hud.timerText;

@@ -25,9 +25,11 @@ void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
     InstallExecutionOrder();
     runtime.RegisterScene(kStartScene, "StartScene", WithPausePanel(BuildStartScene));
-    runtime.RegisterScene(kTutorialScene, "Tutorial", WithPausePanel(BuildTutorialScene), TutorialAccount());
-    runtime.RegisterScene(kArenaScene, "Arena", WithPausePanel(BuildArenaScene), ArenaAccount());
-    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene), SeaShotAccount());
+    // A finger pauses the match and the sea game with a button; the sea game is a pause away.
+    const PauseChoices arena{true, kSeaShotScene, "Sea shot"}, sea{true, kArenaScene, "Arena"};
+    runtime.RegisterScene(kTutorialScene, "Tutorial", WithPausePanel(BuildTutorialScene, arena), TutorialAccount());
+    runtime.RegisterScene(kArenaScene, "Arena", WithPausePanel(BuildArenaScene, arena), ArenaAccount());
+    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene, sea), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }
 

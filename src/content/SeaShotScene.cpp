@@ -5,6 +5,7 @@
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "engine/Animator.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/ParticleEffect.h"
@@ -364,10 +365,19 @@ void BuildSeaShotScene(Scene& scene) {
     fire.shark = &shark;
     fire.speed = SeaTuning::kShipSpeed;
 
+    // Under the hint: the way back at the top left, the restart at the top right beside the
+    // pause button. 140 reference pixels high: 46 CSS pixels on a 360-pixel phone. A tap on
+    // either is not a shot.
     SceneObject& restart = scene.CreateObject("RestartButton");
-    restart.transform().SetLocalPosition({900, 1720, 0});
-    Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {300, 110, 1, 1});
+    restart.transform().SetLocalPosition({814, 1704, 0});
+    Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {200, 140, 1, 1});
+    button.claimsPointer = true;
     button.onClick = CallOn(fire, &Fire::Restart);
+    SceneObject& back = scene.CreateObject(kSeaBackButton);
+    back.transform().SetLocalPosition({190, 1704, 0});
+    Button& backButton = AddButton(back, "Main menu", palette::kButtonCalm, {300, 140, 0, 1});
+    backButton.claimsPointer = true;
+    backButton.onClick = [] { Runtime::Current().LoadScene(0); };
 }
 
 }  // namespace tiltyard::content

@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
+#include "hud/TutorialSkip.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard::content {
@@ -35,27 +36,28 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     sensorShape.radius = kSensorRadius;
     sensorShape.SetTrigger(true);
 
-    // The instruction and its hint: under the leaderboard on a tall screen; on a wide one at the
-    // top, between the leaderboard and the goal.
+    // The instruction and its hint: under the leaderboard on a tall screen; on a wide one near
+    // the bottom, since there the whole leaderboard, once the opponents come in, reaches the
+    // middle of the top edge. Both keep their distance to the bottom edge.
     SceneObject& label = scene.CreateObject("TutorialText");
     label.transform().SetLocalPosition({540, 1300, 0});
     TextLabel& upperText = label.AddComponent<TextLabel>();
     upperText.fontSize = 56;
-    upperText.rect = {1000, 100, 0.5f, 1};
+    upperText.rect = {1000, 100, 0.5f, 0};
     upperText.wrap = true;
     ScreenPlacement& labelPlace = label.AddComponent<ScreenPlacement>();
     labelPlace.tall = label.transform().LocalPosition();
-    labelPlace.wide = {540, 1830, 0};
+    labelPlace.wide = {540, 330, 0};
     SceneObject& hint = scene.CreateObject("TutorialHint");
     hint.transform().SetLocalPosition({540, 1170, 0});
     TextLabel& hintText = hint.AddComponent<TextLabel>();
     hintText.fontSize = 38;
-    hintText.rect = {1000, 100, 0.5f, 1};
+    hintText.rect = {1000, 100, 0.5f, 0};
     hintText.wrap = true;
     hintText.color = palette::kGold;
     ScreenPlacement& hintPlace = hint.AddComponent<ScreenPlacement>();
     hintPlace.tall = hint.transform().LocalPosition();
-    hintPlace.wide = {540, 1755, 0};
+    hintPlace.wide = {540, 210, 0};
 
     SceneObject& way = scene.CreateObject("WayImage");
     way.transform().SetLocalPosition(start + Vec3{0, 0.05f, kStartAreaSize.z * 0.5f - 2});
@@ -69,6 +71,10 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     SceneObject& finishObject = scene.CreateObject("FinishButton");
     finishObject.transform().SetLocalPosition({540, 760, 0});
     Button& finish = AddButton(finishObject, "To the arena", palette::kButton, {560, 160});
+    // On a wide screen in the middle, over the instruction.
+    ScreenPlacement& finishPlace = finishObject.AddComponent<ScreenPlacement>();
+    finishPlace.tall = finishObject.transform().LocalPosition();
+    finishPlace.wide = {540, 1000, 0};
     finishObject.SetActive(false);
 
     SceneObject& guide = scene.CreateObject("Tutorial");
@@ -84,11 +90,22 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     finish.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
 
     SceneObject& restartObject = scene.CreateObject("RestartSceneButton");
-    // Under the goal box at the top right.
-    restartObject.transform().SetLocalPosition({960, 1700, 0});
-    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 90, 1, 1});
+    // Under the goal box at the top right, left of the pause button; the skip under the pause.
+    // Both at least 132 reference pixels high: 44 CSS pixels on a 360-pixel phone.
+    restartObject.transform().SetLocalPosition({814, 1704, 0});
+    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 140, 1, 1});
+    restart.claimsPointer = true;
+    SceneObject& skipObject = scene.CreateObject(kSkipTutorialButton);
+    skipObject.transform().SetLocalPosition({970, 1548, 0});
+    Button& skip = AddButton(skipObject, "Skip", kRestartColor, {200, 140, 1, 1});
+    skip.claimsPointer = true;
+    skip.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
+    skipObject.SetActive(false);
+    TutorialSkip& skipOffer = guide.AddComponent<TutorialSkip>();
+    skipOffer.tutorial = &tutorial;
+    skipOffer.skipButton = &skipObject;
     if (IndicatorPanel* indicators = scene.FindObjectOfType<IndicatorPanel>())
-        for (SceneObject* area : {&restartObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
+        for (SceneObject* area : {&restartObject, &skipObject, &label, &hint}) indicators->hudAreas.emplace_back(area);
     RestartScene& restarter = restartObject.AddComponent<RestartScene>();
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 

@@ -9,9 +9,12 @@ class Tutorial;
 
 namespace tiltyard::content {
 
+// The button that leaves the tutorial early, once its first step is done, as the finish does.
+inline constexpr const char* kSkipTutorialButton = "SkipTutorialButton";
+
 // Adds the guide to a tutorial arena being built: the tutorial with its start-area trigger
 // around the player's mount, the instruction line, the way arrow, the finish button and a
-// restart button, and points the match controller at the tutorial. The player's mount gets a
+// restart button, the skip button, and points the match controller at the tutorial. The player's mount gets a
 // small sensor tagged "Enemy": leaving the start area is told by that tag.
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller);
 

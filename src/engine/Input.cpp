@@ -74,6 +74,8 @@ void InputState::BeginFrame() {
         padPressed_[b] = pendingPad_.connected && pendingPad_.buttons[b] && !(pad_.connected && pad_.buttons[b]);
     pad_ = pendingPad_;
     pointerDown_ = pointerUp_ = false;
+    // A claim lasts as long as the press it took.
+    if (!pointerHeld_) claimed_ = false;
     pressed_.fill(false);
     typed_.swap(pendingText_);
     pendingText_.clear();

@@ -63,10 +63,14 @@ public:
     // Told of every pointer, key and text event as it is queued; empty: nobody listens.
     std::function<void(const QueuedInput&)> queued;
 
-    // Game side.
-    bool PointerDown() const { return pointerDown_; }   // a press began this frame
-    bool PointerUp() const { return pointerUp_; }       // a press ended this frame
-    bool PointerHeld() const { return pointerHeld_; }
+    // Game side. A press claimed by a widget (the pause button) is not seen here at all.
+    bool PointerDown() const { return pointerDown_ && !claimed_; }   // a press began this frame
+    bool PointerUp() const { return pointerUp_ && !claimed_; }       // a press ended this frame
+    bool PointerHeld() const { return pointerHeld_ && !claimed_; }
+    // The overlay's side: the press as it happened, and a widget's claim on it until it ends.
+    bool RawPointerDown() const { return pointerDown_; }
+    bool RawPointerUp() const { return pointerUp_; }
+    void ClaimPointer() { claimed_ = true; }
     Vec2 PointerPosition() const { return pointer_; }   // screen pixels, origin bottom left
     bool KeyHeld(Key k) const { return held_[static_cast<int>(k)]; }
     bool KeyPressed(Key k) const { return pressed_[static_cast<int>(k)]; }
@@ -98,6 +102,7 @@ private:
     std::vector<char> pendingText_;
     std::vector<char> typed_;
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
+    bool claimed_ = false;
     Vec2 pointer_;
     std::array<bool, static_cast<int>(Key::Count)> held_{};
     std::array<bool, static_cast<int>(Key::Count)> pressed_{};

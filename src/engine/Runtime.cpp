@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "engine/Misuse.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Overlay.h"
 
 namespace tiltyard {
@@ -35,6 +37,7 @@ Runtime::Runtime() {
     Time().Reset();
     Input().Reset();
     Audio().Reset();
+    Haptics().Reset();
 }
 
 Runtime::~Runtime() {
@@ -143,7 +146,24 @@ void Runtime::ApplyPendingPause() {
 
 namespace {
 bool PauseAsked() { return Input().KeyPressed(Key::Escape) || Input().PadPressed(PadButton::Start); }
+
+// M mutes in every front end, paused or not; an M typed into a name is part of the name.
+bool MuteAsked(const Scene& scene) {
+    if (!Input().KeyPressed(Key::M)) return false;
+    for (Component* c : scene.InputWidgets())
+        if (auto* field = dynamic_cast<InputField*>(c); field && field->IsActiveAndEnabled() && field->focused) return false;
+    return true;
+}
 }  // namespace
+
+void Runtime::ToggleMute(Scene& scene) {
+    Audio().muted = !Audio().muted;
+    // The panel reads the switches each time it is shown: shown again, it tells of the mute.
+    if (SceneObject* panel = scene.PausePanel(); panel && paused_) {
+        panel->SetActive(false);
+        panel->SetActive(true);
+    }
+}
 
 void Runtime::PausedFrame(Scene& scene, float dt) {
     TimeState& t = Time();
@@ -152,6 +172,7 @@ void Runtime::PausedFrame(Scene& scene, float dt) {
     t.frameDelta = 0;
     Input().BeginFrame();
     if (PauseAsked()) TogglePause();
+    if (MuteAsked(scene)) ToggleMute(scene);
     ProcessOverlayInput(scene, screen.width, screen.height, scene.PausePanel());
     if (afterInput) afterInput(scene);
     if (draw) draw(scene);
@@ -161,6 +182,7 @@ void Runtime::PausedFrame(Scene& scene, float dt) {
 void Runtime::Frame(float dt) {
     TimeState& t = Time();
     Audio().BeginFrame();
+    Haptics().BeginFrame();
     // 1. a pending scene load, a pending pause
     ApplyPendingLoad();
     if (!scene_) return;
@@ -180,6 +202,7 @@ void Runtime::Frame(float dt) {
     // 2. input
     Input().BeginFrame();
     if (PauseAsked()) TogglePause();
+    if (MuteAsked(scene)) ToggleMute(scene);
     ProcessOverlayInput(scene, screen.width, screen.height);
     if (afterInput) afterInput(scene);
 

@@ -77,6 +77,7 @@ private:
     const Entry* Lookup(int buildIndex) const;
     void ApplyPendingLoad();
     void ApplyPendingPause();
+    void ToggleMute(Scene& scene);
     void PausedFrame(Scene& scene, float dt);
 
     std::vector<Entry> scenes_;

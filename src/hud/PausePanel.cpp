@@ -5,11 +5,14 @@
 
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "engine/audio/AudioCues.h"
 
 namespace tiltyard {
 namespace {
 // The start scene's build index.
 constexpr int kMainMenuScene = 0;
+
+bool Silenced(std::string_view key) { return Audio().muted && key != PausePanel::kVibrationKey; }
 }  // namespace
 
 bool PausePanel::SwitchOn(std::string_view key) {
@@ -23,26 +26,43 @@ bool PausePanel::SwitchOn(std::string_view key) {
 
 void PausePanel::Flip(std::string_view key) { GameSettings().SetInt(key, SwitchOn(key) ? 0 : 1); }
 
+std::string PausePanel::SwitchLabel(std::string_view key) {
+    const char* state = Silenced(key) ? ": muted (M)" : SwitchOn(key) ? ": on" : ": off";
+    return std::string(key) + state;
+}
+
 void PausePanel::Resume() { Runtime::Current().SetPaused(false); }
 
 void PausePanel::ToggleSound() {
-    Flip(kSoundKey);
+    if (Audio().muted)
+        Audio().muted = false;
+    else
+        Flip(kSoundKey);
     ShowSwitches();
 }
 
 void PausePanel::ToggleMusic() {
-    Flip(kMusicKey);
+    if (Audio().muted)
+        Audio().muted = false;
+    else
+        Flip(kMusicKey);
+    ShowSwitches();
+}
+
+void PausePanel::ToggleVibration() {
+    Flip(kVibrationKey);
     ShowSwitches();
 }
 
 void PausePanel::MainMenu() { Runtime::Current().LoadScene(kMainMenuScene); }
 
 void PausePanel::ShowSwitches() {
-    auto show = [](Button* button, const char* name, std::string_view key) {
-        if (button) button->label = std::string(name) + (SwitchOn(key) ? ": on" : ": off");
+    auto show = [](Button* button, std::string_view key) {
+        if (button) button->label = SwitchLabel(key);
     };
-    show(soundButton.Get(), "Sound", kSoundKey);
-    show(musicButton.Get(), "Music", kMusicKey);
+    show(soundButton.Get(), kSoundKey);
+    show(musicButton.Get(), kMusicKey);
+    show(vibrationButton.Get(), kVibrationKey);
 }
 
 }  // namespace tiltyard

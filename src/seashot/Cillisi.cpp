@@ -63,7 +63,7 @@ void Cillisi::Settle(SceneObject& target) {
         pose->SetEnabled(true);
         pose->SetTrigger("Swim");
     }
-    if (Fire* game = fire.Get()) game->WaterFx();
+    if (Fire* game = fire.Get()) game->WaterFx(target.CompareTag("Water"));
 }
 
 void Cillisi::RotateAndPos(SceneObject& target) {

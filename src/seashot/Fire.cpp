@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -161,9 +162,9 @@ void Fire::CloneEffectAtFigure(const Ref<ParticleEffect>& effect) {
     GetScene().Clone(source, figure->transform().Position(), source.transform().Rotation());
 }
 
-void Fire::WaterFx() {
+void Fire::WaterFx(bool heard) {
     CloneEffectAtFigure(particleSplash);
-    Audio().Play2D("splash");
+    if (heard) Audio().Play2D("splash");
 }
 void Fire::Blood() { CloneEffectAtFigure(fxBlood); }
 
@@ -175,7 +176,10 @@ void Fire::SharkMove() {
 }
 
 void Fire::Win() {
-    if (!std::exchange(resultHeard_, true)) Audio().Play2D("seawin");
+    if (!std::exchange(resultHeard_, true)) {
+        Audio().Play2D("seawin");
+        Haptics().Vibrate("win");
+    }
     landed = true;
     StartRoutine(WinLose(WinPanel));
 }

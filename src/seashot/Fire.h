@@ -57,7 +57,8 @@ public:
     float RangeZ() const;
     void Restart();
 
-    void WaterFx();
+    // The splash where the figure is; heard only in the water (the shore takes it silently).
+    void WaterFx(bool heard = true);
     void Blood();
     void SharkMove();
     void Win();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Cli.h"
 #include "render/Image.h"
 #include "support/temp_data_dir.h"
@@ -42,8 +44,29 @@ TEST(PauseWindow, EscapeShowsThePanelOverTheArena) {
     const render::Image image = ReadPng(shot);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
-    // The Resume button, 560 x 140 at reference (540, 1110): at half scale 130..410 across and
-    // 370..440 from the top; its left end, clear of the label.
-    EXPECT_TRUE(Gold(image.At(150, 400))) << "the gold Resume button is drawn";
-    EXPECT_FALSE(Gold(image.At(150, 850))) << "and not everywhere";
+    // The Resume button, 600 x 136 at reference (540, 1280): at half scale 120..420 across and
+    // 286..354 from the top; its left end, clear of the label.
+    EXPECT_TRUE(Gold(image.At(140, 320))) << "the gold Resume button is drawn";
+    EXPECT_FALSE(Gold(image.At(140, 850))) << "and not everywhere";
+}
+
+TEST(PauseWindow, AClickOnThePauseButtonShowsThePanel) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    test::TempDataDir dir;
+    const std::string script = dir.File("click.json"), shot = dir.File("click.png"), report = dir.File("report.json");
+    // The pause button keeps 80 x 216 reference pixels from the top right corner (its centre):
+    // 40 x 108 window pixels at half scale; the script counts from the bottom left.
+    std::ofstream(script) << R"([{"t":0.5,"pointer":"down","x":500,"y":852},{"t":0.6,"pointer":"up","x":500,"y":852}])";
+    ASSERT_EQ(Launch({"--scene", "2", "--screen", "540x960", "--seconds", "1", "--data-dir", dir.path.string(), "--input", script,
+                      "--screenshot", shot, "--report", report}),
+              0);
+    const render::Image image = ReadPng(shot);
+    EXPECT_TRUE(Gold(image.At(140, 320))) << "the pause panel is up";
+    std::ifstream in(report);
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(r["paused"], true);
+    bool struck = false;
+    for (const auto& cue : r["sounds"]) struck = struck || cue["cue"] == "strike";
+    EXPECT_FALSE(struck) << "the tap on the button was no strike";
 }

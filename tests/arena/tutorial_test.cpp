@@ -200,5 +200,7 @@ TEST(TutorialHints, SpeakOfFingersOnATouchScreenAndOfMouseAndKeysOnADesktop) {
     EXPECT_NE(std::string(Tutorial::Hint(3, false)).find("Space"), std::string::npos);
     EXPECT_NE(std::string(Tutorial::Hint(3, true)).find("finger"), std::string::npos);
     for (bool touch : {true, false}) EXPECT_NE(std::string(Tutorial::Hint(1, touch)).find("Goal"), std::string::npos);
+    // Only some props pay: the hint names them.
+    for (const char* prop : {"Crates", "barrels", "pots"}) EXPECT_NE(std::string(Tutorial::Hint(1, true)).find(prop), std::string::npos);
     EXPECT_STREQ(Tutorial::Hint(4, true), "");
 }

@@ -226,6 +226,11 @@ describe("the game in a phone's browser", () => {
     const offer = page.locator("#replay-download");
     await offer.waitFor({ state: "visible", timeout: 30000 });
     assert.equal((await report(page)).gameState, "Win");
+    // Clear of the HUD at the top and of the pop-up's buttons in the middle.
+    const box = await offer.boundingBox();
+    const screen = page.viewportSize();
+    assert.ok(box.y > screen.height * 0.8 && box.y + box.height <= screen.height, JSON.stringify(box));
+    assert.ok(box.height >= 44, "a fingertip's height");
     const [download] = await Promise.all([page.waitForEvent("download"), offer.tap()]);
     assert.equal(download.suggestedFilename(), "tiltyard-replay.json");
     const text = readFileSync(await download.path(), "utf8");

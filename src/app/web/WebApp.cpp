@@ -16,6 +16,7 @@
 #include "app/web/NameField.h"
 #include "app/web/WebCanvas.h"
 #include "app/web/WebInput.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -84,6 +85,8 @@ EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
         return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
     };
+    // Whether key M (or the panel) has muted the game right now.
+    window.tiltyardMuted = function() { return _tiltyard_muted() !== 0; };
     // Means over the last frames, in milliseconds: {frames, frame, draw, play, playPerGameSecond}.
     window.tiltyardFrameCost = function() { return JSON.parse(UTF8ToString(_tiltyard_frame_cost())); };
 });
@@ -104,6 +107,22 @@ EM_JS(void, InstallAudioStart, (), {
         return c ? c.state : "none";
     };
 });
+
+// One vibration, a pattern of milliseconds on, off, on...; nothing where the browser has none.
+EM_JS(void, VibrateInPage, (const int* pattern, int count), {
+    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return;
+    var steps = [];
+    for (var i = 0; i < count; ++i) steps.push(HEAP32[(pattern >> 2) + i]);
+    try { navigator.vibrate(steps); } catch (e) {}
+});
+
+// What the game asked to be felt this frame, with the "Vibration" setting on; a replay is
+// watched, not held, so it vibrates nothing.
+void FeelFrame(const app::ReplayDriver& tape) {
+    if (tape.Replaying() || !HapticCues::VibrationOn()) return;
+    for (const VibrationRecord& v : Haptics().Pending())
+        if (!v.pattern.empty()) VibrateInPage(v.pattern.data(), static_cast<int>(v.pattern.size()));
+}
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
@@ -160,6 +179,7 @@ void Frame() {
     g.drawMs[slot] = g.drawSpentMs;
     g.gameSeconds[slot] = dt;
     g.sound.Update(Audio());
+    FeelFrame(*g.tape);
     g.input.AfterFrame();
     if (Scene* scene = g.runtime->ActiveScene(); scene && !g.tape->Replaying()) {
         const SceneObject* next = scene->Find("NextLevelButton");
@@ -266,6 +286,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_report(int objects) {
                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->reportText.c_str();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tiltyard_muted() { return tiltyard::Audio().muted ? 1 : 0; }
 
 // What the page's last frames cost (see window.tiltyardFrameCost).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_frame_cost() {

@@ -22,6 +22,9 @@ public:
     Rgba labelColor = Rgba::White();
     WidgetRect rect{400, 140};
     bool pressed = false;  // held down by the pointer right now
+    // A press that starts on it is its own: the game under it never sees that press (a tap on
+    // the pause button must not steer, strike or fire).
+    bool claimsPointer = false;
     std::string pressCue = "button";  // heard on every click; empty for a silent button
 
     void Click() {

@@ -28,12 +28,26 @@ bool Inside(const SceneObject& object, const SceneObject& root) {
 }  // namespace
 
 void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
-    const InputState& in = Input();
+    InputState& in = Input();
     const float x = in.PointerPosition().x, y = in.PointerPosition().y;
     const auto& widgets = scene.InputWidgets();
     // Placements first, so this frame's presses meet the widgets where they are drawn.
     for (std::size_t i = 0; i < widgets.size(); ++i)
         if (auto* placement = dynamic_cast<ScreenPlacement*>(widgets[i])) placement->Apply(w, h);
+    // Then the buttons that keep their presses, before anything else can read them.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        auto* b = dynamic_cast<Button*>(widgets[i]);
+        if (!b || !b->claimsPointer || !b->IsActiveAndEnabled()) continue;
+        if (only && !Inside(b->Object(), *only)) continue;
+        if (in.RawPointerDown() && Under(*b, x, y, w, h)) {
+            b->pressed = true;
+            in.ClaimPointer();
+        }
+        if (in.RawPointerUp() && b->pressed) {
+            b->pressed = false;
+            if (Under(*b, x, y, w, h)) b->Click();
+        }
+    }
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -43,6 +57,7 @@ void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
             if (auto* j = dynamic_cast<Joystick*>(c)) {
                 j->Follow(w, h);
             } else if (auto* b = dynamic_cast<Button*>(c)) {
+                if (b->claimsPointer) continue;
                 if (in.PointerDown()) b->pressed = Under(*b, x, y, w, h);
                 if (in.PointerUp()) {
                     const bool click = b->pressed && Under(*b, x, y, w, h);
