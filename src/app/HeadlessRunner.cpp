@@ -71,8 +71,10 @@ void HeadlessSession::Finish() {
 }
 
 bool QuickPath(const Options& options) {
-    // Only the full report, the objects' list and a recording read what merely shows.
-    return options.reportFile.empty() && !options.reportObjects && options.screenshot.empty() && options.recordFile.empty();
+    // The full report, the objects' list, a recording and a replay's check of its recorded end
+    // read what merely shows.
+    return options.reportFile.empty() && !options.reportObjects && options.screenshot.empty() && options.recordFile.empty() &&
+           options.replayFile.empty();
 }
 
 int RunHeadless(const Options& options) {

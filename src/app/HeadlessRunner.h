@@ -48,7 +48,8 @@ private:
     std::unique_ptr<ReplayDriver> tape_;
 };
 
-// A headless run that writes no full report, no objects' list, no screenshot and no recording:
+// A headless run that writes no full report, no objects' list, no screenshot, no recording and
+// checks no replay:
 // nobody sees its presentation, so thrown riders, debris and the HUD's placement are skipped.
 bool QuickPath(const Options& options);
 

@@ -53,21 +53,23 @@ Outcome PlayArena(const test::TempDataDir& dir, std::uint64_t seed, const std::s
 
 }  // namespace
 
-TEST(UnwatchedRun, OnlyRunsWithoutAFullReportScreenshotOrRecordingTakeIt) {
+TEST(UnwatchedRun, OnlyRunsThatShowNothingTakeIt) {
     struct Case {
         const char* what;
         Options options;
         bool quick;
     };
-    Options plain, summary, report, objects, screenshot, recording;
+    Options plain, summary, report, objects, screenshot, recording, replay;
     summary.summary = true;
     report.reportFile = "-";
     objects.reportObjects = true;
     screenshot.screenshot = "shot.png";
     recording.recordFile = "match.replay";
+    replay.replayFile = "match.replay";
     const Case cases[] = {
         {"no report", plain, true},          {"--summary only", summary, true}, {"--report", report, false},
         {"--report-objects", objects, false}, {"a screenshot", screenshot, false}, {"a recording", recording, false},
+        {"a replay checked against its recorded end", replay, false},
     };
     for (const Case& c : cases) EXPECT_EQ(QuickPath(c.options), c.quick) << c.what;
 }
