@@ -34,7 +34,10 @@ if [ ! -s "$font" ] || [ "$font_in" -nt "$font" ]; then
   mv "$font.tmp" "$font"
 fi
 
+# Built for size: the page's frame is spent drawing, and every byte of the .wasm is waited for
+# before the first frame.
 emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DTILTYARD_BUILD_TESTS=OFF -DTILTYARD_BUILD_BENCH=OFF \
   -DTILTYARD_WEB_DEPS="$work/deps" -DTILTYARD_WEB_FONT="$font" >/dev/null
 cmake --build "$work" --target tiltyard_web -j "$jobs"
