@@ -28,6 +28,7 @@ const TYPES = {
   ".png": "image/png",
   ".svg": "image/svg+xml",
   ".css": "text/css; charset=utf-8",
+  ".ogg": "audio/ogg",
 };
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".json", ".svg", ".css"]);
 // tiltyard.0123456789ab.wasm: a new build is a new name.
