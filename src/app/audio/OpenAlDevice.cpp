@@ -107,12 +107,20 @@ bool OpenAlDevice::Open() {
     live_ = true;
     const auto musicIndex = Resources::Text("music_index");
     const auto music = Resources::Text("music");
-    if (musicIndex && music) AddMusic(*musicIndex, *music);
+    if (musicIndex && music) {
+        AddMusic(*musicIndex, *music);
+    } else {
+#ifdef __EMSCRIPTEN__
+        // The page fetches it after its first frame.
+        musicPending_ = true;
+#endif
+    }
     return true;
 }
 
 bool OpenAlDevice::AddMusic(std::string_view index, std::string_view vorbis) {
-    if (!live_ || musicArrived_) return false;
+    if (!live_ || !music_.cues.empty()) return false;
+    musicPending_ = false;
     std::string error;
     SoundSheet sheet;
     if (!LoadSoundSheet(index, vorbis, sheet, error)) {
@@ -136,7 +144,6 @@ bool OpenAlDevice::AddMusic(std::string_view index, std::string_view vorbis) {
     sheet.samples = {};
     music_ = std::move(sheet);
     musicBuffers_ = std::move(buffers);
-    musicArrived_ = true;
     // The loop asked for before it came starts now.
     musicPlaying_.clear();
     return true;
@@ -154,7 +161,7 @@ void OpenAlDevice::Close() {
         if (b) alDeleteBuffers(1, &b);
     musicBuffers_.clear();
     music_ = {};
-    musicArrived_ = false;
+    musicPending_ = false;
     for (unsigned& b : buffers_)
         if (b) alDeleteBuffers(1, &b);
     buffers_.clear();
@@ -236,7 +243,7 @@ void OpenAlDevice::UpdateMusic(const AudioCues& cues) {
         buffer = musicBuffers_[static_cast<std::size_t>(cue - music_.cues.data())];
     } else if ((cue = sheet_.Find(wanted))) {
         buffer = BufferOf(*cue);
-    } else if (!musicArrived_) {
+    } else if (musicPending_) {
         // Still on its way: asked again next frame.
         musicPlaying_.clear();
         return;

@@ -34,6 +34,8 @@ public:
     // first frame; until it comes, the music waits silently. False, with the reason logged, when
     // it cannot be read: the effects play on.
     bool AddMusic(std::string_view index, std::string_view vorbis);
+    // The fetch of the music failed: the music stops waiting for it.
+    void MusicUnavailable() { musicPending_ = false; }
     // After every frame: starts the frame's cues, follows the listener, keeps the music going.
     void Update(const AudioCues& cues);
     void Close();
@@ -64,7 +66,7 @@ private:
     std::vector<unsigned> buffers_;  // one per cue, in the sheet's order
     SoundSheet music_;
     std::vector<unsigned> musicBuffers_;  // one per loop, in the music sheet's order
-    bool musicArrived_ = false;
+    bool musicPending_ = false;  // the page's music is on its way
     std::array<Voice, kVoices> voices_{};
     unsigned musicSource_ = 0;
     std::string musicPlaying_;

@@ -78,11 +78,13 @@ MusicFetch* musicFetch = nullptr;
 
 void MusicFailed(void*) {
     LogLine("Audio: the music could not be fetched; the game plays on without it");
+    if (game) game->sound.MusicUnavailable();
     delete musicFetch;
     musicFetch = nullptr;
 }
 
 void MusicSheetArrived(void*, void* data, int size) {
+    if (game && size <= 0) game->sound.MusicUnavailable();
     if (game && size > 0) game->sound.AddMusic(musicFetch->index, std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)));
     delete musicFetch;
     musicFetch = nullptr;
