@@ -1,7 +1,10 @@
 // The arena headless: one frame with ten riders and the props standing, the heap allocations
 // of steady frames and of frames with a smash, a knock-out or a replacement, those of the frames
 // that replace a rider over a whole match, a whole bots-only match, and the scale table
-// (riders x props) beside the bare-physics floor of the same trigger set, measured in the same run.
+// (riders x props) beside two floors measured in the same frames: a bare Bullet world with the
+// same trigger set, and Bullet's own step of the match's world (every body the match has, thrown
+// riders, lances and debris as they occur). Frames and matches run watched (everything computed,
+// as a drawn or fully reported run does) and unwatched (the quick path of a study).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -14,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +36,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsMemory.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace tiltyard;
 
@@ -53,21 +58,23 @@ constexpr int kWarmUpFrames = 60;
 constexpr int kWindowFrames = 180;
 
 // A 125 s bots-only arena match, its log kept quiet.
-void StartMatch(app::HeadlessSession& session, const BenchDataDir& dir) {
+void StartMatch(app::HeadlessSession& session, const BenchDataDir& dir, bool watched = true) {
     Log().quiet = true;
+    session.runtime.presentationWatched = watched;
     std::string error;
     if (!session.Start(ArenaOptions(dir, 125), error)) std::abort();
 }
 
-void StartFreshMatch(app::HeadlessSession& session, const BenchDataDir& dir) {
-    StartMatch(session, dir);
+void StartFreshMatch(app::HeadlessSession& session, const BenchDataDir& dir, bool watched = true) {
+    StartMatch(session, dir, watched);
     for (int f = 0; f < kWarmUpFrames; ++f) session.Frame();
 }
 
 void BM_ArenaFrame(benchmark::State& state) {
+    const bool watched = state.range(0) != 0;
     BenchDataDir dir;
     auto session = std::make_unique<app::HeadlessSession>();
-    StartFreshMatch(*session, dir);
+    StartFreshMatch(*session, dir, watched);
     const int propsAtStart = Scores::Instance()->destructObjectCount;
     int frame = 0;
     double standing = 0;
@@ -77,7 +84,7 @@ void BM_ArenaFrame(benchmark::State& state) {
             state.PauseTiming();
             session.reset();
             session = std::make_unique<app::HeadlessSession>();
-            StartFreshMatch(*session, dir);
+            StartFreshMatch(*session, dir, watched);
             frame = 0;
             state.ResumeTiming();
         }
@@ -89,7 +96,7 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["props_at_start"] = propsAtStart;
     state.counters["props_standing"] = standing / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ArenaFrame)->ArgName("watched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 double Median(std::vector<std::uint64_t> v) {
     if (v.empty()) return 0;
@@ -207,18 +214,23 @@ void BM_ReplacementAllocations(benchmark::State& state) {
 BENCHMARK(BM_ReplacementAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A whole bots-only match: the two-minute countdown and the win pop-up, as match seconds
-// played per wall-clock second.
+// played per second of processor time and per second of the wall clock (the set-up included).
 void BM_BotsOnlyMatch(benchmark::State& state) {
+    const bool watched = state.range(0) != 0;
     BenchDataDir dir;
+    double wall = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         app::HeadlessSession session;
-        StartMatch(session, dir);
+        StartMatch(session, dir, watched);
         for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["match_seconds_per_wall_second"] =
-        benchmark::Counter(125.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double played = 125.0 * static_cast<double>(state.iterations());
+    state.counters["match_seconds_per_wall_second"] = wall > 0 ? played / wall : 0;
+    state.counters["match_seconds_per_cpu_second"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BotsOnlyMatch)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BotsOnlyMatch)->ArgName("watched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 namespace {
@@ -306,8 +318,8 @@ constexpr int kScaleSceneIndex = 90;
 
 // A bots-only arena of `riders` riders and `props` props, built after the real arena so the
 // session's set-up (settings, accounts) is the game's own.
-void StartScaleMatch(app::HeadlessSession& session, const BenchDataDir& dir, int riders, int props) {
-    StartMatch(session, dir);
+void StartScaleMatch(app::HeadlessSession& session, const BenchDataDir& dir, int riders, int props, bool watched, int& propsBuilt) {
+    StartMatch(session, dir, watched);
     Runtime& runtime = session.runtime;
     runtime.RegisterScene(
         kScaleSceneIndex, "ScaleArena",
@@ -319,6 +331,7 @@ void StartScaleMatch(app::HeadlessSession& session, const BenchDataDir& dir, int
         },
         runtime.Account(content::kArenaScene));
     runtime.LoadSceneNow(kScaleSceneIndex);
+    propsBuilt = Scores::Instance()->destructObjectCount;
     for (int f = 0; f < kWarmUpFrames; ++f) session.Frame();
 }
 
@@ -348,8 +361,14 @@ struct ScaleRow {
     double arenaMicros = 0, floorMicros = 0;
     int props = 0;
     double smashedPerSecond = 0;  // props smashed a match second: each throws debris into the solver
+    double bulletMicros = 0;      // Bullet's own step of the match's world, wall clock
+    double arenaWallMicros = 0;   // the frame on the wall clock, beside Bullet's step
+    double maxMicros = 0;         // the slowest frame, processor time
+    int propsBuilt = 0;           // before the warm-up, in which crowded riders smash some
+    double propsStanding = 0;     // on average over the timed frames
 };
-std::map<std::pair<int, int>, ScaleRow> scaleRows;
+// riders, props, watched
+std::map<std::tuple<int, int, int>, ScaleRow> scaleRows;
 
 // This thread's processor time in microseconds: on a machine shared with other work it moves
 // far less than the wall clock.
@@ -364,6 +383,8 @@ double ThreadMicros() {
 // frame.
 void BM_ArenaScale(benchmark::State& state) {
     const int riders = static_cast<int>(state.range(0)), props = static_cast<int>(state.range(1));
+    const bool watched = state.range(2) != 0;
+    int propsBuilt = 0;
     BenchDataDir dir;
     auto session = std::make_unique<app::HeadlessSession>();
     auto floor = std::make_unique<PhysicsFloor>();
@@ -373,13 +394,13 @@ void BM_ArenaScale(benchmark::State& state) {
         floor.reset();
         session.reset();
         session = std::make_unique<app::HeadlessSession>();
-        StartScaleMatch(*session, dir, riders, props);
+        StartScaleMatch(*session, dir, riders, props, watched, propsBuilt);
         floor = std::make_unique<PhysicsFloor>();
         moving = MirrorInto(*floor, *session->runtime.ActiveScene());
     };
     fresh();
     const int propsAtStart = Scores::Instance()->destructObjectCount;
-    double arena = 0, floorTime = 0, due = 0;
+    double arena = 0, floorTime = 0, due = 0, bullet = 0, arenaWall = 0, slowest = 0, standingSum = 0;
     std::uint64_t frames = 0, pairs = 0, smashed = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -388,9 +409,17 @@ void BM_ArenaScale(benchmark::State& state) {
             frame = 0;
         }
         const int standing = Scores::Instance()->destructObjectCount;
+        standingSum += standing;
+        const double accumulated = Time().fixedAccumulator;
+        const auto wallStart = std::chrono::steady_clock::now();
         const double start = ThreadMicros();
         session->Frame();
         const double spent = ThreadMicros() - start;
+        arenaWall += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart).count();
+        slowest = std::max(slowest, spent);
+        // A 1/60 s frame holds at most one 0.02 s step.
+        if (Time().fixedAccumulator < accumulated + Time().frameDelta - 1e-9)
+            bullet += session->runtime.ActiveScene()->Physics().LastStepTimings().bulletMicros;
         smashed += static_cast<std::uint64_t>(std::max(0, standing - Scores::Instance()->destructObjectCount));
         placements.clear();
         const auto& roster = EnemysList::Instance()->enemyMainList;
@@ -410,9 +439,13 @@ void BM_ArenaScale(benchmark::State& state) {
         ++frames;
     }
     const double n = static_cast<double>(frames ? frames : 1);
-    ScaleRow& row = scaleRows[{riders, props}];
-    row = {arena / n, floorTime / n, propsAtStart, static_cast<double>(smashed) / (n * app::kHeadlessFrameDelta)};
+    ScaleRow& row = scaleRows[{riders, props, watched ? 1 : 0}];
+    row = {arena / n, floorTime / n, propsAtStart, static_cast<double>(smashed) / (n * app::kHeadlessFrameDelta),
+           bullet / n, arenaWall / n, slowest, propsBuilt, standingSum / n};
     state.counters["arena_us"] = row.arenaMicros;
+    state.counters["arena_max_us"] = row.maxMicros;
+    state.counters["bullet_us"] = row.bulletMicros;
+    state.counters["x_bullet"] = row.bulletMicros > 0 ? row.arenaWallMicros / row.bulletMicros : 0;
     state.counters["floor_us"] = row.floorMicros;
     state.counters["x_floor"] = row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0;
     state.counters["props_at_start"] = propsAtStart;
@@ -420,23 +453,33 @@ void BM_ArenaScale(benchmark::State& state) {
     state.counters["smashed_per_second"] = row.smashedPerSecond;
 }
 BENCHMARK(BM_ArenaScale)
-    ->ArgNames({"riders", "props"})
-    ->ArgsProduct({{10, 30, 100}, {60, 600}})
+    ->ArgNames({"riders", "props", "watched"})
+    ->ArgsProduct({{10, 30, 100}, {60, 600}, {1, 0}})
     ->UseManualTime()
     ->Iterations(3 * kWindowFrames)
     ->Unit(benchmark::kMicrosecond);
 
 void PrintScaleTable() {
     if (scaleRows.empty()) return;
-    std::printf("\nScale table (processor us per 1/60 s frame; floor: a bare Bullet world with the same trigger set)\n");
-    std::printf("%8s %8s %12s %10s %9s %10s\n", "riders", "props", "arena_us", "floor_us", "x_floor", "smashed/s");
+    std::printf("\nScale table (processor us per 1/60 s frame; floor: a bare Bullet world with the same trigger set;\n"
+                "bullet: Bullet's own step of the match's world, every body it has, wall clock beside the frame's)\n");
+    std::printf("%8s %8s %8s %12s %10s %9s %10s %8s %9s %9s %9s\n", "riders", "props", "watched", "arena_us", "floor_us", "x_floor",
+                "smashed/s", "max_us", "bullet_us", "x_bullet", "standing");
     for (const auto& [key, row] : scaleRows)
-        std::printf("%8d %8d %12.1f %10.1f %9.1f %10.1f\n", key.first, row.props, row.arenaMicros, row.floorMicros,
-                    row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0, row.smashedPerSecond);
-    auto at = [](int r, int p) { auto it = scaleRows.find({r, p}); return it == scaleRows.end() ? 0.0 : it->second.arenaMicros; };
-    if (at(10, 60) > 0 && at(100, 60) > 0) std::printf("10x the riders (100 vs 10, 60 props): %.1fx the cost\n", at(100, 60) / at(10, 60));
-    if (at(10, 60) > 0 && at(10, 600) > 0) std::printf("600 props vs 60 (10 riders): %+.0f %%\n", 100 * (at(10, 600) / at(10, 60) - 1));
-    if (at(100, 60) > 0 && at(100, 600) > 0) std::printf("600 props vs 60 (100 riders): %+.0f %%\n", 100 * (at(100, 600) / at(100, 60) - 1));
+        std::printf("%8d %8d %8s %12.1f %10.1f %9.1f %10.1f %8.0f %9.1f %9.2f %9.0f\n", std::get<0>(key), row.propsBuilt,
+                    std::get<2>(key) ? "yes" : "no", row.arenaMicros, row.floorMicros, row.floorMicros > 0 ? row.arenaMicros / row.floorMicros : 0,
+                    row.smashedPerSecond, row.maxMicros, row.bulletMicros, row.bulletMicros > 0 ? row.arenaWallMicros / row.bulletMicros : 0,
+                    row.propsStanding);
+    for (int watched : {1, 0}) {
+        auto at = [watched](int r, int p) {
+            auto it = scaleRows.find({r, p, watched});
+            return it == scaleRows.end() ? 0.0 : it->second.arenaMicros;
+        };
+        const char* how = watched ? "watched" : "unwatched";
+        if (at(10, 60) > 0 && at(100, 60) > 0) std::printf("%s: 10x the riders (100 vs 10, 60 props): %.1fx the cost\n", how, at(100, 60) / at(10, 60));
+        if (at(10, 60) > 0 && at(10, 600) > 0) std::printf("%s: 600 props vs 60 (10 riders): %.2fx\n", how, at(10, 600) / at(10, 60));
+        if (at(100, 60) > 0 && at(100, 600) > 0) std::printf("%s: 600 props vs 60 (100 riders): %.2fx\n", how, at(100, 600) / at(100, 60));
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@ Every cue is a few layers of a tiny synthesiser (sine, square, triangle, saw or 
 with a pitch glide, an attack, an exponential decay, a release and a sweeping one-pole
 low-pass), mixed, normalised to one peak and laid one after another into a single mono sheet.
 The sheet is encoded once as Ogg Vorbis (sox), so the codec's set-up header is paid for once,
-and an index says where each cue starts and how long it is.
+and an index says where each cue starts and how long it is. Cues marked "sheet": "music" (the
+long loops) go into a second sheet, music.ogg with music.json, which the page fetches after its
+first frame. A "notes" layer with "transpose" plays its notes once per entry, shifted by that many
+semitones: a chord progression from one figure.
 
 Usage: scripts/make-sounds.py [--cues FILE] [--out DIR] [--wav-dir DIR]
-  --out      where sounds.ogg and sounds.json go (default resources/sounds)
+  --out      where sounds.ogg, sounds.json, music.ogg and music.json go (default resources/sounds)
   --wav-dir  also writes every cue as its own .wav there, to listen to one at a time
 """
 import argparse
@@ -31,15 +34,15 @@ GAP = 0.03
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
 
-def note_frequency(name):
-    """'A4' is 440 Hz; '#' raises and 'b' lowers by a semitone."""
+def note_frequency(name, shift=0):
+    """'A4' is 440 Hz; '#' raises and 'b' lowers by a semitone; `shift` semitones more."""
     semitone = NOTE_NAMES[name[0].upper()]
     rest = name[1:]
     while rest and rest[0] in "#b":
         semitone += 1 if rest[0] == "#" else -1
         rest = rest[1:]
     octave = int(rest)
-    return 440.0 * 2 ** ((semitone + 12 * (octave + 1) - 69) / 12)
+    return 440.0 * 2 ** ((semitone + shift + 12 * (octave + 1) - 69) / 12)
 
 
 def expand(layer):
@@ -48,11 +51,14 @@ def expand(layer):
         step = layer["step"]
         hold = layer.get("hold", 0.9)
         voices = []
-        for i, note in enumerate(layer["notes"]):
+        figure = layer["notes"]
+        shifts = layer.get("transpose", [0])
+        played = [(note, shift) for shift in shifts for note in figure]
+        for i, (note, shift) in enumerate(played):
             if note == "-":
                 continue
-            voice = {k: v for k, v in layer.items() if k not in ("notes", "step", "hold")}
-            f = note_frequency(note)
+            voice = {k: v for k, v in layer.items() if k not in ("notes", "step", "hold", "transpose")}
+            f = note_frequency(note, shift)
             voice["freq"] = [f, f]
             voice["at"] = layer.get("at", 0) + i * step
             voice["length"] = step * hold
@@ -155,34 +161,40 @@ def main():
     global RATE
     RATE = int(params.get("sampleRate", RATE))
 
-    sheet = [0.0] * int(GAP * RATE)
-    index = []
-    for cue in params["cues"]:
-        samples = render_cue(cue)
-        index.append({"name": cue["name"], "start": len(sheet), "length": len(samples),
-                      "loop": cue.get("loop", False), "priority": cue.get("priority", 1),
-                      "volume": cue.get("volume", 1.0)})
-        sheet.extend(samples)
-        sheet.extend([0.0] * int(GAP * RATE))
-        if args.wav_dir:
-            os.makedirs(args.wav_dir, exist_ok=True)
-            write_wav(os.path.join(args.wav_dir, cue["name"] + ".wav"), samples)
-
     os.makedirs(args.out, exist_ok=True)
+    for name in ("sounds", "music"):
+        cues = [c for c in params["cues"] if c.get("sheet", "sounds") == name]
+        sheet = [0.0] * int(GAP * RATE)
+        index = []
+        for cue in cues:
+            samples = render_cue(cue)
+            index.append({"name": cue["name"], "start": len(sheet), "length": len(samples),
+                          "loop": cue.get("loop", False), "priority": cue.get("priority", 1),
+                          "volume": cue.get("volume", 1.0)})
+            sheet.extend(samples)
+            sheet.extend([0.0] * int(GAP * RATE))
+            if args.wav_dir:
+                os.makedirs(args.wav_dir, exist_ok=True)
+                write_wav(os.path.join(args.wav_dir, cue["name"] + ".wav"), samples)
+        write_sheet(args.out, name, sheet, index, params.get("quality", 0))
+
+
+def write_sheet(out, name, sheet, index, quality):
+    """NAME.ogg and its index NAME.json, each written whole or not at all."""
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "sheet.wav")
         write_wav(wav, sheet)
-        ogg = os.path.join(tmp, "sounds.ogg")
-        subprocess.run(["sox", "-R", wav, "-C", str(params.get("quality", 0)), ogg], check=True)
-        shutil.copyfile(ogg, os.path.join(args.out, "sounds.ogg.tmp"))
-        os.replace(os.path.join(args.out, "sounds.ogg.tmp"), os.path.join(args.out, "sounds.ogg"))
+        ogg = os.path.join(tmp, name + ".ogg")
+        subprocess.run(["sox", "-R", wav, "-C", str(quality), ogg], check=True)
+        shutil.copyfile(ogg, os.path.join(out, name + ".ogg.tmp"))
+        os.replace(os.path.join(out, name + ".ogg.tmp"), os.path.join(out, name + ".ogg"))
     text = json.dumps({"sampleRate": RATE, "cues": index}, indent=1) + "\n"
-    tmp_index = os.path.join(args.out, "sounds.json.tmp")
+    tmp_index = os.path.join(out, name + ".json.tmp")
     with open(tmp_index, "w") as f:
         f.write(text)
-    os.replace(tmp_index, os.path.join(args.out, "sounds.json"))
-    print(f"make-sounds: {len(index)} cues, {len(sheet) / RATE:.1f} s, "
-          f"{os.path.getsize(os.path.join(args.out, 'sounds.ogg'))} bytes of Ogg Vorbis")
+    os.replace(tmp_index, os.path.join(out, name + ".json"))
+    print(f"make-sounds: {name}: {len(index)} cues, {len(sheet) / RATE:.1f} s, "
+          f"{os.path.getsize(os.path.join(out, name + '.ogg'))} bytes of Ogg Vorbis")
 
 
 if __name__ == "__main__":

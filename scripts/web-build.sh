@@ -34,7 +34,10 @@ if [ ! -s "$font" ] || [ "$font_in" -nt "$font" ]; then
   mv "$font.tmp" "$font"
 fi
 
+# Built for size: the page's frame is spent drawing, and every byte of the .wasm is waited for
+# before the first frame.
 emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -flto -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -flto -DNDEBUG" \
   -DTILTYARD_BUILD_TESTS=OFF -DTILTYARD_BUILD_BENCH=OFF \
   -DTILTYARD_WEB_DEPS="$work/deps" -DTILTYARD_WEB_FONT="$font" >/dev/null
 cmake --build "$work" --target tiltyard_web -j "$jobs"
@@ -46,6 +49,8 @@ rm -rf "$input"
 mkdir -p "$input"
 cp "$work/src/app/web/tiltyard.js" "$work/src/app/web/tiltyard.wasm" "$page/index.html" "$page/sw.js" \
   "$page/manifest.webmanifest" "$input/"
+# The music loops, fetched by the game after its first frame.
+cp "$root/resources/sounds/music.ogg" "$root/resources/sounds/music.json" "$input/"
 node "$root/scripts/web-icons.mjs" "$input"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/CMakeCache.txt")"
 [ -n "$version" ] || { echo "web-build: no project version in $work/CMakeCache.txt" >&2; exit 1; }

@@ -2,14 +2,21 @@
 // Static files only, from one folder; paths that leave it, symbolic links included, are refused.
 // Text and the .wasm go out compressed to clients that accept it, as a real host would send them:
 // the build's own .br or .gz copy beside the file when there is one, else gzip made here; with an
-// ETag and Last-Modified so a second visit revalidates instead of fetching again.
+// ETag and Last-Modified. Files whose names carry their content hash never change, so they are
+// sent as immutable for a year; the page, the manifest, the service worker and the rest are
+// revalidated on every visit, as any static host or CDN publishing build/web should send them.
+// Compression runs off the event loop, once per file however many ask for it at the same time.
 // Usage: node scripts/web-serve.mjs [DIR] [--port N]     (default build/web, port 8080)
 import { createServer } from "node:http";
 import { createHash } from "node:crypto";
 import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync } from "node:zlib";
+import { promisify } from "node:util";
+import { brotliCompress, constants as zlibConstants, gzip } from "node:zlib";
+
+const gzipAsync = promisify(gzip);
+const brotliAsync = promisify(brotliCompress);
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -21,12 +28,19 @@ const TYPES = {
   ".png": "image/png",
   ".svg": "image/svg+xml",
   ".css": "text/css; charset=utf-8",
+  ".ogg": "audio/ogg",
 };
 const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".json", ".svg", ".css"]);
+// tiltyard.0123456789ab.wasm: a new build is a new name.
+const HASHED = /\.[0-9a-f]{12}\.[A-Za-z0-9]+$/;
+export function cacheControlFor(name) {
+  return HASHED.test(name) ? "public, max-age=31536000, immutable" : "no-cache";
+}
 
 export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}) {
   const base = await realpath(resolve(root));
   const cache = new Map();  // path -> {mtime, raw, gzip, br, etag, modified}
+  const loading = new Map();  // path -> the load under way, shared by requests that arrive meanwhile
   const inside = (path) => path === base || path.startsWith(base + sep);
 
   // A compressed copy counts only when it is a file of the folder as new as the file itself.
@@ -37,21 +51,32 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
     return copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs ? readFile(real) : null;
   }
 
+  async function build(path, info) {
+    const raw = await readFile(path);
+    const etag = `"${createHash("sha256").update(raw).digest("base64url").slice(0, 27)}"`;
+    const compressible = COMPRESSED.has(extname(path));
+    const [gz, br] = compressible
+      ? await Promise.all([
+          copyBeside(path + ".gz", info).then((c) => c || gzipAsync(raw, { level: 9 })),
+          copyBeside(path + ".br", info).then((c) => c || brotliAsync(raw, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 9 } })),
+        ])
+      : [null, null];
+    return { mtime: info.mtimeMs, size: info.size, raw, etag, modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000), gzip: gz, br };
+  }
+
   async function load(path) {
     const info = await stat(path);
     if (!info.isFile()) return null;
     const hit = cache.get(path);
     if (hit && hit.mtime === info.mtimeMs && hit.size === info.size) return hit;
-    const raw = await readFile(path);
-    const etag = `"${createHash("sha256").update(raw).digest("base64url").slice(0, 27)}"`;
-    const compressible = COMPRESSED.has(extname(path));
-    const entry = {
-      mtime: info.mtimeMs, size: info.size, raw, etag, modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000),
-      gzip: compressible ? (await copyBeside(path + ".gz", info)) || gzipSync(raw, { level: 9 }) : null,
-      br: compressible ? await copyBeside(path + ".br", info) : null,
-    };
-    cache.set(path, entry);
-    return entry;
+    const key = `${path}\0${info.mtimeMs}\0${info.size}`;
+    let pending = loading.get(key);
+    if (!pending) {
+      pending = build(path, info).then((entry) => { cache.set(path, entry); return entry; })
+        .finally(() => loading.delete(key));
+      loading.set(key, pending);
+    }
+    return pending;
   }
 
   // A client that holds the current version gets 304 and no body.
@@ -93,7 +118,7 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       const etag = encoding ? file.etag.slice(0, -1) + "-" + encoding + '"' : file.etag;
       const headers = {
         "Content-Type": TYPES[extname(asked)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
+        "Cache-Control": cacheControlFor(asked),
         "X-Content-Type-Options": "nosniff",
         ETag: etag,
         "Last-Modified": file.modified.toUTCString(),

@@ -70,10 +70,18 @@ void HeadlessSession::Finish() {
     GameSettings().Close();
 }
 
+bool QuickPath(const Options& options) {
+    // The full report, the objects' list, a recording and a replay's check of its recorded end
+    // read what merely shows.
+    return options.reportFile.empty() && !options.reportObjects && options.screenshot.empty() && options.recordFile.empty() &&
+           options.replayFile.empty();
+}
+
 int RunHeadless(const Options& options) {
     Log().Clear();
     Log().quiet = options.reportFile == "-";
     HeadlessSession session;
+    session.runtime.presentationWatched = !QuickPath(options);
     std::string error;
     // The report owns standard output when it is written there; the account then goes to stderr.
     if (!session.Start(options, error, options.reportFile == "-" ? stderr : stdout)) {

@@ -48,6 +48,11 @@ private:
     std::unique_ptr<ReplayDriver> tape_;
 };
 
+// A headless run that writes no full report, no objects' list, no screenshot, no recording and
+// checks no replay:
+// nobody sees its presentation, so thrown riders, debris and the HUD's placement are skipped.
+bool QuickPath(const Options& options);
+
 // Runs the frame loop at a fixed 1/60 s and writes the report. Returns the exit code.
 int RunHeadless(const Options& options);
 

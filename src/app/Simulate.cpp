@@ -126,7 +126,7 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
     return true;
 }
 
-nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir) {
+nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir, bool presentationWatched) {
     Options o;
     o.headless = true;
     o.scene = "2";
@@ -137,6 +137,7 @@ nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, cons
     Log().Clear();
     Log().quiet = true;
     HeadlessSession session;
+    session.runtime.presentationWatched = presentationWatched;
     std::string error;
     if (!session.Start(o, error, stderr)) return nullptr;
     const SceneAccount& account = session.runtime.ActiveAccount();

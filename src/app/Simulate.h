@@ -22,7 +22,9 @@ int DefaultJobs();
 
 // Plays one bots-only arena match with this seed in this process, to its end; the match's
 // results with "seed" added (null when the match did not end).
-nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir);
+// The study reads the results only, so by default nothing that merely shows is computed.
+nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir,
+                         bool presentationWatched = false);
 
 // Plays seeds seed..seed+matches-1, each in a process of its own, at most `jobs` at a time.
 // `progress(done, total)` after each match. The results come back sorted by seed; false with a

@@ -8,6 +8,7 @@
 #include "cameras/CameraFollow.h"
 #include "core/Random.h"
 #include "engine/Input.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
@@ -481,8 +482,9 @@ void EnemyMain::KeepBonesInWorld(bool inWorld) {
 
 void EnemyMain::ActiveColliders(bool enable) {
     // A riding rider's bones only follow its animation and meet nothing the match counts: they
-    // stay out of the physics world until the throw.
-    KeepBonesInWorld(!enable);
+    // stay out of the physics world until the throw, and through it when nobody watches: the
+    // thrown body then meets nothing at all.
+    KeepBonesInWorld(!enable && Runtime::PresentationWatched());
     for (auto& c : colls)
         if (c) c->SetTrigger(enable);
     // Switched all together, the ragdoll is rebuilt in the world once.
@@ -565,6 +567,8 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
         if (body) {
             body->SetUseGravity(true);
             body->SetKinematic(false);
+            // A dropped lance strikes nothing; unwatched, it need not fall either.
+            if (!Runtime::PresentationWatched()) body->SetInWorld(false);
             body->WakeUp();
         }
     }

@@ -242,6 +242,8 @@ SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color)
     SceneObject* clone = NextInPool(destroingObjects, countDest);
     if (!clone) return nullptr;
     clone->transform().SetPosition(pos);
+    // A burst nobody sees is not thrown: its pieces touch nothing the match counts.
+    if (!Runtime::PresentationWatched()) return clone;
     DestroingObject* burst = clone->GetComponent<DestroingObject>();
     if (burst)
         for (auto& renderer : burst->destroingObjectRenderers)

@@ -15,6 +15,7 @@ public:
     Ref<TextLabel> source;
 
     void LateUpdate() override;
+    bool OnlyPresents() const override { return true; }
     void Refs(RefVisitor& v) override { VisitRefs(v, source); }
 
     // The first character of a name, a plain letter capitalised; empty for an empty name.

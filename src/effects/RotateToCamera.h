@@ -11,6 +11,7 @@ public:
 
     void OnCreate() override;
     void LateUpdate() override;
+    bool OnlyPresents() const override { return true; }
 
     void Refs(RefVisitor& v) override { VisitRefs(v, cameraTransform); }
 };

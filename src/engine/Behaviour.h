@@ -24,6 +24,9 @@ public:
     virtual void Update() {}
     // After every frame's updates (cameras, label holders, indicators).
     virtual void LateUpdate() {}
+    // True for a behaviour whose late update only places what is shown: a run nobody watches
+    // skips it.
+    virtual bool OnlyPresents() const { return false; }
     // Every physics step; FrameDelta() is the fixed step here.
     virtual void FixedUpdate() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}

@@ -1,6 +1,5 @@
 #include "engine/Routine.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "engine/Scheduler.h"
@@ -26,10 +25,8 @@ void* RoutinePromise::operator new(std::size_t size) {
         freeLists[c] = block->next;
         return block;
     }
-    const std::size_t bytes = c < kClasses ? c * kClassSize : size;
-    void* p = std::malloc(bytes);
-    if (!p) throw std::bad_alloc();
-    return p;
+    // Through the global operator new, so whoever counts the heap's allocations counts these.
+    return ::operator new(c < kClasses ? c * kClassSize : size);
 }
 
 void RoutinePromise::operator delete(void* p, std::size_t size) {
@@ -40,7 +37,7 @@ void RoutinePromise::operator delete(void* p, std::size_t size) {
         freeLists[c] = block;
         return;
     }
-    std::free(p);
+    ::operator delete(p);
 }
 
 Routine::~Routine() {

@@ -47,6 +47,7 @@ Runtime::~Runtime() {
 
 Runtime& Runtime::Current() { return *current; }
 bool Runtime::Exists() { return current != nullptr; }
+bool Runtime::PresentationWatched() { return !current || current->presentationWatched; }
 
 void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder builder, SceneAccount account) {
     Entry entry{buildIndex, std::move(name), std::move(builder), std::move(account)};
@@ -226,7 +227,7 @@ void Runtime::Frame(float dt) {
     scene.RunTickers(t.frameDelta);
 
     // 6. after every frame's updates
-    scene.RunLateUpdate();
+    scene.RunLateUpdate(presentationWatched);
     Audio().FollowMainCamera();
 
     // 7. draw, then end-of-frame routines

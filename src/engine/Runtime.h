@@ -28,6 +28,9 @@ public:
 
     static Runtime& Current();
     static bool Exists();
+    // Whether anyone sees what only shows (true without a runtime): behaviours skip the work
+    // whose result nothing but the picture and the full report read.
+    static bool PresentationWatched();
 
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder, SceneAccount account = {});
     // What the scene of that build index tells about itself; an empty account when unknown.
@@ -60,6 +63,9 @@ public:
     std::optional<bool> PendingPause() const { return pausePending_; }
 
     ScreenSize screen;
+    // False when nothing draws and no full report is asked for: thrown riders, debris and the
+    // HUD's placement are left out then, and nothing the match counts changes.
+    bool presentationWatched = true;
     // Drawing (step 7); empty when headless.
     std::function<void(Scene&)> draw;
     // Called after a scene has been built and activated.

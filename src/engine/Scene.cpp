@@ -440,9 +440,9 @@ void Scene::RunUpdate() {
     });
 }
 
-void Scene::RunLateUpdate() {
-    ForEachBehaviour([](Behaviour& b) {
-        if (b.started_) b.LateUpdate();
+void Scene::RunLateUpdate(bool presentationWatched) {
+    ForEachBehaviour([presentationWatched](Behaviour& b) {
+        if (b.started_ && (presentationWatched || !b.OnlyPresents())) b.LateUpdate();
     });
 }
 

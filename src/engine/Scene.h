@@ -81,7 +81,8 @@ public:
     void RunBeforeFirstFrame();
     void RunFixedUpdate();
     void RunUpdate();
-    void RunLateUpdate();
+    // Unwatched, behaviours that only present (labels, indicators) are passed over.
+    void RunLateUpdate(bool presentationWatched = true);
     void FlushDestroyed();
     // Hands one contact to the behaviours on `self`; each call sees what earlier ones did.
     void DeliverTrigger(SceneObject& self, Collider& other, bool enter);

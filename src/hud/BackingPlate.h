@@ -17,6 +17,7 @@ public:
     float padding = 8;
 
     void LateUpdate() override;
+    bool OnlyPresents() const override { return true; }
     void Refs(RefVisitor& v) override { VisitRefs(v, rows); }
 };
 

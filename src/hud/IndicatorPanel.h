@@ -37,6 +37,7 @@ public:
     void OnCreate() override;
     void BeforeFirstFrame() override;
     void LateUpdate() override;
+    bool OnlyPresents() const override { return true; }
 
     // Each marker's label shows its rider's score (read every frame).
     void UpdateTextList();

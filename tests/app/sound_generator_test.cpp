@@ -33,13 +33,15 @@ TEST(SoundGenerator, RemakesTheCommittedSheetFromTheParameters) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(dir.File("make.log"));
 
-    const std::string index = Read(dir.File("sounds.json"));
-    EXPECT_EQ(index, Read(source + "/resources/sounds/sounds.json")) << "run scripts/make-sounds.py and commit what it makes";
-    // The encoder's bytes may differ between sox versions; what they decode to must hold the cues.
-    tiltyard::app::SoundSheet made;
-    std::string error;
-    EXPECT_TRUE(tiltyard::app::LoadSoundSheet(index, Read(dir.File("sounds.ogg")), made, error)) << error;
-    EXPECT_FALSE(made.cues.empty());
-    for (const auto& cue : made.cues)
-        EXPECT_TRUE(std::filesystem::exists(dir.path / "cues" / (cue.name + ".wav"))) << cue.name << " to listen to";
+    for (const std::string sheet : {"sounds", "music"}) {
+        const std::string index = Read(dir.File((sheet + ".json").c_str()));
+        EXPECT_EQ(index, Read(source + "/resources/sounds/" + sheet + ".json")) << "run scripts/make-sounds.py and commit what it makes";
+        // The encoder's bytes may differ between sox versions; what they decode to must hold the cues.
+        tiltyard::app::SoundSheet made;
+        std::string error;
+        EXPECT_TRUE(tiltyard::app::LoadSoundSheet(index, Read(dir.File((sheet + ".ogg").c_str())), made, error)) << sheet << ": " << error;
+        EXPECT_FALSE(made.cues.empty()) << sheet;
+        for (const auto& cue : made.cues)
+            EXPECT_TRUE(std::filesystem::exists(dir.path / "cues" / (cue.name + ".wav"))) << cue.name << " to listen to";
+    }
 }

@@ -26,13 +26,14 @@ const char* const kGameCues[] = {
     "music_start", "music_match",
 };
 
-SoundSheet PackedSheet() {
+// The effects' sheet ("sounds") or the music loops' ("music").
+SoundSheet PackedSheet(const std::string& name = "sounds") {
     Runtime runtime;
     content::InstallGame(runtime);
     SoundSheet sheet;
     std::string error;
-    const auto index = Resources::Text("sounds_index");
-    const auto vorbis = Resources::Text("sounds");
+    const auto index = Resources::Text(name + "_index");
+    const auto vorbis = Resources::Text(name);
     EXPECT_TRUE(index && vorbis);
     if (index && vorbis) {
         EXPECT_TRUE(LoadSoundSheet(*index, *vorbis, sheet, error)) << error;
@@ -48,26 +49,39 @@ float Peak(const SoundSheet& sheet, const SoundSheet::Cue& cue) {
 }  // namespace
 
 TEST(SoundSheet, HoldsEveryCueTheGameAsksFor) {
-    const SoundSheet sheet = PackedSheet();
-    ASSERT_GT(sheet.sampleRate, 0);
+    const SoundSheet effects = PackedSheet();
+    const SoundSheet music = PackedSheet("music");
+    ASSERT_GT(effects.sampleRate, 0);
+    ASSERT_GT(music.sampleRate, 0);
     float quietestEffect = 1, loudestLoop = 0;
     for (const char* name : kGameCues) {
+        const bool isMusic = music.Find(name) != nullptr;
+        const SoundSheet& sheet = isMusic ? music : effects;
         const SoundSheet::Cue* cue = sheet.Find(name);
         ASSERT_NE(cue, nullptr) << name;
+        EXPECT_EQ(isMusic, cue->loop) << name << ": the loops, and only they, come with the music";
         const float seconds = static_cast<float>(cue->length) / static_cast<float>(sheet.sampleRate);
         const float peak = Peak(sheet, *cue);
         EXPECT_GT(peak, 0.3f) << name << " is heard";
         EXPECT_LT(peak, 0.99f) << name << " does not clip";
         if (cue->loop) {
             loudestLoop = std::max(loudestLoop, cue->volume);
-            EXPECT_LE(seconds, 8) << name;
+            // Long enough not to be heard repeating within a match's minute, short enough to fetch.
+            EXPECT_GE(seconds, 30) << name;
+            EXPECT_LE(seconds, 60) << name;
         } else {
             quietestEffect = std::min(quietestEffect, cue->volume);
             EXPECT_LE(seconds, 1.6f) << name << " is short";
         }
     }
-    EXPECT_TRUE(sheet.Find("music_start")->loop && sheet.Find("music_match")->loop);
     EXPECT_LT(loudestLoop, quietestEffect) << "the music stays under the effects";
+    // The start scene's loop and the match's are two tunes, not one.
+    const SoundSheet::Cue& start = *music.Find("music_start");
+    const SoundSheet::Cue& match = *music.Find("music_match");
+    const std::size_t n = std::min(start.length, match.length);
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < n; ++i) same += music.samples[start.start + i] == music.samples[match.start + i];
+    EXPECT_LT(same, n / 10);
 }
 
 struct BadSheet {

@@ -6,6 +6,7 @@ import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { request } from "node:http";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { startServer } from "../../scripts/web-serve.mjs";
 
 function get(url, headers = {}) {
@@ -25,6 +26,12 @@ const web = join(scratch, "web");
 mkdirSync(web);
 writeFileSync(join(web, "index.html"), "<!doctype html><title>Tiltyard</title>");
 writeFileSync(join(web, "tiltyard.wasm"), Buffer.alloc(4096, 7));
+const build = {
+  "tiltyard.0123456789ab.wasm": Buffer.alloc(200000, 3), "tiltyard.0123456789ab.js": "var Module = {};".repeat(999),
+  "sw.js": "self.addEventListener('fetch', () => {});", "manifest.webmanifest": '{"name": "Tiltyard"}',
+  "icon-192.png": Buffer.alloc(64, 1),
+};
+for (const [name, content] of Object.entries(build)) writeFileSync(join(web, name), content);
 writeFileSync(join(scratch, "secret.txt"), "not for the page");
 symlinkSync(join(scratch, "secret.txt"), join(web, "leak.txt"));
 symlinkSync(scratch, join(web, "up"));
@@ -65,5 +72,48 @@ test("a second visit gets 304 by ETag or by date", async () => {
     assert.equal(byDate.status, 304);
     const stale = await get(url + "tiltyard.wasm", { "accept-encoding": encoding, "if-none-match": '"old"' });
     assert.equal(stale.status, 200);
+  }
+});
+
+test("hashed files are immutable for a year; the page, manifest, worker and the rest revalidate", async () => {
+  const cases = [
+    ["tiltyard.0123456789ab.wasm", "public, max-age=31536000, immutable"],
+    ["tiltyard.0123456789ab.js", "public, max-age=31536000, immutable"],
+    ["", "no-cache"], ["index.html", "no-cache"], ["manifest.webmanifest", "no-cache"], ["sw.js", "no-cache"],
+    ["icon-192.png", "no-cache"], ["tiltyard.wasm", "no-cache"],
+  ];
+  for (const [path, expected] of cases) {
+    for (const encoding of ["br", "gzip", "identity"]) {
+      const res = await get(url + path, { "accept-encoding": encoding });
+      assert.equal(res.status, 200, path);
+      assert.equal(res.headers["cache-control"], expected, `${path || "/"} (${encoding})`);
+      const again = await get(url + path, { "accept-encoding": encoding, "if-none-match": res.headers.etag });
+      assert.equal(again.status, 304, path);
+      assert.equal(again.headers["cache-control"], expected, `${path || "/"} revalidated`);
+    }
+  }
+});
+
+test("brotli where the browser takes it, gzip where it takes only that, the same bytes inside", async () => {
+  const name = "tiltyard.0123456789ab.js";
+  const plain = Buffer.from(build[name]);
+  const br = await get(url + name, { "accept-encoding": "gzip, deflate, br" });
+  assert.equal(br.headers["content-encoding"], "br");
+  assert.deepEqual(brotliDecompressSync(br.body), plain);
+  const gz = await get(url + name, { "accept-encoding": "gzip" });
+  assert.equal(gz.headers["content-encoding"], "gzip");
+  assert.deepEqual(gunzipSync(gz.body), plain);
+  assert.notEqual(br.headers.etag, gz.headers.etag);
+});
+
+test("many cold requests at once all get the whole file", async () => {
+  const name = "tiltyard.0123456789ab.wasm";
+  writeFileSync(join(web, name), Buffer.alloc(200000, 5));  // a new version: nothing cached yet
+  const replies = await Promise.all(Array.from({ length: 50 }, (_, i) =>
+    get(url + name, { "accept-encoding": i % 2 ? "gzip" : "br" })));
+  for (const [i, res] of replies.entries()) {
+    assert.equal(res.status, 200);
+    const body = i % 2 ? gunzipSync(res.body) : brotliDecompressSync(res.body);
+    assert.deepEqual(body, Buffer.alloc(200000, 5));
   }
 });

@@ -5,24 +5,34 @@
 // and in drawing. Usage: node measure.mjs [LOADS]   (TILTYARD_WEB_ROOT=DIR measures another build)
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { gzipSync } from "node:zlib";
+import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { PHONE, WEB_ROOT, launchBrowser, report, serveBuild, waitForFirstFrame } from "./browser.mjs";
 
 const loads = Number(process.argv[2]) || 7;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(1) + " KB";
 
-console.log("Downloads (raw, gzip -9):");
-let raw = 0, packed = 0;
+console.log("Downloads (raw, gzip -9, brotli -q 11):");
+let raw = 0, packed = 0, brotli = 0, firstRaw = 0, firstPacked = 0, firstBrotli = 0;
+// The music comes after the first frame; the service worker and the big icons after the load.
+const afterFirstFrame = (name) => /^(music\.|sw\.js$|icon-512|icon-maskable)/.test(name);
 // The compressed copies beside each file are what a host may send instead, not more to download.
 for (const name of readdirSync(WEB_ROOT).filter((n) => !/\.(gz|br)$/.test(n)).sort()) {
   const bytes = readFileSync(join(WEB_ROOT, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
+  const br = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   raw += bytes.length;
   packed += gz;
-  console.log(`  ${name.padEnd(30)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+  brotli += br;
+  if (!afterFirstFrame(name)) {
+    firstRaw += bytes.length;
+    firstPacked += gz;
+    firstBrotli += br;
+  }
+  console.log(`  ${name.padEnd(30)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)} ${kb(br).padStart(10)}`);
 }
-console.log(`  ${"all".padEnd(30)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+console.log(`  ${"before the first frame".padEnd(30)} ${kb(firstRaw).padStart(10)} ${kb(firstPacked).padStart(10)} ${kb(firstBrotli).padStart(10)}`);
+console.log(`  ${"all".padEnd(30)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)} ${kb(brotli).padStart(10)}`);
 
 const served = await serveBuild();
 

@@ -8,7 +8,8 @@ import { fileURLToPath } from "node:url";
 test("the measurements print the downloads, the first frame and the arena's frame rate and frame cost", () => {
   const here = fileURLToPath(new URL(".", import.meta.url));
   const out = execFileSync(process.execPath, ["measure.mjs", "1"], { cwd: here, encoding: "utf8", timeout: 240000 });
-  assert.match(out, /Downloads \(raw, gzip -9\):/);
+  assert.match(out, /Downloads \(raw, gzip -9, brotli -q 11\):/);
+  assert.match(out, /before the first frame +[\d.]+ KB +[\d.]+ KB +[\d.]+ KB/);
   assert.match(out, /new browser each load: +\d+ ms/);
   for (const dpr of [3, 1]) {
     const line = out.split("\n").find((l) => l.startsWith(`Arena, 390x844 at ${dpr}x:`));

@@ -284,3 +284,27 @@ describe("the game in a phone's browser", () => {
     }
   });
 });
+
+test("the music loops are fetched only once the first frame is drawn", async () => {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(() => {
+    window.musicAsked = [];
+    const open = XMLHttpRequest.prototype.open;
+    XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+      if (/music\.(ogg|json)$/.test(String(url))) window.musicAsked.push({ url: String(url), drawn: Boolean(window.tiltyardFirstFrame) });
+      return open.call(this, method, url, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  const fetched = [];
+  page.on("response", (r) => { if (/music\.(ogg|json)$/.test(r.url())) fetched.push(r.status()); });
+  await page.goto(served.url);
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => window.musicAsked.length === 2, null, { timeout: 20000 });
+  const asked = await page.evaluate(() => window.musicAsked);
+  assert.deepEqual(asked.map((a) => a.url.replace(/^.*\//, "")), ["music.json", "music.ogg"]);
+  for (const a of asked) assert.ok(a.drawn, `${a.url} waited for the first frame`);
+  for (let i = 0; i < 100 && fetched.length < 2; i++) await page.waitForTimeout(100);
+  assert.deepEqual(fetched, [200, 200]);
+  await context.close();
+});

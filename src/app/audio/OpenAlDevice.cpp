@@ -105,6 +105,47 @@ bool OpenAlDevice::Open() {
         return false;
     }
     live_ = true;
+    const auto musicIndex = Resources::Text("music_index");
+    const auto music = Resources::Text("music");
+    if (musicIndex && music) {
+        AddMusic(*musicIndex, *music);
+    } else {
+#ifdef __EMSCRIPTEN__
+        // The page fetches it after its first frame.
+        musicPending_ = true;
+#endif
+    }
+    return true;
+}
+
+bool OpenAlDevice::AddMusic(std::string_view index, std::string_view vorbis) {
+    if (!live_ || !music_.cues.empty()) return false;
+    musicPending_ = false;
+    std::string error;
+    SoundSheet sheet;
+    if (!LoadSoundSheet(index, vorbis, sheet, error)) {
+        LogLine("Audio: the music " + error + "; the game plays on without it");
+        return false;
+    }
+    std::vector<unsigned> buffers(sheet.cues.size());
+    alGetError();
+    for (std::size_t i = 0; i < sheet.cues.size(); ++i) {
+        const SoundSheet::Cue& cue = sheet.cues[i];
+        alGenBuffers(1, &buffers[i]);
+        alBufferData(buffers[i], AL_FORMAT_MONO16, sheet.samples.data() + cue.start,
+                     static_cast<ALsizei>(cue.length * sizeof(std::int16_t)), sheet.sampleRate);
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        for (unsigned& b : buffers)
+            if (b) alDeleteBuffers(1, &b);
+        LogLine("Audio: the sound device refused the music; the game plays on without it");
+        return false;
+    }
+    sheet.samples = {};
+    music_ = std::move(sheet);
+    musicBuffers_ = std::move(buffers);
+    // The loop asked for before it came starts now.
+    musicPlaying_.clear();
     return true;
 }
 
@@ -116,6 +157,11 @@ void OpenAlDevice::Close() {
     voices_ = {};
     if (musicSource_) alDeleteSources(1, &musicSource_);
     musicSource_ = 0;
+    for (unsigned& b : musicBuffers_)
+        if (b) alDeleteBuffers(1, &b);
+    musicBuffers_.clear();
+    music_ = {};
+    musicPending_ = false;
     for (unsigned& b : buffers_)
         if (b) alDeleteBuffers(1, &b);
     buffers_.clear();
@@ -191,12 +237,21 @@ void OpenAlDevice::UpdateMusic(const AudioCues& cues) {
     alSourcei(musicSource_, AL_BUFFER, 0);
     musicPlaying_ = wanted;
     if (wanted.empty()) return;
-    const SoundSheet::Cue* cue = sheet_.Find(wanted);
-    if (!cue) {
+    unsigned buffer = 0;
+    const SoundSheet::Cue* cue = music_.Find(wanted);
+    if (cue) {
+        buffer = musicBuffers_[static_cast<std::size_t>(cue - music_.cues.data())];
+    } else if ((cue = sheet_.Find(wanted))) {
+        buffer = BufferOf(*cue);
+    } else if (musicPending_) {
+        // Still on its way: asked again next frame.
+        musicPlaying_.clear();
+        return;
+    } else {
         Unknown(wanted);
         return;
     }
-    alSourcei(musicSource_, AL_BUFFER, static_cast<ALint>(BufferOf(*cue)));
+    alSourcei(musicSource_, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(musicSource_, AL_GAIN, cue->volume);
     alSourcePlay(musicSource_);
 }

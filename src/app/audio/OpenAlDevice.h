@@ -27,8 +27,15 @@ public:
     OpenAlDevice(const OpenAlDevice&) = delete;
     OpenAlDevice& operator=(const OpenAlDevice&) = delete;
 
-    // Opens the default device and loads the packed sounds. False when the game goes silent.
+    // Opens the default device and loads the packed sounds, and the music when it is packed too.
+    // False when the game goes silent.
     bool Open();
+    // The music loops' sheet (its index and its Ogg Vorbis), packed or fetched after the page's
+    // first frame; until it comes, the music waits silently. False, with the reason logged, when
+    // it cannot be read: the effects play on.
+    bool AddMusic(std::string_view index, std::string_view vorbis);
+    // The fetch of the music failed: the music stops waiting for it.
+    void MusicUnavailable() { musicPending_ = false; }
     // After every frame: starts the frame's cues, follows the listener, keeps the music going.
     void Update(const AudioCues& cues);
     void Close();
@@ -57,6 +64,9 @@ private:
     bool canTellLost_ = false;
     SoundSheet sheet_;
     std::vector<unsigned> buffers_;  // one per cue, in the sheet's order
+    SoundSheet music_;
+    std::vector<unsigned> musicBuffers_;  // one per loop, in the music sheet's order
+    bool musicPending_ = false;  // the page's music is on its way
     std::array<Voice, kVoices> voices_{};
     unsigned musicSource_ = 0;
     std::string musicPlaying_;

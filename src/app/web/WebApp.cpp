@@ -70,6 +70,38 @@ EM_JS(void, AnnounceProblem, (const char* text), {
     if (typeof Module.onProblem === "function") Module.onProblem(UTF8ToString(text));
 });
 
+// The music loops come after the first frame, so they never hold up the start: the index, then
+// the sheet; whatever fails leaves the game playing its effects without music.
+struct MusicFetch {
+    std::string index;
+};
+MusicFetch* musicFetch = nullptr;
+
+void MusicFailed(void*) {
+    LogLine("Audio: the music could not be fetched; the game plays on without it");
+    if (game) game->sound.MusicUnavailable();
+    delete musicFetch;
+    musicFetch = nullptr;
+}
+
+void MusicSheetArrived(void*, void* data, int size) {
+    if (game && size <= 0) game->sound.MusicUnavailable();
+    if (game && size > 0) game->sound.AddMusic(musicFetch->index, std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+    delete musicFetch;
+    musicFetch = nullptr;
+}
+
+void MusicIndexArrived(void*, void* data, int size) {
+    musicFetch->index.assign(static_cast<const char*>(data), static_cast<std::size_t>(size > 0 ? size : 0));
+    emscripten_async_wget_data("music.ogg", nullptr, MusicSheetArrived, MusicFailed);
+}
+
+void FetchMusic() {
+    if (musicFetch || !game || !game->sound.IsOpen()) return;
+    musicFetch = new MusicFetch;
+    emscripten_async_wget_data("music.json", nullptr, MusicIndexArrived, MusicFailed);
+}
+
 int Fail(const std::string& text, int code) {
     std::fprintf(stderr, "tiltyard: %s\n", text.c_str());
     AnnounceProblem(text.c_str());
@@ -193,6 +225,7 @@ void Frame() {
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
         AnnounceFirstFrame();
+        FetchMusic();
     }
 }
 
