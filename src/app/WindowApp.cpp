@@ -9,8 +9,10 @@
 #include "app/KeyboardFinger.h"
 #include "app/ReplayDriver.h"
 #include "app/Report.h"
+#include "app/StopSignal.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
+#include "engine/CleanText.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -107,8 +109,8 @@ int RunWindowed(const Options& options) {
     RunSetup setup;
     std::string error;
     if (!PrepareRun(options, runtime, setup, error)) {
-        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-        return 2;
+        std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
+        return setup.failureCode;
     }
     ScriptPlayer script(std::move(setup.inputEvents));
     ReplayDriver tape(options, setup, runtime, script);
@@ -155,7 +157,8 @@ int RunWindowed(const Options& options) {
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
-    for (long f = 0; !closing && !window.CloseRequested() && (frames < 0 || f < frames); ++f) {
+    CatchStopSignals();
+    for (long f = 0; !closing && !window.CloseRequested() && !StopSignalCaught() && (frames < 0 || f < frames); ++f) {
         window.PollEvents();
         runtime.screen = {width, height};
         float dt = kHeadlessFrameDelta;
@@ -174,11 +177,14 @@ int RunWindowed(const Options& options) {
         input.keyboard.AfterFrame();
         window.Present();
     }
+    if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal));
     int code = tape.Finish(options);
     if (const int written = WriteReport(runtime, options)) code = written;
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
+    code = ExitCodeAfterStop(code);
+    ResetStopSignals();
     return code;
 }
 #else
