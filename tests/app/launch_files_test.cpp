@@ -164,3 +164,17 @@ TEST(LaunchFiles, TermIntAndHupEndAPlayedRunWithItsRecordingAndReport) {
         EXPECT_TRUE(fs::exists(dir / "run.replay") && fs::file_size(dir / "run.replay") > 0) << "the recording is written";
     }
 }
+
+TEST(LaunchFiles, APointerFlungAcrossTheFloatsLeavesTheArenaFinite) {
+    Scratch dir;
+    dir.Write("fling.json", R"([{"t":0.5,"pointer":"down","x":-2e38,"y":-2e38},{"t":0.6,"pointer":"move","x":2e38,"y":2e38},
+        {"t":0.7,"pointer":"move","x":-2e38,"y":2e38},{"t":1.5,"pointer":"up","x":2e38,"y":-2e38}])");
+    const ProgramRun run = RunProgram({"--headless", "--scene", "2", "--seconds", "3", "--data-dir", dir / "data", "--input",
+                                       dir / "fling.json", "--report-objects", "--report", dir / "report.json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = ReadWhole(dir / "report.json");
+    // A NaN or an infinity is written as null.
+    EXPECT_EQ(report.find("null"), std::string::npos);
+    const auto parsed = nlohmann::json::parse(report);
+    EXPECT_TRUE(parsed["camera"]["position"][0].is_number());
+}
