@@ -178,3 +178,21 @@ TEST(LaunchFiles, APointerFlungAcrossTheFloatsLeavesTheArenaFinite) {
     const auto parsed = nlohmann::json::parse(report);
     EXPECT_TRUE(parsed["camera"]["position"][0].is_number());
 }
+
+TEST(LaunchFiles, AWriteThatFailsNamesTheFileAskedForAndTheSystemsReason) {
+    Scratch dir;
+    dir.Write("plain", "a file, not a folder");
+    struct Case {
+        std::string report;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"/dev/full", "No space left on device"}, {dir / "plain/report.json", "Not a directory"}}) {
+        SCOPED_TRACE(c.report);
+        const ProgramRun run = RunProgram({"--headless", "--frames", "2", "--data-dir", dir / "data", "--report", c.report});
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string last = tiltyard::test::LastLine(run.err);
+        EXPECT_NE(last.find(c.report), std::string::npos) << last;
+        EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+        EXPECT_EQ(last.find(".tmp"), std::string::npos) << "not the temporary beside it: " << last;
+    }
+}
