@@ -196,3 +196,28 @@ TEST(LaunchFiles, AWriteThatFailsNamesTheFileAskedForAndTheSystemsReason) {
         EXPECT_EQ(last.find(".tmp"), std::string::npos) << "not the temporary beside it: " << last;
     }
 }
+
+TEST(LaunchFiles, ScriptAndTuningReadFromStandardInput) {
+    Scratch dir;
+    dir.Write("play.json", R"([{"t": 0.5, "click": "PlayButton"}])");
+    dir.Write("tuning.json", R"({"enemysCount": 2})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdinFile;
+        std::string check;
+    };
+    for (const Case& c : {Case{{"--scene", "0", "--input", "-"}, dir / "play.json", "scene"},
+                          {{"--scene", "2", "--tuning", "-"}, dir / "tuning.json", "tuning"}}) {
+        SCOPED_TRACE(c.check);
+        std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir / "data", "--report", dir / "report.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunProgram(args, {}, c.stdinFile);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto report = nlohmann::json::parse(ReadWhole(dir / "report.json"));
+        if (c.check == "scene") {
+            EXPECT_EQ(report["scene"]["index"], 1) << "PLAY opened the tutorial";
+        } else {
+            EXPECT_EQ(report["leaderboard"].size(), 3u) << "the player and two bots";
+        }
+    }
+}
