@@ -143,7 +143,7 @@ int RunWindowed(const Options& options) {
                   FrameDelta(), list);
         if (lastFrame && recording) {
             if (auto failed = window.Screenshot(options.screenshot))
-                std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", failed->c_str());
+                std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", CleanForDisplay(*failed, 1000).c_str());
         }
     };
 
