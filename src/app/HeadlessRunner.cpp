@@ -76,6 +76,7 @@ void HeadlessSession::Finish() {
 }
 
 int RunHeadless(const Options& options) {
+    const StopSignalScope stops;
     Log().Clear();
     Log().quiet = options.reportFile == "-";
     HeadlessSession session;
@@ -85,16 +86,13 @@ int RunHeadless(const Options& options) {
         std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return session.FailureCode();
     }
-    CatchStopSignals();
     for (long f = 0; f < session.FramesToRun() && !StopSignalCaught(); ++f) session.Frame();
     if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal) + " at frame " + std::to_string(Time().frameCount));
 
     int code = session.FinishReplay(options);
     if (const int written = WriteReport(session.runtime, options)) code = written;
     session.Finish();
-    code = ExitCodeAfterStop(code);
-    ResetStopSignals();
-    return code;
+    return ExitCodeAfterStop(code);
 }
 
 }  // namespace tiltyard::app

@@ -14,4 +14,13 @@ int ExitCodeAfterStop(int otherwise);
 // Forgets a caught signal and puts the default handlers back (tests run several runs in one process).
 void ResetStopSignals();
 
+// Catches the stop signals for as long as it lives: from before a run is set up (a signal
+// during the start still ends it with its report) to its end.
+struct StopSignalScope {
+    StopSignalScope() { CatchStopSignals(); }
+    ~StopSignalScope() { ResetStopSignals(); }
+    StopSignalScope(const StopSignalScope&) = delete;
+    StopSignalScope& operator=(const StopSignalScope&) = delete;
+};
+
 }  // namespace tiltyard::app

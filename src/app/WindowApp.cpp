@@ -103,6 +103,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
 
+    const StopSignalScope stops;
     Log().Clear();
     Log().quiet = options.reportFile == "-";
     Runtime runtime;
@@ -157,7 +158,6 @@ int RunWindowed(const Options& options) {
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
-    CatchStopSignals();
     for (long f = 0; !closing && !window.CloseRequested() && !StopSignalCaught() && (frames < 0 || f < frames); ++f) {
         window.PollEvents();
         runtime.screen = {width, height};
@@ -183,9 +183,7 @@ int RunWindowed(const Options& options) {
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
-    code = ExitCodeAfterStop(code);
-    ResetStopSignals();
-    return code;
+    return ExitCodeAfterStop(code);
 }
 #else
 bool CanOpenWindow() { return false; }

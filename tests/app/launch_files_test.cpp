@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +124,7 @@ TEST(LaunchFiles, ASettingsFifoNeitherBlocksTheLaunchNorIsLeftInTheWay) {
 namespace {
 // Starts the program, waits until it has played a while, sends `signal`, and waits for its end.
 int RunUntilSignal(const std::vector<std::string>& args, int signal, const std::string& errPath) {
+    fs::remove(errPath);  // the last run's seed line must not pass for this one's
     const pid_t child = ::fork();
     if (child == 0) {
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -137,7 +139,7 @@ int RunUntilSignal(const std::vector<std::string>& args, int signal, const std::
         ::_exit(127);
     }
     // The log's seed line comes once the run is set up and its handlers are in place.
-    for (int i = 0; i < 500 && ReadWhole(errPath).find("Seed ") == std::string::npos; ++i)
+    for (int i = 0; i < 3000 && ReadWhole(errPath).find("Seed ") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(child, signal);
@@ -149,13 +151,20 @@ int RunUntilSignal(const std::vector<std::string>& args, int signal, const std::
 
 TEST(LaunchFiles, TermIntAndHupEndAPlayedRunWithItsRecordingAndReport) {
     Scratch dir;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    struct Case {
+        int signal;
+        bool window;
+    };
+    for (const Case c : {Case{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGINT, true}, {SIGTERM, true}}) {
+        if (c.window && !display) continue;  // the suite runs under xvfb-run
+        const int signal = c.signal;
+        SCOPED_TRACE(std::to_string(signal) + (c.window ? " in the window" : " headless"));
         fs::remove(dir / "report.json");
         fs::remove(dir / "run.replay");
-        const int code = RunUntilSignal({"--headless", "--scene", "2", "--frames", "100000000", "--data-dir", dir / "data", "--report",
-                                         dir / "report.json", "--record", dir / "run.replay"},
-                                        signal, dir / "err");
+        std::vector<std::string> args = {"--scene", "2", "--data-dir", dir / "data", "--report", dir / "report.json", "--record", dir / "run.replay"};
+        if (!c.window) args.insert(args.end(), {"--headless", "--frames", "100000000"});
+        const int code = RunUntilSignal(args, signal, dir / "err");
         EXPECT_EQ(code, 128 + signal) << ReadWhole(dir / "err");
         const auto report = nlohmann::json::parse(ReadWhole(dir / "report.json"), nullptr, false);
         ASSERT_TRUE(report.is_object()) << "the report is written";
