@@ -230,3 +230,16 @@ TEST(LaunchFiles, ScriptAndTuningReadFromStandardInput) {
         }
     }
 }
+
+TEST(LaunchFiles, NamesAScriptGivesReachTheLogOnOneCleanLine) {
+    Scratch dir;
+    dir.Write("names.json", R"([{"t":0.1,"click":"\u001b[2JPlay\nButton"},{"t":0.2,"field":"Name\u009bField","text":"x"}])");
+    const ProgramRun run = RunProgram({"--headless", "--scene", "0", "--seconds", "0.5", "--data-dir", dir / "data", "--input",
+                                       dir / "names.json", "--report", dir / "report.json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(HasControlCharacters(run.err)) << run.err;
+    EXPECT_EQ(run.err.find("\xc2\x9b"), std::string::npos) << "no C1 control either";
+    EXPECT_NE(run.err.find("?[2JPlay?Button"), std::string::npos) << run.err;
+    const auto report = nlohmann::json::parse(ReadWhole(dir / "report.json"));
+    for (const auto& line : report["log"]) EXPECT_FALSE(HasControlCharacters(line.get<std::string>()));
+}
