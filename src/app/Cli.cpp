@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Simulate.h"
 #include "app/WindowApp.h"
+#include "engine/CleanText.h"
 #include "engine/Log.h"
 
 namespace tiltyard::app {
@@ -18,7 +19,7 @@ int Main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "tiltyard: %s\n%s", error.c_str(), UsageText());
+        std::fprintf(stderr, "tiltyard: %s\n%s", CleanForDisplay(error, 1000).c_str(), UsageText());
         return 2;
     }
     if (options.help) {

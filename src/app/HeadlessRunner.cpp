@@ -4,6 +4,8 @@
 
 #include "app/InputScript.h"
 #include "app/Report.h"
+#include "app/StopSignal.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -22,7 +24,10 @@ bool HeadlessSession::Start(const Options& options, std::string& error, std::FIL
     // A session steps at the fixed rate and keeps the default seed, whoever starts it.
     Options headless = options;
     headless.headless = true;
-    if (!PrepareRun(headless, runtime, setup, error)) return false;
+    if (!PrepareRun(headless, runtime, setup, error)) {
+        failureCode_ = setup.failureCode;
+        return false;
+    }
     started_ = true;
     script_ = std::make_unique<ScriptPlayer>(std::move(setup.inputEvents));
     runtime.afterInput = [this](Scene& scene) { script_->AfterInput(scene); };
@@ -78,6 +83,7 @@ bool QuickPath(const Options& options) {
 }
 
 int RunHeadless(const Options& options) {
+    const StopSignalScope stops;
     Log().Clear();
     Log().quiet = options.reportFile == "-";
     HeadlessSession session;
@@ -85,15 +91,16 @@ int RunHeadless(const Options& options) {
     std::string error;
     // The report owns standard output when it is written there; the account then goes to stderr.
     if (!session.Start(options, error, options.reportFile == "-" ? stderr : stdout)) {
-        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-        return 2;
+        std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
+        return session.FailureCode();
     }
-    for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
+    for (long f = 0; f < session.FramesToRun() && !StopSignalCaught(); ++f) session.Frame();
+    if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal) + " at frame " + std::to_string(Time().frameCount));
 
     int code = session.FinishReplay(options);
     if (const int written = WriteReport(session.runtime, options)) code = written;
     session.Finish();
-    return code;
+    return ExitCodeAfterStop(code);
 }
 
 }  // namespace tiltyard::app

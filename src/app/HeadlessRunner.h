@@ -24,6 +24,8 @@ public:
 
     // Prepares the run, loads the scene and, with --summary, writes the account to `summaryOut`.
     bool Start(const Options& options, std::string& error, std::FILE* summaryOut = nullptr);
+    // The exit code of a Start that failed (1 a file that cannot be read, 2 an unusable one).
+    int FailureCode() const { return failureCode_; }
     void Frame();
     // The frames --frames or --seconds ask for (600 when neither is given).
     long FramesToRun() const { return frames_; }
@@ -45,6 +47,7 @@ private:
     bool narrated_ = false;
     long frames_ = 600;
     bool started_ = false;
+    int failureCode_ = 2;
     std::unique_ptr<ReplayDriver> tape_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/KeyboardFinger.h"
 #include "engine/Input.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -24,12 +25,13 @@ bool Number(const nlohmann::json& e, const char* key, double& out) {
 
 bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
     out.clear();
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        error = "input script is not valid JSON";
+    std::string why;
+    auto json = ParseBoundedJson(text, kInputScriptMaxDepth, &why);
+    if (!json) {
+        error = "input script is " + why;
         return false;
     }
-    return ParseInputScriptJson(json, out, error);
+    return ParseInputScriptJson(*json, out, error);
 }
 
 bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& out, std::string& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct ScriptEvent {
 };
 
 // Parses a whole script; false with a one-line reason on anything malformed.
+// The most an --input script may hold (a long recorded match is a few MB); a larger one is
+// refused, not read into memory.
+inline constexpr std::size_t kInputScriptMaxBytes = 64u << 20;
+inline constexpr int kInputScriptMaxDepth = 16;
 bool ParseInputScript(const std::string& json, std::vector<ScriptEvent>& out, std::string& error);
 // The same checks on an already parsed array.
 bool ParseInputScriptJson(const nlohmann::json& json, std::vector<ScriptEvent>& out, std::string& error);

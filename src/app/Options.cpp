@@ -102,8 +102,11 @@ std::string HelpText() {
         "             --clean-names writes filteredNames.json there\n"
         "\nExit codes:\n"
         "  0  the run ended normally\n"
-        "  1  no window could be opened, or a file could not be read or written\n"
-        "  2  a bad option, an unknown scene, an unusable input script, a name list that is no file\n";
+        "  1  no window could be opened, a file could not be read or written (missing, no\n"
+        "     permission, a full disk), or a replay did not end as recorded\n"
+        "  2  a bad option, an unknown scene, or a file the game refuses (no regular file,\n"
+        "     past its size cap, not JSON, a field of the wrong type or out of range)\n"
+        "  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM, after writing --record and --report\n";
     return text;
 }
 
@@ -164,6 +167,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.seconds = t;
         } else if (arg == "--input") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--input needs a file (or - for standard input)";
+                return false;
+            }
             o.inputFile = v;
         } else if (arg == "--screen") {
             if (!value(v)) return false;

@@ -4,6 +4,7 @@
 
 #include "app/RunSetup.h"
 #include "content/ReportFields.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
@@ -61,7 +62,7 @@ int WriteReport(Runtime& runtime, const Options& options) {
     }
     std::string error;
     if (!WriteTextFileAtomic(options.reportFile, text, &error)) {
-        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
     return 0;

@@ -8,7 +8,9 @@
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
 #include "core/Random.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -38,7 +40,12 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     content::InstallGame(runtime);
     content::ClearArenaTuning();
-    if (!options.tuningFile.empty() && !content::UseArenaTuningFile(options.tuningFile, error)) return false;
+    setup.failureCode = 2;
+    bool unreadable = false;
+    if (!options.tuningFile.empty() && !content::UseArenaTuningFile(options.tuningFile, error, &unreadable)) {
+        if (unreadable) setup.failureCode = 1;
+        return false;
+    }
     setup.sceneIndex = content::kStartScene;
     if (!options.replayFile.empty() && !LoadReplay(options.replayFile, runtime, setup, error)) return false;
     if (!options.scene.empty()) {
@@ -47,19 +54,24 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         const bool numeric = ec == std::errc() && ptr == options.scene.data() + options.scene.size();
         if (!numeric) index = runtime.FindScene(options.scene);
         if (index < 0 || !runtime.HasScene(index)) {
-            error = "unknown scene '" + options.scene + "'";
+            error = "unknown scene '" + CleanForDisplay(options.scene, 60) + "'";
             return false;
         }
         setup.sceneIndex = index;
     }
     if (!options.inputFile.empty()) {
         std::string why;
-        auto text = ReadTextFile(options.inputFile, &why);
+        ReadFailure failure = ReadFailure::None;
+        auto text = ReadBoundedText(options.inputFile, kInputScriptMaxBytes, &why, &failure);
         if (!text) {
-            error = "cannot read the input script '" + options.inputFile + "': " + why;
+            error = "cannot read the input script '" + DisplayPath(options.inputFile) + "': " + why;
+            setup.failureCode = failure == ReadFailure::CannotRead ? 1 : 2;
             return false;
         }
-        if (!ParseInputScript(*text, setup.inputEvents, error)) return false;
+        if (!ParseInputScript(*text, setup.inputEvents, error)) {
+            error = DisplayPath(options.inputFile) + ": " + error;
+            return false;
+        }
     }
     // Headless runs keep their default seed so scripts and tests replay; a window or a page
     // plays a match of its own unless a seed is asked for; a replay plays its recorded one.

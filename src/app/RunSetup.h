@@ -23,7 +23,11 @@ struct RunSetup {
     int sceneIndex = 0;
     std::vector<ScriptEvent> inputEvents;  // the --input script, read and checked
     std::shared_ptr<const Replay> replay;  // --replay: the run to play again
+    // The exit code when PrepareRun fails: 1 for a file that cannot be read, 2 for one that can
+    // but is unusable, a bad option or an unknown scene.
+    int failureCode = 2;
 };
+
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
 
 // The seed the last PrepareRun gave the random source.

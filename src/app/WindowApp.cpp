@@ -10,8 +10,10 @@
 #include "app/KeyboardFinger.h"
 #include "app/ReplayDriver.h"
 #include "app/Report.h"
+#include "app/StopSignal.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
+#include "engine/CleanText.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -102,14 +104,15 @@ int RunWindowed(const Options& options) {
         return 1;
     }
 
+    const StopSignalScope stops;
     Log().Clear();
     Log().quiet = options.reportFile == "-";
     Runtime runtime;
     RunSetup setup;
     std::string error;
     if (!PrepareRun(options, runtime, setup, error)) {
-        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
-        return 2;
+        std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
+        return setup.failureCode;
     }
     ScriptPlayer script(std::move(setup.inputEvents));
     ReplayDriver tape(options, setup, runtime, script);
@@ -142,7 +145,7 @@ int RunWindowed(const Options& options) {
                   FrameDelta(), list);
         if (lastFrame && recording) {
             if (auto failed = window.Screenshot(options.screenshot))
-                std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", failed->c_str());
+                std::fprintf(stderr, "tiltyard: cannot write the screenshot: %s\n", CleanForDisplay(*failed, 1000).c_str());
         }
     };
 
@@ -157,7 +160,7 @@ int RunWindowed(const Options& options) {
 
     auto previous = std::chrono::steady_clock::now();
     PlaybackClock pace(options.replaySpeed);
-    for (long f = 0; !closing && !window.CloseRequested() && (frames < 0 || f < frames); ++f) {
+    for (long f = 0; !closing && !window.CloseRequested() && !StopSignalCaught() && (frames < 0 || f < frames); ++f) {
         window.PollEvents();
         runtime.screen = {width, height};
         float dt = kHeadlessFrameDelta;
@@ -179,12 +182,13 @@ int RunWindowed(const Options& options) {
         window.Present();
         if (paced) std::this_thread::sleep_until(frameEnd);
     }
+    if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal));
     int code = tape.Finish(options);
     if (const int written = WriteReport(runtime, options)) code = written;
     GameSettings().Close();
     renderer.Shutdown();
     window.Close();
-    return code;
+    return ExitCodeAfterStop(code);
 }
 #else
 bool CanOpenWindow() { return false; }

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "content/ArenaScene.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 
 namespace tiltyard::content {
 namespace {
@@ -68,17 +71,17 @@ bool UseArenaTuning(const nlohmann::json& values, std::string& error) {
         if (!knob) {
             std::string known;
             for (const Knob& k : Knobs()) known += (known.empty() ? "" : ", ") + std::string(k.key);
-            error = "unknown tuning value '" + key + "' (known: " + known + ")";
+            error = "unknown tuning value '" + CleanForDisplay(key, 60) + "' (known: " + known + ")";
             return false;
         }
         const std::string range = Number(knob->lowest) + " to " + Number(knob->highest);
         if (!value.is_number()) {
-            error = "tuning value '" + key + "' must be a number from " + range;
+            error = "tuning value '" + CleanForDisplay(key, 60) + "' must be a number from " + range;
             return false;
         }
         const double v = value.get<double>();
         if (!std::isfinite(v) || v < knob->lowest || v > knob->highest || (knob->whole && v != std::floor(v))) {
-            error = "tuning value '" + key + "' is " + value.dump() + "; it must be " + (knob->whole ? "a whole number" : "a number") +
+            error = "tuning value '" + CleanForDisplay(key, 60) + "' is " + value.dump() + "; it must be " + (knob->whole ? "a whole number" : "a number") +
                     " from " + range;
             return false;
         }
@@ -88,22 +91,41 @@ bool UseArenaTuning(const nlohmann::json& values, std::string& error) {
 }
 
 bool UseArenaTuningText(const std::string& text, std::string& error) {
-    const auto values = nlohmann::json::parse(text, nullptr, false);
-    if (values.is_discarded()) {
-        error = "the tuning is not valid JSON";
+    std::string why;
+    const auto values = ParseBoundedJson(text, kTuningLimits.maxDepth, &why);
+    if (!values) {
+        error = "the tuning is " + why;
         return false;
     }
-    return UseArenaTuning(values, error);
+    // A key given twice is a slip in editing: say which, rather than keep the last silently.
+    std::set<std::string> seen;
+    std::string twice;
+    nlohmann::json::parser_callback_t spot = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && twice.empty() && parsed.is_string() &&
+            !seen.insert(parsed.get<std::string>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    const auto spotted = nlohmann::json::parse(text, spot, false);
+    (void)spotted;
+    if (!twice.empty()) {
+        error = "tuning value '" + CleanForDisplay(twice, 60) + "' is given twice";
+        return false;
+    }
+    return UseArenaTuning(*values, error);
 }
 
-bool UseArenaTuningFile(const std::string& path, std::string& error) {
-    const auto text = ReadTextFile(path);
+bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unreadable) {
+    std::string why;
+    ReadFailure failure = ReadFailure::None;
+    const auto text = ReadBoundedText(path, kTuningLimits.maxBytes, &why, &failure);
+    if (unreadable) *unreadable = failure == ReadFailure::CannotRead;
     if (!text) {
-        error = "cannot read the tuning file '" + path + "'";
+        error = "cannot read the tuning file '" + DisplayPath(path) + "': " + why;
         return false;
     }
     if (UseArenaTuningText(*text, error)) return true;
-    error = "the tuning file '" + path + "': " + error;
+    error = "the tuning file '" + DisplayPath(path) + "': " + error;
     return false;
 }
 

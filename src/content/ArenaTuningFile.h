@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonFile.h"
+
 namespace tiltyard::content {
 
 struct ArenaTuning;
@@ -16,8 +18,11 @@ struct ArenaTuning;
 // False with a one-line reason for anything else (nothing is then changed).
 bool UseArenaTuning(const nlohmann::json& values, std::string& error);
 bool UseArenaTuningText(const std::string& text, std::string& error);
-// Reads the file; its name starts the reason.
-bool UseArenaTuningFile(const std::string& path, std::string& error);
+// Reads the file (a regular file or "-", at most kTuningLimits.maxBytes); its name starts the
+// reason. `unreadable` says whether the system could not read the file (rather than it being no
+// regular file, too large, or holding values the arena refuses).
+inline constexpr JsonLimits kTuningLimits{1 << 20, 16};
+bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unreadable = nullptr);
 void ClearArenaTuning();
 // The accepted values (null when the arena plays its own).
 const nlohmann::json& ArenaTuningValues();

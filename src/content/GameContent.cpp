@@ -12,7 +12,9 @@
 #include "content/SceneAccounts.h"
 #include "content/SeaShotScene.h"
 #include "content/StartScene.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 
@@ -36,15 +38,17 @@ void InstallGame(Runtime& runtime) {
 void StartServices() { AppAnalytics::Initialize(); }
 
 int CleanNames(const std::string& file) {
-    const auto text = ReadTextFile(file);
+    std::string why;
+    ReadFailure failure = ReadFailure::None;
+    const auto text = ReadBoundedText(file, kNameListMaxBytes, &why, &failure);
     if (!text) {
-        std::fprintf(stderr, "tiltyard: cannot read the name list '%s'\n", file.c_str());
-        return 1;
+        std::fprintf(stderr, "tiltyard: cannot read the name list '%s': %s\n", CleanForDisplay(file).c_str(), why.c_str());
+        return failure == ReadFailure::CannotRead ? 1 : 2;
     }
     const auto kept = CleanList::KeptLines(*text);
     std::string error;
     if (!CleanList::WriteKeptLines(kept, error)) {
-        std::fprintf(stderr, "tiltyard: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
     std::printf("kept %zu names in %s\n", kept.size(), CleanList::OutputPath().c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -33,6 +34,7 @@ bool WriteAll(int fd, std::string_view text) {
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -43,14 +45,14 @@ bool WriteAll(int fd, std::string_view text) {
 bool WriteDirectly(const std::string& path, std::string_view text, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+        SetError(error, "cannot write " + DisplayPath(path) + ": " + std::strerror(errno));
         return false;
     }
     const bool written = WriteAll(fd, text);
     const int saved = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        SetError(error, "cannot write " + path + ": " + std::strerror(written ? errno : saved));
+        SetError(error, "cannot write " + DisplayPath(path) + ": " + std::strerror(written ? errno : saved));
         return false;
     }
     return true;
@@ -79,12 +81,12 @@ bool WriteTextFileAtomic(const std::string& requested, std::string_view text, st
     struct stat st {};
     const bool exists = ::stat(requested.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        SetError(error, "cannot write " + requested + ": it is a folder");
+        SetError(error, "cannot write " + DisplayPath(requested) + ": it is a folder");
         return false;
     }
     if (exists && !S_ISREG(st.st_mode)) return WriteDirectly(requested, text, error);
     if (exists && (st.st_mode & 0222) == 0) {
-        SetError(error, "cannot write " + requested + ": it is read-only");
+        SetError(error, "cannot write " + DisplayPath(requested) + ": it is read-only");
         return false;
     }
     // A link stays a link: the file it points at gets the new text.
@@ -94,21 +96,26 @@ bool WriteTextFileAtomic(const std::string& requested, std::string_view text, st
     const std::string temp = path + kTempInfix + std::to_string(::getpid());
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // Errors name the file asked for, not the temporary beside it, and say why.
     if (fd < 0) {
-        SetError(error, "cannot write " + temp + ": " + std::strerror(errno));
+        SetError(error, "cannot write " + DisplayPath(requested) + ": " + std::strerror(errno));
         return false;
     }
     if (exists) ::fchmod(fd, mode);  // the replacement keeps the file's permissions, not the umask's
+    int why = 0;
     const bool written = WriteAll(fd, text);
+    if (!written) why = errno;
     const bool synced = ::fsync(fd) == 0;
+    if (!synced && !why) why = errno;
     const bool closed = ::close(fd) == 0;
+    if (!closed && !why) why = errno;
     if (!written || !synced || !closed) {
-        SetError(error, "cannot write " + temp);
+        SetError(error, "cannot write " + DisplayPath(requested) + ": " + std::strerror(why));
         std::remove(temp.c_str());
         return false;
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        SetError(error, "cannot replace " + path + ": " + std::strerror(errno));
+        SetError(error, "cannot write " + DisplayPath(requested) + ": " + std::strerror(errno));
         std::remove(temp.c_str());
         return false;
     }
@@ -180,6 +187,24 @@ std::string MoveAside(const std::string& path, const std::string& infix) {
         return {};
     }
     return {};
+}
+
+namespace {
+// `path` below `folder`: the rest after the folder's separator, or none.
+std::optional<std::string> Below(const std::string& path, std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/')
+        return std::nullopt;
+    return path.substr(folder.size() + 1);
+}
+}  // namespace
+
+std::string DisplayPath(const std::string& path) {
+    for (const std::string& folder : {AppPaths::ConfigDir(), AppPaths::DataDir()})
+        if (auto rest = Below(path, folder)) return *rest;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        if (auto rest = Below(path, home)) return "~/" + *rest;
+    return path;
 }
 
 void AppPaths::UseDataDir(const std::string& dir) { overrideDir = dir; }

@@ -20,6 +20,11 @@ int RemoveLeftoverTemporaries(const std::string& path);
 // empty when it could not be moved.
 std::string MoveAside(const std::string& path, const std::string& infix);
 
+// How the log and stderr name a file: relative to the config or data folder when it lies in one
+// (settings.json), "~/..." under the home folder, as given otherwise; so a report handed on
+// does not carry the player's home path.
+std::string DisplayPath(const std::string& path);
+
 // Where the game keeps its settings and its data. --data-dir moves both into one folder.
 class AppPaths {
 public:

@@ -55,8 +55,15 @@ void InputState::QueueText(std::string_view utf8) {
 void InputState::SetJoystickOverride(bool on, float h, float v) {
     if (!std::isfinite(h) || !std::isfinite(v)) on = false;
     joystickOverride_ = on;
-    joystick_[0] = on ? h : 0;
-    joystick_[1] = on ? v : 0;
+    joystick_[0] = on ? std::clamp(h, -1.0f, 1.0f) : 0;
+    joystick_[1] = on ? std::clamp(v, -1.0f, 1.0f) : 0;
+}
+
+void InputState::SetGamepad(const GamepadState& pad) {
+    pendingPad_ = pad;
+    const bool finite = std::isfinite(pad.stickX) && std::isfinite(pad.stickY);
+    pendingPad_.stickX = finite ? std::clamp(pad.stickX, -1.0f, 1.0f) : 0;
+    pendingPad_.stickY = finite ? std::clamp(pad.stickY, -1.0f, 1.0f) : 0;
 }
 
 Vec2 StickPastDeadZone(float x, float y) {
@@ -81,7 +88,9 @@ void InputState::BeginFrame() {
     pendingText_.clear();
     for (const Event& e : queue_) {
         if (e.kind == Event::Pointer) {
+            // Held to the screen: two far-apart finite positions would overflow their difference.
             pointer_ = {e.x, e.y};
+            if (screenWidth_ > 0 && screenHeight_ > 0) pointer_ = {std::clamp(e.x, 0.0f, screenWidth_), std::clamp(e.y, 0.0f, screenHeight_)};
             if (e.action == 0 && !pointerHeld_) {
                 pointerHeld_ = true;
                 pointerDown_ = true;

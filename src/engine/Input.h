@@ -55,7 +55,13 @@ public:
     void SetJoystickOverride(bool on, float h = 0, float v = 0);
     // The pad as read just before this frame; a pad plugged in or out between frames is simply
     // the next state. Applied by BeginFrame, so "pressed" means since the previous frame.
-    void SetGamepad(const GamepadState& pad) { pendingPad_ = pad; }
+    // The stick is held to -1..1 before anything divides or scales it.
+    void SetGamepad(const GamepadState& pad);
+    // The screen pointers are held to (pixels, origin bottom left); 0 by 0 holds them nowhere.
+    void SetScreen(float width, float height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
     // The pad as the next frame will see it.
     const GamepadState& PendingGamepad() const { return pendingPad_; }
     void BeginFrame();
@@ -107,6 +113,7 @@ private:
     std::array<bool, static_cast<int>(Key::Count)> held_{};
     std::array<bool, static_cast<int>(Key::Count)> pressed_{};
     GamepadState pendingPad_, pad_;
+    float screenWidth_ = 0, screenHeight_ = 0;
     std::array<bool, static_cast<int>(PadButton::Count)> padPressed_{};
     bool joystickOverride_ = false;
     float joystick_[2] = {0, 0};

@@ -18,7 +18,10 @@ bool ReadUpTo(int fd, std::size_t maxBytes, std::string& content, std::string* e
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            errno = 0;
+            continue;
+        }
         if (n < 0) {
             SetError(error, std::strerror(errno));
             return false;
@@ -55,33 +58,46 @@ int NestingDepth(std::string_view text, int limit) {
 std::string Where(const char* key, const std::string& what) { return std::string(key) + ": " + what; }
 }  // namespace
 
-std::optional<std::string> ReadBoundedText(const std::string& path, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> ReadBoundedText(const std::string& path, std::size_t maxBytes, std::string* error,
+                                           ReadFailure* failure) {
+    auto failed = [&](ReadFailure why) {
+        if (failure) *failure = why;
+        return std::nullopt;
+    };
+    if (failure) *failure = ReadFailure::None;
     std::string content;
+    // Past the cap is refused; a read error is one the system could not do.
+    auto readAll = [&](int fd) {
+        errno = 0;
+        if (ReadUpTo(fd, maxBytes, content, error)) return true;
+        if (failure) *failure = errno ? ReadFailure::CannotRead : ReadFailure::Refused;
+        return false;
+    };
     if (path == "-") {
-        if (!ReadUpTo(STDIN_FILENO, maxBytes, content, error)) return std::nullopt;
+        if (!readAll(STDIN_FILENO)) return std::nullopt;
         return content;
     }
     // O_NONBLOCK: opening a FIFO with no writer must not hang the launch.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         SetError(error, std::strerror(errno));
-        return std::nullopt;
+        return failed(ReadFailure::CannotRead);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
         SetError(error, folder ? "it is a folder" : "not a regular file");
-        return std::nullopt;
+        return failed(ReadFailure::Refused);
     }
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         ::close(fd);
         SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
-        return std::nullopt;
+        return failed(ReadFailure::Refused);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const bool ok = ReadUpTo(fd, maxBytes, content, error);
+    const bool ok = readAll(fd);
     ::close(fd);
     if (!ok) return std::nullopt;
     return content;

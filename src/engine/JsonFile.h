@@ -17,9 +17,14 @@ struct JsonLimits {
     int maxDepth = 64;
 };
 
+// Why a read failed: the system could not read the file (missing, no permission, an I/O error),
+// or it is of a kind the game refuses (not a regular file, too large). The exit codes tell them apart.
+enum class ReadFailure { None, CannotRead, Refused };
+
 // The whole text of a regular file or of standard input ("-"), refusing more than `maxBytes`.
 // A FIFO, a device or a folder is refused without blocking on it.
-std::optional<std::string> ReadBoundedText(const std::string& path, std::size_t maxBytes, std::string* error);
+std::optional<std::string> ReadBoundedText(const std::string& path, std::size_t maxBytes, std::string* error,
+                                           ReadFailure* failure = nullptr);
 
 // Parses `text` as JSON, refusing nesting deeper than `maxDepth` before the parser recurses.
 std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, int maxDepth, std::string* error);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/CleanText.h"
+
 namespace tiltyard {
 
 DebugLog& Log() {
@@ -9,13 +11,17 @@ DebugLog& Log() {
     return log;
 }
 
-void DebugLog::Write(std::string_view line) {
-    if (!quiet) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+// A line names what files and options hold (a tuning key, a button's name): one line with no
+// control characters, whatever they hold.
+void DebugLog::Write(std::string_view raw) {
+    const std::string line = CleanForDisplay(raw, kMaxLineLength);
+    if (!quiet) std::fprintf(stderr, "%s\n", line.c_str());
     Keep(line);
 }
 
-void DebugLog::WriteDebug(std::string_view line) {
-    if (verbose && !quiet) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+void DebugLog::WriteDebug(std::string_view raw) {
+    const std::string line = CleanForDisplay(raw, kMaxLineLength);
+    if (verbose && !quiet) std::fprintf(stderr, "%s\n", line.c_str());
     Keep(line);
 }
 

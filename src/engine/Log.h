@@ -17,6 +17,7 @@ public:
     bool quiet = false;
     bool verbose = false;
     std::size_t capacity = 10000;  // oldest lines are dropped beyond this
+    static constexpr std::size_t kMaxLineLength = 2000;
 
 private:
     void Keep(std::string_view line);

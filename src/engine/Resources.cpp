@@ -1,5 +1,7 @@
 #include "engine/Resources.h"
 
+#include "engine/JsonFile.h"
+
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -27,11 +29,18 @@ void Resources::ClearOverrides() { Overrides().clear(); }
 
 bool ParseStringArray(std::string_view text, std::vector<std::string>& out, std::string& error) {
     out.clear();
-    auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        error = "not valid JSON";
+    // A list of names: flat, and no larger than the name-list tool writes.
+    if (text.size() > kNameListMaxBytes) {
+        error = "larger than " + std::to_string(kNameListMaxBytes) + " bytes";
         return false;
     }
+    std::string why;
+    auto parsed = ParseBoundedJson(text, 16, &why);
+    if (!parsed) {
+        error = why;
+        return false;
+    }
+    const nlohmann::json& json = *parsed;
     if (!json.is_array()) {
         error = "not a JSON array";
         return false;

@@ -25,6 +25,7 @@ public:
 };
 
 // Parses a JSON array of strings without throwing; false and a reason on anything else.
+inline constexpr std::size_t kNameListMaxBytes = 16u << 20;
 bool ParseStringArray(std::string_view json, std::vector<std::string>& out, std::string& error);
 // Indented JSON text, one element per line.
 std::string WriteStringArray(const std::vector<std::string>& items);

@@ -171,6 +171,7 @@ void Runtime::PausedFrame(Scene& scene, float dt) {
     t.unscaledDelta = dt;
     t.runTime += dt;
     t.frameDelta = 0;
+    Input().SetScreen(static_cast<float>(screen.width), static_cast<float>(screen.height));
     Input().BeginFrame();
     if (PauseAsked()) TogglePause();
     if (MuteAsked(scene)) ToggleMute(scene);
@@ -201,6 +202,7 @@ void Runtime::Frame(float dt) {
     ++t.frameCount;
 
     // 2. input
+    Input().SetScreen(static_cast<float>(screen.width), static_cast<float>(screen.height));
     Input().BeginFrame();
     if (PauseAsked()) TogglePause();
     if (MuteAsked(scene)) ToggleMute(scene);
@@ -237,8 +239,9 @@ void Runtime::Frame(float dt) {
     // 8. what was destroyed during the frame
     scene.FlushDestroyed();
 
-    // 9. settings changed during the frame: one write, however many changes
-    GameSettings().Flush();
+    // 9. settings changed during the frame: one write, however many changes, at most once a
+    // second (typing a name is many frames of changes)
+    GameSettings().FlushIfDue();
 }
 
 }  // namespace tiltyard

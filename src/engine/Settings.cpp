@@ -1,11 +1,15 @@
 #include "engine/Settings.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/CleanText.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 
 namespace tiltyard {
@@ -19,23 +23,30 @@ namespace {
 // Every key the game reads; a new setting adds its line here.
 constexpr KnownSetting kKnownSettings[] = {
     {"PlayerName", false},
-    {"tutorial", true, 0, 3},
+    // Any whole number: above 0 opens the arena, 0 or less the tutorial.
+    {"tutorial", true, INT32_MIN, INT32_MAX},
     {"Sound", true, 0, 1},
     {"Music", true, 0, 1},
     {"Palette", true, 0, 7},
     {"AttributionKey", false},
 };
 
-// Why a stored value cannot be one the game wrote; empty when it can.
+// A settings file is a few short values; past this it is not one the game wrote.
+constexpr JsonLimits kSettingsLimits{1 << 20, 32};
+
+// Why a stored value is not one the game reads; empty when it is.
 std::string Misfit(const std::string& key, const nlohmann::json& value) {
     const KnownSetting* known = FindKnownSetting(key);
     if (!known) return {};
-    if (!known->isInt) return value.is_string() ? std::string() : "\"" + key + "\" is not a string";
-    if (!value.is_number_integer()) return "\"" + key + "\" is not a whole number";
-    const long long v = value.is_number_unsigned() && value.get<unsigned long long>() > INT64_MAX ? INT64_MAX : value.get<long long>();
-    if (v < known->min || v > known->max)
-        return "\"" + key + "\" is " + value.dump() + ", outside " + std::to_string(known->min) + ".." + std::to_string(known->max);
+    if (!known->isInt) return value.is_string() ? std::string() : "\"" + CleanForDisplay(key) + "\" is not a string";
+    if (!JsonWholeNumber(value, known->min, known->max))
+        return "\"" + CleanForDisplay(key) + "\" is " + CleanForDisplay(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 40) +
+               ", not a whole number from " + std::to_string(known->min) + " to " + std::to_string(known->max);
     return {};
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
@@ -47,12 +58,16 @@ const KnownSetting* FindKnownSetting(std::string_view key) {
 
 bool FileSettingsBackend::Load(std::string& text, bool& exists) {
     if (const int removed = RemoveLeftoverTemporaries(path_); removed > 0)
-        LogLine("Settings: removed " + std::to_string(removed) + " unfinished write(s) beside " + path_);
+        LogLine("Settings: removed " + std::to_string(removed) + " unfinished write(s) beside " + DisplayPath(path_));
     std::error_code ec;
-    exists = std::filesystem::exists(path_, ec);
+    exists = std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) ;
     if (!exists) return true;
-    auto content = ReadTextFile(path_);
-    if (!content) return false;
+    std::string why;
+    auto content = ReadBoundedText(path_, kSettingsLimits.maxBytes, &why);
+    if (!content) {
+        loadError_ = why;
+        return false;
+    }
     text = std::move(*content);
     return true;
 }
@@ -63,7 +78,7 @@ bool FileSettingsBackend::Save(const std::string& text, std::string& error) {
 
 void FileSettingsBackend::SetAside() {
     const std::string aside = MoveAside(path_, ".corrupt-");
-    if (!aside.empty()) LogLine("Settings: kept the unreadable file as " + aside);
+    if (!aside.empty()) LogLine("Settings: kept the unreadable file as " + DisplayPath(aside));
 }
 
 void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
@@ -71,37 +86,32 @@ void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
     backend_ = std::move(backend);
     values_.clear();
     others_ = nlohmann::json::object();
+    changed_.clear();
     dirty_ = false;
+    lastSave_.reset();
     lastError_.clear();
     std::string text;
     bool exists = false;
     if (!backend_->Load(text, exists)) {
-        LogLine("Settings: cannot read " + backend_->Describe() + "; starting with empty settings");
+        const std::string why = backend_->LoadError();
+        LogLine("Settings: cannot read " + Described() + (why.empty() ? "" : ": " + why) + "; starting with empty settings");
         backend_->SetAside();
         return;
     }
     if (!exists) return;
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        LogLine("Settings: " + backend_->Describe() + " is not a settings file; starting with empty settings");
+    auto json = ReadAsSettings(text);
+    if (!json) {
         backend_->SetAside();
         return;
     }
-    for (auto& [key, value] : json.items()) {
+    for (auto& [key, value] : json->items()) {
+        // A value the game does not read (a wrong type, a Sound of 2) reads as the default and is
+        // written back as it was: a newer version or a hand edit may mean it.
         if (const std::string why = Misfit(key, value); !why.empty()) {
-            LogLine("Settings: " + backend_->Describe() + ": " + why + "; starting with empty settings");
-            values_.clear();
-            others_ = nlohmann::json::object();
-            backend_->SetAside();
-            return;
-        }
-    }
-    for (auto& [key, value] : json.items()) {
-        if (value.is_number_integer() && !value.is_number_unsigned() && value.get<long long>() >= INT32_MIN &&
-            value.get<long long>() <= INT32_MAX) {
-            values_[key] = static_cast<int>(value.get<long long>());
-        } else if (value.is_number_unsigned() && value.get<unsigned long long>() <= INT32_MAX) {
-            values_[key] = static_cast<int>(value.get<unsigned long long>());
+            LogLine("Settings: " + Described() + ": " + why + "; it reads as the default and is kept as it is");
+            others_[key] = value;
+        } else if (auto whole = JsonWholeNumber(value, INT32_MIN, INT32_MAX)) {
+            values_[key] = static_cast<int>(*whole);
         } else if (value.is_string()) {
             values_[key] = value.get<std::string>();
         } else {
@@ -109,6 +119,19 @@ void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
         }
     }
 }
+
+std::optional<nlohmann::json> Settings::ReadAsSettings(const std::string& text) const {
+    std::string why;
+    auto json = ParseBoundedJson(text, kSettingsLimits.maxDepth, &why);
+    if (json && !json->is_object()) {
+        why = "not a JSON object";
+        json.reset();
+    }
+    if (!json) LogLine("Settings: " + Described() + " is not a settings file (" + why + "); starting with empty settings");
+    return json;
+}
+
+std::string Settings::Described() const { return CleanForDisplay(DisplayPath(backend_->Describe())); }
 
 void Settings::OpenDefault() { Open(std::make_unique<FileSettingsBackend>(AppPaths::ConfigDir() + "/settings.json")); }
 void Settings::Close() {
@@ -122,6 +145,16 @@ void Settings::Flush() {
     if (!dirty_) return;
     dirty_ = false;
     Save();
+    lastSave_ = clock_();
+}
+
+void Settings::FlushIfDue() {
+    if (dirty_ && (!lastSave_ || clock_() - *lastSave_ >= kSecondsBetweenWrites)) Flush();
+}
+
+void Settings::UseClock(std::function<double()> clock) {
+    clock_ = clock ? std::move(clock) : SteadySeconds;
+    lastSave_.reset();
 }
 
 int Settings::GetInt(std::string_view key) const {
@@ -145,6 +178,7 @@ void Settings::SetInt(std::string_view key, int value) {
     if (it != values_.end() && it->second == std::variant<int, std::string>(value)) return;
     values_[std::string(key)] = value;
     others_.erase(std::string(key));
+    changed_.insert(std::string(key));
     dirty_ = true;
 }
 
@@ -153,10 +187,13 @@ void Settings::SetString(std::string_view key, std::string_view value) {
     if (it != values_.end() && it->second == std::variant<int, std::string>(std::string(value))) return;
     values_[std::string(key)] = std::string(value);
     others_.erase(std::string(key));
+    changed_.insert(std::string(key));
     dirty_ = true;
 }
 
 void Settings::Clear() {
+    for (const auto& [key, value] : values_) changed_.insert(key);
+    for (const auto& [key, value] : others_.items()) changed_.insert(key);
     values_.clear();
     others_ = nlohmann::json::object();
     dirty_ = true;
@@ -164,12 +201,32 @@ void Settings::Clear() {
 
 void Settings::Save() {
     if (!backend_) return;
-    nlohmann::json json = others_;
-    for (auto& [key, value] : values_) {
-        if (auto* i = std::get_if<int>(&value))
-            json[key] = *i;
-        else
-            json[key] = std::get<std::string>(value);
+    // Another instance may have written since this one read: start from the file as it is now
+    // and put in only what this run changed, so its changes survive ours.
+    nlohmann::json json = nlohmann::json::object();
+    std::string text;
+    bool exists = false;
+    std::optional<nlohmann::json> now;
+    if (backend_->Load(text, exists) && exists) now = ParseBoundedJson(text, kSettingsLimits.maxDepth, nullptr);
+    if (now && now->is_object()) {
+        json = std::move(*now);
+        for (const std::string& key : changed_) {
+            json.erase(key);
+            auto it = values_.find(key);
+            if (it == values_.end()) continue;
+            if (auto* i = std::get_if<int>(&it->second))
+                json[key] = *i;
+            else
+                json[key] = std::get<std::string>(it->second);
+        }
+    } else {
+        json = others_;
+        for (auto& [key, value] : values_) {
+            if (auto* i = std::get_if<int>(&value))
+                json[key] = *i;
+            else
+                json[key] = std::get<std::string>(value);
+        }
     }
     std::string error;
     // Names typed by the player may hold broken UTF-8; keep them writable rather than throwing.
@@ -177,7 +234,7 @@ void Settings::Save() {
         lastError_.clear();
     } else if (error != lastError_) {
         // Said once, not once a frame while the player types into a read-only store.
-        LogLine("Settings: " + error);
+        LogLine("Settings: " + CleanForDisplay(error));
         lastError_ = error;
     }
 }

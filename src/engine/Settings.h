@@ -1,5 +1,9 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +22,8 @@ public:
     // Keeps an unreadable store aside instead of overwriting it.
     virtual void SetAside() {}
     virtual std::string Describe() const = 0;
+    // Why the last Load failed, when the backend knows.
+    virtual std::string LoadError() const { return {}; }
 };
 
 class FileSettingsBackend final : public SettingsBackend {
@@ -28,13 +34,15 @@ public:
     bool Save(const std::string& text, std::string& error) override;
     void SetAside() override;
     std::string Describe() const override { return path_; }
+    std::string LoadError() const override { return loadError_; }
 
 private:
     std::string path_;
+    std::string loadError_;
 };
 
 // A key the game reads, with the type and the values it may hold. A stored value outside these
-// means the file is not one the game wrote, and it is set aside like a corrupt one.
+// reads as the default and stays in the file as it was.
 struct KnownSetting {
     const char* key;
     bool isInt;
@@ -43,8 +51,10 @@ struct KnownSetting {
 const KnownSetting* FindKnownSetting(std::string_view key);
 
 // Persistent ints and strings. A missing int reads 0, a missing string reads empty. Changes are
-// written atomically by Flush (the frame loop calls it once a frame and at a scene change) and
-// by Close. Keys the game does not know keep their values, whatever their type.
+// written atomically: by FlushIfDue at most once a second (the frame loop calls it every frame),
+// by Flush at a scene change and by Close. A write re-reads the file and changes only the keys
+// this run set, so another instance's changes survive. Keys the game does not know keep their
+// values, whatever their type; only a file that is no JSON object at all is set aside.
 class Settings {
 public:
     ~Settings() { Flush(); }
@@ -53,6 +63,11 @@ public:
     void Close();
     // Writes pending changes, if any.
     void Flush();
+    // Writes pending changes unless the last write was less than a second ago.
+    void FlushIfDue();
+    static constexpr double kSecondsBetweenWrites = 1.0;
+    // Seconds of a clock that only goes forward; the steady clock unless a test gives one.
+    void UseClock(std::function<double()> clock);
     bool Pending() const { return dirty_; }
 
     int GetInt(std::string_view key) const;
@@ -66,6 +81,11 @@ public:
 
 private:
     void Save();
+    std::optional<nlohmann::json> ReadAsSettings(const std::string& text) const;
+    std::string Described() const;
+    std::set<std::string, std::less<>> changed_;  // keys this run set or cleared
+    std::function<double()> clock_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    std::optional<double> lastSave_;
     std::unique_ptr<SettingsBackend> backend_;
     std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
     nlohmann::json others_ = nlohmann::json::object();  // values of other types, kept as read

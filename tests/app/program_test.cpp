@@ -79,7 +79,7 @@ TEST(Program, HelpDescribesEveryOptionTheControlsTheFilesAndTheExitCodes) {
         EXPECT_TRUE(!text.empty() && (text[0] == ' ' || text[0] == ','));
         EXPECT_GT(text.size(), 20u) << o << " is not described";
     }
-    for (const char* part : {"Controls:", "WASD", "space", "Files:", "settings.json", "filteredNames.json", "Exit codes:", "  2  "})
+    for (const char* part : {"Controls:", "WASD", "space", "Files:", "settings.json", "filteredNames.json", "Exit codes:", "  2  ", "129, 130, 143"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 

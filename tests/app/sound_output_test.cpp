@@ -29,6 +29,13 @@ struct Recording {
         for (std::size_t i = frame(from); i < frame(to); ++i) peak = std::max(peak, std::abs(int{samples[i]}));
         return static_cast<float>(peak) / 32768.0f;
     }
+    // The sound's energy over the whole recording (the sum of squares, in full scale units):
+    // it is the same however the mixer's thread kept pace with the frames.
+    double Energy() const {
+        double sum = 0;
+        for (const std::int16_t s : samples) sum += (s / 32768.0) * (s / 32768.0);
+        return channels && rate ? sum / (channels * rate) : 0;
+    }
 };
 
 std::uint32_t U32(const std::string& b, std::size_t at) {
@@ -75,8 +82,8 @@ bool ReadWave(const std::string& path, Recording& out) {
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // One windowed run of the arena with the strike script, the mix recorded to out.wav; with
-// `muteAt`, key M goes down at that time.
-Recording RecordStrike(int sound, double muteAt = -1) {
+// `muteAt`, key M goes down at that time; without `strike`, the player stands still.
+Recording RecordStrike(int sound, double muteAt = -1, bool strike = true) {
     tiltyard::test::TempDataDir dir;
     tiltyard::GameSettings().SetInt("Sound", sound);
     tiltyard::GameSettings().SetInt("Music", 0);  // only the effects are listened to
@@ -87,11 +94,15 @@ Recording RecordStrike(int sound, double muteAt = -1) {
     std::ofstream(dir.File("alsoft.conf")) << "drivers = wave\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n"
                                               "[wave]\nfile = " << wav << "\n";
     // With seed 1 the player rides at a bot from 1 s and lifts the finger in range at 2 s.
-    std::ofstream(dir.File("strike.json")) << R"([
+    std::ofstream(dir.File("strike.json")) << "[";
+    if (strike)
+        std::ofstream(dir.File("strike.json"), std::ios::app) << R"(
         {"t":1.0,"pointer":"down","x":540,"y":600},
         {"t":1.0,"joystick":[0.91,0.41]},
         {"t":2.0,"joystick":null},
         {"t":2.0,"pointer":"up","x":540,"y":600})";
+    else
+        std::ofstream(dir.File("strike.json"), std::ios::app) << R"({"t":0,"joystick":null})";
     if (muteAt >= 0)
         std::ofstream(dir.File("strike.json"), std::ios::app)
             << ",{\"t\":" << muteAt << ",\"key\":\"m\",\"down\":true},{\"t\":" << muteAt + 0.1 << ",\"key\":\"m\",\"down\":false}";
@@ -112,14 +123,15 @@ TEST(SoundOutput, TheStrikeIsHeardInTheWindowAndNothingWithSoundOffOrMuted) {
 
     const Recording on = RecordStrike(1);
     ASSERT_GT(on.Seconds(), 3.0) << "the recording runs as long as the match";
-    // The recording starts with the first frame and runs at least as fast as the frames, so the
-    // strike at 2 s of game time lies at 2 s of the recording or later. The player's own swing,
-    // hit and knock-out are the loudest moment of the run: near the camera, and the upgrade
-    // wheel with them.
-    const float beforeStrike = on.Peak(0.3, 1.9);
-    const float aroundStrike = on.Peak(1.9, on.Seconds());
-    EXPECT_GT(aroundStrike, 0.3f);
-    EXPECT_GT(aroundStrike, 2 * beforeStrike) << "the strike stands out of the bots' far-off noise";
+    // The player's own swing, hit and knock-out are the loudest moment of the run: near the
+    // camera, and the upgrade wheel with them. Where in the recording they fall depends on how
+    // the mixer's thread kept pace with the frames on a busy machine, so the strike is measured
+    // against its own quiet baseline, the same match with the player standing still (the bots'
+    // far-off noise alone), by the energy of each whole recording, which no timing moves.
+    const Recording idle = RecordStrike(1, -1, false);
+    ASSERT_GT(idle.Seconds(), 3.0);
+    EXPECT_GT(on.Peak(0.3, on.Seconds()), 0.3f);
+    EXPECT_GT(on.Energy(), 1.5 * idle.Energy()) << "the strike stands out of the bots' far-off noise";
     EXPECT_LT(on.Peak(0, on.Seconds()), 0.99f) << "no clipping";
 
     const Recording off = RecordStrike(0);

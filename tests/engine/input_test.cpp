@@ -33,3 +33,35 @@ TEST(Input, ANonFiniteStickLetsGoOfTheStick) {
     EXPECT_EQ(Input().JoystickHorizontal(), 0);
     Input().Reset();
 }
+
+TEST(Input, PointersAreHeldToTheScreenAndSticksToOneBeforeAnyArithmetic) {
+    struct Case {
+        float x, y, heldX, heldY;
+    };
+    // Finite but far apart: the difference of -2e38 and 2e38 is past a float's range.
+    for (const Case c : {Case{-2e38f, 5, 0, 5}, {2e38f, 2e38f, 1080, 1920}, {540, -1, 540, 0}, {1080.5f, 960, 1080, 960}}) {
+        Input().Reset();
+        Input().SetScreen(1080, 1920);
+        Input().QueuePointer(0, c.x, c.y);
+        Input().BeginFrame();
+        EXPECT_FLOAT_EQ(Input().PointerPosition().x, c.heldX);
+        EXPECT_FLOAT_EQ(Input().PointerPosition().y, c.heldY);
+    }
+    struct Stick {
+        float x, y, heldX, heldY;
+    };
+    for (const Stick s : {Stick{3e38f, -3e38f, 1, -1}, {0.5f, -2, 0.5f, -1}, {-1, 1, -1, 1}}) {
+        Input().Reset();
+        GamepadState pad;
+        pad.connected = true;
+        pad.stickX = s.x;
+        pad.stickY = s.y;
+        Input().SetGamepad(pad);
+        EXPECT_FLOAT_EQ(Input().PendingGamepad().stickX, s.heldX);
+        EXPECT_FLOAT_EQ(Input().PendingGamepad().stickY, s.heldY);
+        Input().SetJoystickOverride(true, s.x, s.y);
+        EXPECT_FLOAT_EQ(Input().JoystickHorizontal(), s.heldX);
+        EXPECT_FLOAT_EQ(Input().JoystickVertical(), s.heldY);
+    }
+    Input().Reset();
+}

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Files.h"
@@ -152,26 +153,95 @@ TEST(Settings, KeysTheGameDoesNotKnowSurviveASaveUnchanged) {
     EXPECT_EQ(saved.at("PlayerName"), "Ann");
 }
 
-TEST(Settings, AKnownKeyWithAValueTheGameNeverWritesSetsTheFileAside) {
-    for (const char* text : {R"({"tutorial": 1e300})", R"({"tutorial": 3.5})", R"({"tutorial": "3"})", R"({"tutorial": 4})",
-                             R"({"tutorial": -1})", R"({"tutorial": 99999999999999999999})", R"({"PlayerName": 5})",
-                             R"({"PlayerName": ["Ann"]})", R"({"Sound": 2})", R"({"Palette": true})"}) {
-        SCOPED_TRACE(text);
+TEST(Settings, AValueTheGameDoesNotReadReadsAsTheDefaultAndIsKeptAsItWas) {
+    struct Case {
+        const char* stored;
+        const char* key;
+        int reads;
+    };
+    // "tutorial" is any whole number (above 0 the arena); the switches and the palette have ranges.
+    for (const Case c : {Case{R"("tutorial": 5)", "tutorial", 5}, {R"("tutorial": 7)", "tutorial", 7},
+                         {R"("tutorial": -1)", "tutorial", -1}, {R"("tutorial": 3.5)", "tutorial", 0},
+                         {R"("tutorial": 1e300)", "tutorial", 0}, {R"("tutorial": "3")", "tutorial", 0},
+                         {R"("tutorial": 99999999999999999999)", "tutorial", 0}, {R"("Sound": 2)", "Sound", 0},
+                         {R"("Music": -4)", "Music", 0}, {R"("Palette": 8)", "Palette", 0}, {R"("Palette": true)", "Palette", 0},
+                         {R"("PlayerName": 5)", "PlayerName", 0}}) {
+        SCOPED_TRACE(c.stored);
         TempDir dir;
         const std::string path = dir.File("settings.json");
-        ASSERT_TRUE(WriteTextFileAtomic(path, std::string(R"({"keep": [1], )") + (text + 1)));
+        const std::string text = std::string(R"({"keep": [1], "PlayerName": "Ann", )") + c.stored + "}";
+        ASSERT_TRUE(WriteTextFileAtomic(path, text));
+        Log().Clear();
+        Log().quiet = true;
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        EXPECT_EQ(s.GetInt(c.key), c.reads);
+        if (std::string(c.key) != "PlayerName") {
+            EXPECT_EQ(s.GetString("PlayerName"), "Ann") << "the rest of the file is read";
+        }
+        EXPECT_TRUE(SetAsideFiles(dir.path).empty());
+        s.SetInt("Other", 1);
+        s.Close();
+        Log().quiet = false;
+        auto stored = nlohmann::json::parse(text);
+        stored["Other"] = 1;
+        EXPECT_EQ(nlohmann::json::parse(*ReadTextFile(path)), stored) << "the stored value is written back untouched";
+    }
+}
+
+TEST(Settings, OnlyAFileThatIsNoSettingsAtAllIsSetAside) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {std::string("{\"PlayerName\": \"Ann\", oops"), std::string("[1, 2]"), std::string("\"Ann\""),
+                                    "{\"PlayerName\": " + deep + "}"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        TempDir dir;
+        const std::string path = dir.File("settings.json");
+        ASSERT_TRUE(WriteTextFileAtomic(path, text));
         Log().Clear();
         Log().quiet = true;
         Settings s;
         s.Open(std::make_unique<FileSettingsBackend>(path));
         Log().quiet = false;
-        EXPECT_FALSE(s.Has("keep")) << "the whole file is set aside, not picked apart";
-        EXPECT_FALSE(s.Has("tutorial") || s.Has("PlayerName"));
+        EXPECT_TRUE(s.Values().empty());
         EXPECT_EQ(SetAsideFiles(dir.path).size(), 1u);
         bool said = false;
-        for (auto& line : Log().Lines()) said |= line.find("Settings:") == 0 && line.find("starting with empty settings") != std::string::npos;
+        for (auto& line : Log().Lines()) said |= line.find("is not a settings file") != std::string::npos && line.find("starting with empty settings") != std::string::npos;
         EXPECT_TRUE(said);
     }
+}
+
+TEST(Settings, AFifoOrAFolderInItsPlaceNeitherBlocksNorCrashesTheLaunch) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Log().Clear();
+    Log().quiet = true;
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(path));  // would block on open without a writer
+    Log().quiet = false;
+    EXPECT_TRUE(s.Values().empty());
+    bool said = false;
+    for (auto& line : Log().Lines()) said |= line.find("not a regular file") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+TEST(Settings, ASaveKeepsWhatAnotherInstanceWroteMeanwhile) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ASSERT_TRUE(WriteTextFileAtomic(path, R"({"PlayerName": "Ann", "Sound": 1, "Music": 1})"));
+    Settings first, second;
+    first.Open(std::make_unique<FileSettingsBackend>(path));
+    second.Open(std::make_unique<FileSettingsBackend>(path));
+    first.SetInt("Sound", 0);
+    first.Flush();
+    second.SetInt("Music", 0);
+    second.SetString("PlayerName", "Bo");
+    second.Flush();
+    first.SetInt("tutorial", 3);
+    first.Close();
+    second.Close();
+    EXPECT_EQ(nlohmann::json::parse(*ReadTextFile(path)),
+              nlohmann::json::parse(R"({"PlayerName": "Bo", "Sound": 0, "Music": 0, "tutorial": 3})"));
 }
 
 TEST(Settings, TheValuesTheGameWritesAreAccepted) {
@@ -255,13 +325,15 @@ TEST(Settings, AReadOnlyFileIsRefusedWithOneLineAndLeftAlone) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST(Settings, AFrameOfChangesIsOneWrite) {
+TEST(Settings, TypingIsWrittenAtMostOnceASecondAndAtSceneChangesAndExit) {
     Runtime runtime;
     runtime.RegisterScene(0, "Typing", [](Scene&) {});
     runtime.RegisterScene(1, "Next", [](Scene&) {});
     runtime.LoadSceneNow(0);
     auto backend = std::make_unique<CountingBackend>();
     const std::shared_ptr<int> saves = backend->saves;
+    double now = 100;
+    GameSettings().UseClock([&now] { return now; });
     GameSettings().Open(std::move(backend));
     for (const char* typed : {"Z", "Zo", "Zor", "Zorr", "Zorro"}) GameSettings().SetString("PlayerName", typed);
     EXPECT_EQ(*saves, 0) << "nothing written on each keystroke";
@@ -269,11 +341,22 @@ TEST(Settings, AFrameOfChangesIsOneWrite) {
     EXPECT_EQ(*saves, 1);
     runtime.Frame(1.0f / 60);
     EXPECT_EQ(*saves, 1) << "no change, no write";
+    // A keystroke a frame for most of a second: still no second write.
+    for (int frame = 0; frame < 50; ++frame) {
+        now += 1.0 / 60;
+        GameSettings().SetString("PlayerName", "Zorro" + std::to_string(frame));
+        runtime.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(*saves, 1);
+    now += 0.5;
+    runtime.Frame(1.0f / 60);
+    EXPECT_EQ(*saves, 2) << "a second on, the typing so far is written";
     GameSettings().SetInt("tutorial", 3);
     runtime.LoadScene(1);
     runtime.Frame(1.0f / 60);
-    EXPECT_EQ(*saves, 2) << "the change is written when the scene changes";
+    EXPECT_EQ(*saves, 3) << "the change is written when the scene changes, however soon";
     GameSettings().SetString("PlayerName", "Ann");
     GameSettings().Close();
-    EXPECT_EQ(*saves, 3) << "and at exit";
+    EXPECT_EQ(*saves, 4) << "and at exit";
+    GameSettings().UseClock(nullptr);
 }

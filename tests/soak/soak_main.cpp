@@ -59,8 +59,22 @@ json RandomScript(std::mt19937_64& random, double seconds) {
                 events.push_back({{"t", t}, {"joystick", {unit(random) * 4 - 2, unit(random) * 4 - 2}}});
         } else if (pick < 0.75) {
             events.push_back({{"t", t}, {"key", kKeys[random() % std::size(kKeys)]}, {"down", unit(random) < 0.6}});
-        } else if (pick < 0.92) {
+        } else if (pick < 0.86) {
             events.push_back({{"t", t}, {"click", kButtons[random() % std::size(kButtons)]}});
+        } else if (pick < 0.89) {
+            // A pad, sometimes unplugged, its stick at times past -1..1, any buttons.
+            if (unit(random) < 0.2)
+                events.push_back({{"t", t}, {"pad", nullptr}});
+            else
+                events.push_back({{"t", t}, {"pad", {{"stick", {unit(random) * 4 - 2, unit(random) * 4 - 2}}, {"buttons", random() % 64}}}});
+        } else if (pick < 0.91) {
+            events.push_back({{"t", t}, {"pause", unit(random) < 0.5}});
+        } else if (pick < 0.94) {
+            // Typing into whatever is focused: letters, controls and broken bytes alike.
+            std::string text;
+            const int n = std::uniform_int_distribution<int>(0, 12)(random);
+            for (int k = 0; k < n; ++k) text += static_cast<char>(unit(random) < 0.7 ? 'a' + random() % 26 : random() % 256);
+            events.push_back({{"t", t}, {"typed", text}});
         } else {
             std::string text;
             const int n = std::uniform_int_distribution<int>(0, 30)(random);

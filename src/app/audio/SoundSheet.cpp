@@ -5,13 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/audio/VorbisDecode.h"
+#include "engine/JsonFile.h"
 
 namespace tiltyard::app {
 namespace {
 // A field of the wanted kind, or the fallback: the index is checked, never trusted.
 std::size_t Count(const nlohmann::json& o, const char* key) {
     auto it = o.find(key);
-    return it != o.end() && it->is_number_unsigned() ? it->get<std::size_t>() : 0;
+    if (it == o.end()) return 0;
+    const auto whole = JsonWholeNumber(*it, 0, 1LL << 40);
+    return whole ? static_cast<std::size_t>(*whole) : 0;
 }
 double Number(const nlohmann::json& o, const char* key, double otherwise) {
     auto it = o.find(key);
@@ -26,7 +29,11 @@ const SoundSheet::Cue* SoundSheet::Find(std::string_view name) const {
 
 bool LoadSoundSheet(std::string_view index, std::string_view vorbis, SoundSheet& out, std::string& error) {
     out = {};
-    const nlohmann::json parsed = nlohmann::json::parse(index, nullptr, false);
+    if (index.size() > (1u << 20)) {
+        error = "the sound index is larger than 1 MB";
+        return false;
+    }
+    const nlohmann::json parsed = ParseBoundedJson(index, 16, nullptr).value_or(nlohmann::json());
     if (!parsed.is_object() || !parsed.contains("cues") || !parsed["cues"].is_array()) {
         error = "the sound index is not a JSON object with a list of cues";
         return false;
@@ -52,7 +59,8 @@ bool LoadSoundSheet(std::string_view index, std::string_view vorbis, SoundSheet&
         if (name != entry.end() && name->is_string()) cue.name = name->get<std::string>();
         cue.start = Count(entry, "start");
         cue.length = Count(entry, "length");
-        cue.priority = static_cast<int>(Number(entry, "priority", 1));
+        const auto priority = entry.find("priority");
+        cue.priority = priority == entry.end() ? 1 : static_cast<int>(JsonWholeNumber(*priority, -1000, 1000).value_or(1));
         cue.volume = static_cast<float>(std::clamp(Number(entry, "volume", 1), 0.0, 1.0));
         const auto loop = entry.find("loop");
         cue.loop = loop != entry.end() && loop->is_boolean() && loop->get<bool>();

@@ -159,6 +159,8 @@ void FeelFrame(const app::ReplayDriver& tape) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
     if (e->hidden) {
+        // A hidden tab may be closed next: what was typed in the last second is stored now.
+        GameSettings().Flush();
         game->input.ReleaseAll();
         game->sound.Pause();
         game->runtime->SetPaused(true);
