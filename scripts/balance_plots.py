@@ -307,7 +307,7 @@ def compare(a_dir, b_dir, out, detect=0.05):
         row["pHolm"] = adjusted
     used = [i for i in range(len(slots)) if wins_a[i] + wins_b[i] > 0]
     if len(used) > 1:
-        chi2, p, df, _ = stats.chi2_contingency([[wins_a[i] for i in used], [wins_b[i] for i in used]])
+        chi2, p, df, _ = stats.chi2_contingency([[wins_a[i] for i in used], [wins_b[i] for i in used]], correction=False)
         overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": float(chi2), "df": int(df), "p": float(p)}
     else:
         overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": 0.0, "df": 0, "p": 1.0}

@@ -28,7 +28,9 @@
 #if !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #include <sched.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #define TILTYARD_HAS_PROCESSES 1
 #endif
@@ -371,6 +373,12 @@ bool RunStudy(const StudyRun& run, std::string& error) {
         error = "cannot make a private scratch folder: " + SystemReason();
         return false;
     }
+    // Each match starts from the tuning the study accepted, as the scratch folder's copy.
+    std::string tuningFile;
+    if (content::ArenaTuningValues().is_object()) {
+        tuningFile = scratch.Path() + "/tuning.json";
+        if (!WriteTextFileAtomic(tuningFile, content::ArenaTuningValues().dump(), &error)) return false;
+    }
     long total = 0;
     for (std::uint64_t s = run.seeds.first; s <= run.seeds.last && s >= run.seeds.first; ++s) {
         if (!run.skip || !run.skip(s)) ++total;
@@ -419,7 +427,7 @@ bool RunStudy(const StudyRun& run, std::string& error) {
                 ::sigprocmask(SIG_SETMASK, &signals.Waiting(), nullptr);
                 ::close(fds[0]);
                 for (const Child& c : running) ::close(c.fd);
-                const nlohmann::json r = PlayMatch(seed, std::string(), scratch.Path());
+                const nlohmann::json r = PlayMatch(seed, tuningFile, scratch.Path());
                 const std::string line = r.is_null() ? std::string() : r.dump() + "\n";
                 std::size_t sent = 0;
                 while (sent < line.size()) {
@@ -1181,7 +1189,8 @@ int Merge(const StudyOptions& options) {
     // Shards say which study they are parts of: all of it must be there.
     const SeedRange whole = first.whole;
     for (const Part& p : parts)
-        if (!p.study.value("shard", nlohmann::json()).is_null() && (p.whole.first != whole.first || p.whole.last != whole.last)) {
+        if ((!p.study.value("shard", nlohmann::json()).is_null() || !first.study.value("shard", nlohmann::json()).is_null()) &&
+            (p.whole.first != whole.first || p.whole.last != whole.last)) {
             std::fprintf(stderr, "tiltyard simulate: the part '%s' is of another study (seeds %s, not %s)\n", p.dir.c_str(), Range(p.whole).c_str(),
                          Range(whole).c_str());
             return 2;
@@ -1210,11 +1219,53 @@ int Merge(const StudyOptions& options) {
     return FinishStudy(options.outDir, study, rows, options.plots, "", true);
 }
 
+// A tuning is a regular file or a pipe the designer's shell made (`--tuning <(...)`); a pipe
+// that says nothing for a while is refused rather than waited on for ever.
+std::optional<std::string> ReadTuningText(const std::string& file, std::string& error) {
+#if TILTYARD_HAS_PROCESSES
+    struct stat st {};
+    if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            error = SystemReason();
+            return std::nullopt;
+        }
+        std::string text;
+        char buffer[65536];
+        while (true) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0) {
+                error = "the pipe sent nothing for 10 s";
+                break;
+            }
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) {
+                ::close(fd);
+                if (n < 0) {
+                    error = SystemReason();
+                    return std::nullopt;
+                }
+                return text;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > kTuningBytes) {
+                error = "larger than " + std::to_string(kTuningBytes) + " bytes";
+                break;
+            }
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    return ReadBoundedText(file, kTuningBytes, &error);
+}
+
 // Reads a tuning file once (a pipe cannot be read twice) and checks it; the accepted values.
 std::optional<nlohmann::json> ReadTuning(const std::string& file) {
     if (file.empty()) return nlohmann::json();
     std::string error;
-    const auto text = ReadBoundedText(file, kTuningBytes, &error);
+    const auto text = ReadTuningText(file, error);
     if (!text) {
         std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", file.c_str(), error.empty() ? "" : ": ",
                      error.c_str());
