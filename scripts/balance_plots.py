@@ -215,6 +215,59 @@ def winner_margin(matches, out):
     plt.close(fig)
 
 
+def knockout_map(matches, out):
+    """Where knock-outs happen: a heat map of the struck riders' places on the arena's ground."""
+    xs, zs = [], []
+    for m in matches:
+        for x, z in m.get("knockOutPlaces", []):
+            xs.append(x)
+            zs.append(z)
+    fig, ax = plt.subplots(figsize=(7, 6))
+    if xs:
+        # Square cells over the ground the riders reached.
+        x0, x1, z0, z1 = min(xs), max(xs), min(zs), max(zs)
+        side = max(x1 - x0, z1 - z0, 1.0) / 2 + 1
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        extent = [[cx - side, cx + side], [cz - side, cz + side]]
+        _, _, _, image = ax.hist2d(xs, zs, bins=40, range=extent, cmap="inferno", cmin=1)
+        fig.colorbar(image, ax=ax, label="knock-outs per cell")
+        ax.set_xlim(*extent[0])
+        ax.set_ylim(*extent[1])
+    ax.set_aspect("equal")
+    ax.set_facecolor("#1a1a1a")
+    ax.set_xlabel("x (units)")
+    ax.set_ylabel("z (units)")
+    ax.set_title(f"Where knock-outs happen: {len(xs)} in {len(matches)} matches")
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "knockout_map.png"), dpi=110)
+    plt.close(fig)
+
+
+def score_lead(matches, out):
+    every = matches[0].get("propsEvery", 5)
+    samples = max((len(m.get("scoreLead", [])) for m in matches), default=0)
+    times, medians, lows, highs = [], [], [], []
+    for i in range(samples):
+        values = sorted(m["scoreLead"][i] for m in matches if i < len(m.get("scoreLead", [])))
+        times.append(i * every)
+        medians.append(values[len(values) // 2])
+        lows.append(values[int(0.1 * (len(values) - 1))])
+        highs.append(values[int(math.ceil(0.9 * (len(values) - 1)))])
+    fig, ax = plt.subplots(figsize=(8, 4.8))
+    if times:
+        ax.fill_between(times, lows, highs, color="#d06080", alpha=0.3, label="10th to 90th percentile")
+        ax.plot(times, medians, color="#802040", linewidth=2, label="median")
+        ax.legend()
+    ax.set_xlabel("match time (s)")
+    ax.set_ylabel("leader's lead over the runner-up (points)")
+    ax.set_title(f"Score lead over the match, {len(matches)} matches")
+    ax.set_ylim(bottom=0)
+    ax.grid(alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "score_lead.png"), dpi=110)
+    plt.close(fig)
+
+
 # The per-match figures compared and swept: name, how to read it from a match.
 MEANS = [
     ("winner's score", lambda m: m["winner"]["score"]),
@@ -400,6 +453,8 @@ def main():
     knockouts_per_minute(matches, out)
     props_standing(matches, out)
     winner_margin(matches, out)
+    knockout_map(matches, out)
+    score_lead(matches, out)
     return 0
 
 

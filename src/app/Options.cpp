@@ -38,7 +38,10 @@ const char* UsageText() {
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
            "                [--clean-names FILE] [--verbose] [--version] [--help]\n"
            "                [--record FILE] [--replay FILE] [--tuning FILE]\n"
-           "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
+           "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
+           "                         [--shard K/N] [--no-plots]\n"
+           "       tiltyard simulate --resume DIR | --merge DIR... --out DIR\n"
+           "       tiltyard simulate --compare A.json B.json | --sweep KEY=V1,V2,... --matches N --out DIR\n";
 }
 
 namespace {
@@ -86,7 +89,10 @@ std::string HelpText() {
         "\nThe balance lab:\n"
         "  tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
         "           plays N bots-only arena matches (seeds S..S+N-1) on J worker processes and\n"
-        "           writes per-match results and plots to DIR\n"
+        "           writes per-match results and plots to DIR; --shard K/N plays part K of N,\n"
+        "           --merge puts finished parts together (checked), --resume plays what a\n"
+        "           stopped study lacks, --compare and --sweep play two tunings or one per value\n"
+        "           (tiltyard simulate --help lists them all)\n"
         "\nControls:\n"
         "  steer    hold the left mouse button (a finger) and move it, or WASD / arrow keys\n"
         "  strike   let go while the aim line points at an opponent, or space\n"

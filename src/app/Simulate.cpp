@@ -52,7 +52,7 @@ constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
 constexpr std::size_t kStudyFileBytes = 16 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
-                                  "winner_margin.png"};
+                                  "winner_margin.png", "knockout_map.png", "score_lead.png"};
 
 // The signal that asked the study to stop (0: none).
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -979,7 +979,7 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
         return 0;
     }
     std::printf("Results and plots in %s: study.json, summary.txt, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
-                "knockouts_per_minute.png, props_standing.png, winner_margin.png\n",
+                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png\n",
                 name.c_str());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "content/MatchResults.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "arena/EnemyMain.h"
@@ -50,11 +51,14 @@ void MatchResults::Attach(Scores& board) {
     slots_.clear();
     knockOuts_.clear();
     propsStanding_.clear();
+    leaderSlot_.clear();
+    scoreLead_.clear();
     nextPropsSample_ = 0;
     propsAtStart_ = board.destructObjectCount;
     finished_ = false;
     board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
-        knockOuts_.push_back({Time().time, to.index, from.index, points});
+        const Vec3 at = from.Object().transform().Position();
+        knockOuts_.push_back({Time().time, to.index, from.index, points, at.x, at.z});
         Slot& striker = At(to.index);
         ++striker.knockOuts;
         ++striker.streak;
@@ -63,6 +67,23 @@ void MatchResults::Attach(Scores& board) {
         ++struck.knockedOut;
         struck.streak = 0;
     };
+}
+
+void MatchResults::SampleLead(const EnemysList& roster) {
+    int best = -1, second = -1, leader = -1;
+    for (std::size_t i = 0; i < roster.enemyMainList.size(); ++i) {
+        const EnemyMain* rider = roster.enemyMainList[i].Get();
+        if (!rider) continue;
+        if (rider->scores > best) {
+            second = best;
+            best = rider->scores;
+            leader = static_cast<int>(i);
+        } else if (rider->scores > second) {
+            second = rider->scores;
+        }
+    }
+    leaderSlot_.push_back(leader);
+    scoreLead_.push_back(second < 0 ? 0 : best - second);
 }
 
 void MatchResults::AfterFrame() {
@@ -77,6 +98,7 @@ void MatchResults::AfterFrame() {
         if (const EnemyMain* rider = ref.Get(); rider && rider->aLive) At(rider->index).timeAlive += Time().frameDelta;
     while (Time().time + 1e-6 >= nextPropsSample_) {
         propsStanding_.push_back(board->destructObjectCount);
+        SampleLead(*roster);
         nextPropsSample_ += kPropsEvery;
     }
 
@@ -115,10 +137,12 @@ void MatchResults::AfterFrame() {
             longest = slots_[i].longestStreak;
             longestSlot = static_cast<int>(i);
         }
-    nlohmann::json knockOuts = nlohmann::json::array();
+    nlohmann::json knockOuts = nlohmann::json::array(), places = nlohmann::json::array();
     int pointsMoved = 0;
     for (const KnockOut& k : knockOuts_) {
         knockOuts.push_back({k.time, k.striker, k.struck, k.points});
+        // Centimetres: a rider's place to the nearest one is all a map of the arena needs.
+        places.push_back({std::lround(k.x * 100.0f) / 100.0, std::lround(k.z * 100.0f) / 100.0});
         pointsMoved += k.points;
     }
     const nlohmann::json& winnerRow = riders.empty() ? nlohmann::json() : riders[static_cast<std::size_t>(winner)];
@@ -137,7 +161,10 @@ void MatchResults::AfterFrame() {
               {"riders", std::move(riders)},
               {"knockOutLog", std::move(knockOuts)},
               {"propsEvery", kPropsEvery},
-              {"propsStanding", propsStanding_}};
+              {"propsStanding", propsStanding_},
+              {"knockOutPlaces", std::move(places)},
+              {"leaderSlot", leaderSlot_},
+              {"scoreLead", scoreLead_}};
 }
 
 nlohmann::json MatchResults::Results() const { return final_; }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -408,4 +409,31 @@ TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
         EXPECT_EQ(refused.exitCode, 2) << bad;
         EXPECT_FALSE(fs::exists(dir.path / "bad")) << bad << ": refused before any study";
     }
+}
+
+// The richer figures of a match agree with its own account: a place for every knock-out, the
+// leader's lead at every props sample, the winner's margin from the final scores.
+TEST(SimulateStudy, KnockOutPlacesTheScoreLeadAndTheMarginAgreeWithTheMatch) {
+    test::TempDataDir dir;
+    const std::string tuning = Write(dir.path / "t.json", R"({"timer": 20})");
+    const json match = app::PlayMatch(9, tuning, dir.path.string());
+    ASSERT_TRUE(match.is_object());
+    ASSERT_GT(match["knockOutLog"].size(), 0u);
+    ASSERT_EQ(match["knockOutPlaces"].size(), match["knockOutLog"].size());
+    for (const json& place : match["knockOutPlaces"]) {
+        ASSERT_EQ(place.size(), 2u);
+        EXPECT_LT(std::hypot(place[0].get<double>(), place[1].get<double>()), 200.0) << place << " is on the arena's ground";
+    }
+    ASSERT_EQ(match["scoreLead"].size(), match["propsStanding"].size());
+    ASSERT_EQ(match["leaderSlot"].size(), match["propsStanding"].size());
+    EXPECT_EQ(match["scoreLead"][0], 0) << "nobody leads at the start";
+    for (std::size_t i = 0; i < match["scoreLead"].size(); ++i) {
+        EXPECT_GE(match["scoreLead"][i].get<int>(), 0);
+        EXPECT_LT(match["leaderSlot"][i].get<std::size_t>(), match["riders"].size());
+    }
+    std::vector<int> scores;
+    for (const json& r : match["riders"]) scores.push_back(r["score"]);
+    std::sort(scores.rbegin(), scores.rend());
+    EXPECT_EQ(match["winnerMargin"], scores[0] - scores[1]);
+    EXPECT_EQ(app::WinnerMargin(match), scores[0] - scores[1]);
 }
