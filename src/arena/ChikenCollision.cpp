@@ -10,8 +10,8 @@
 namespace tiltyard {
 
 namespace {
-constexpr int kPropScore = 1;
-constexpr int kChestScore = 10;
+constexpr int kPropScore = rules::kPropScore;
+constexpr int kChestScore = rules::kChestScore;
 }  // namespace
 
 void ChikenCollision::OnCreate() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
@@ -51,10 +51,7 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
     } else {
         rider.NewPoint();
     }
-    if (scores) {
-        scores->IncreaseScores(kPropScore, rider);
-        scores->IncreaseSpeed(rider, kPropScore);
-    }
+    if (scores) scores->Smashed(rider, kPropScore, "prop", at);
 }
 
 void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
@@ -70,10 +67,7 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
         if (rider.isThisPlayer) controller->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
     }
-    if (Scores* scores = Scores::Instance()) {
-        scores->IncreaseScores(kChestScore, rider);
-        scores->IncreaseSpeed(rider, kChestScore);
-    }
+    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, kChestScore, "chest", at);
 }
 
 }  // namespace tiltyard

@@ -74,12 +74,9 @@ void PlayerController::BeforeFirstFrame() {
 }
 
 void PlayerController::Winner() {
-    if (Tutorial* guide = tutorial.Get()) {
-        if (guide->tutorialStep == 1) {
-            if (Scores* board = Scores::Instance()) board->needScoresForWin = 100500;
-            guide->tutorialStep = 2;
-            guide->TutorialStep(2);
-        }
+    // Under a lesson's rules the target ends a step, never the match.
+    if (Match::CurrentRules().targetEndsStep) {
+        if (Scores* board = Scores::Instance()) board->StepTargetReached();
         return;
     }
     gameState = GameState::Win;
@@ -87,16 +84,14 @@ void PlayerController::Winner() {
 
     EnemysList* roster = EnemysList::Instance();
     if (!roster || roster->enemyMainList.empty()) return;
-    int best = 0;
-    std::size_t winner = 0;
-    for (std::size_t i = 0; i < roster->enemyMainList.size(); ++i) {
-        const EnemyMain* rider = roster->enemyMainList[i].Get();
-        if (rider && rider->scores > best) {
-            best = rider->scores;
-            winner = i;
-        }
+    std::vector<const RiderRecord*> records;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
+    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(rules::WinnerSlot(records))].Get();
+    if (Match* match = Match::Current(); match && rider) {
+        MatchEvent e = rider->Event(MatchEvent::Kind::Won);
+        e.points = rider->scores;
+        match->Add(std::move(e));
     }
-    const EnemyMain* rider = roster->enemyMainList[winner].Get();
     std::string tex = rider && rider->nameText ? rider->nameText->text : std::string();
     const Rgba color = rider ? rider->nameColor : Rgba::White();
     StartRoutine(WaitBeforeWinShow(0.1f, std::move(tex), color, winPopup));
@@ -140,14 +135,15 @@ Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
 
 void PlayerController::ShowSkills() {
     if (coroutine) return;
-    coroutine = StartRoutine(RotateDumping(tutorial ? 0.1f : 1.5f));
+    coroutine = StartRoutine(RotateDumping(Match::CurrentRules().wheelSeconds));
 }
 
 Routine PlayerController::RotateDumping(float time) {
-    const int code = RandomInt(1, 4);
-    switch (code) {
-        case 1: IncreaseSpeed(5); break;
-        case 2: IncreaseAttackRange(5); break;
+    const Upgrade upgrade = rules::WheelUpgrade(RandomInt(1, 4));
+    const int code = static_cast<int>(upgrade);
+    switch (upgrade) {
+        case Upgrade::MoveSpeed: IncreaseSpeed(5); break;
+        case Upgrade::AttackRange: IncreaseAttackRange(5); break;
         default: IncreaseWeaponLenght(20); break;
     }
     if (FortuneWheel* wheel = FortuneWheel::Instance()) wheel->SpinTo(code);
@@ -159,27 +155,20 @@ Routine PlayerController::RotateDumping(float time) {
     coroutine = {};
 }
 
-void PlayerController::IncreaseSpeed(float percent) {
-    if (EnemyMain* rider = playerMain.Get()) rider->speed += rider->cashSpeed * percent / 100;
+// The amounts are the match's upgrade table; the percentages only name them.
+void PlayerController::IncreaseSpeed(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::MoveSpeed, static_cast<int>(Upgrade::MoveSpeed));
     Announce("Level up \n Move Speed +5%");
 }
 
-void PlayerController::IncreaseWeaponLenght(float percent) {
-    if (EnemyMain* rider = playerMain.Get(); rider && rider->sword) {
-        Transform& t = rider->sword->Object().transform();
-        t.SetLocalScale(t.LocalScale() + rider->cashLocalScale * (percent / 100));
-    }
+void PlayerController::IncreaseWeaponLenght(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get(); rider && rider->sword)
+        rider->TakeUpgrade(Upgrade::WeaponLength, static_cast<int>(Upgrade::WeaponLength));
     Announce("Level up \n Weapon Length +20%");
 }
 
-void PlayerController::IncreaseAttackRange(float percent) {
-    if (EnemyMain* rider = playerMain.Get()) {
-        rider->distanceTargeting += rider->distanceTargeting * percent / 100;
-        if (SceneObject* ring = rider->circleParrent.Get()) {
-            Transform& t = ring->transform();
-            t.SetLocalScale(t.LocalScale() + t.LocalScale() * (5.0f / 100));
-        }
-    }
+void PlayerController::IncreaseAttackRange(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::AttackRange, static_cast<int>(Upgrade::AttackRange));
     Announce("Level up \n Attack Range +5%");
     if (CameraFollow* camera = CameraFollow::Instance()) camera->CameraMoveToUp(0.6f);
 }

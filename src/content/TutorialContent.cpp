@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
+#include "arena/Scores.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard::content {
@@ -24,6 +25,7 @@ constexpr Rgba kRestartColor = palette::kButtonCalm;
 }  // namespace
 
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller) {
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = MatchRules::Tutorial();
     SceneObject& mount = playerRider.chicken ? *playerRider.chicken.Get() : playerRider.Object();
     const Vec3 start = mount.transform().Position();
 

@@ -98,6 +98,7 @@ private:
 
         SceneObject& board = s.CreateObject("Scoreboard");
         Scores& sc = board.AddComponent<Scores>();
+        if (config_.tutorial) sc.rules = MatchRules::Tutorial();
         sc.timer = config_.timer;
         sc.playerColor = kPlayerRow;
         sc.enemyColor = kEnemyRow;

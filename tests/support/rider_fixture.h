@@ -250,7 +250,11 @@ private:
             tutorial = &t;
         }
 
-        if (config_.scoreboard) s.CreateObject("Scoreboard").AddComponent<Scores>().timer = config_.countdown;
+        if (config_.scoreboard) {
+            Scores& board = s.CreateObject("Scoreboard").AddComponent<Scores>();
+            board.timer = config_.countdown;
+            if (config_.tutorial) board.rules = MatchRules::Tutorial();
+        }
 
         SceneObject& rosterObject = s.CreateObject("Roster");
         EnemysList& list = rosterObject.AddComponent<EnemysList>();
