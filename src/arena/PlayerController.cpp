@@ -123,8 +123,8 @@ void PlayerController::ReviveClick() {
     if (rider && roster) roster->RespawnPlayer(*rider);
 }
 
-void PlayerController::Restart() { Runtime::Current().LoadScene(0); }
-void PlayerController::NextLevel() { Runtime::Current().LoadScene(2); }
+void PlayerController::Restart() { Runtime::Current().LoadScene(menuScene); }
+void PlayerController::NextLevel() { Runtime::Current().LoadScene(nextScene); }
 
 Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
     co_await WaitForSeconds(timer);

@@ -33,6 +33,9 @@ public:
     std::vector<ObjectRef> destroingObjects;
     std::vector<ObjectRef> scorePrefabs;
     Ref<EnemyMain> playerMain;
+    // Where Restart and NextLevel go, by scene name; the scene builder sets them.
+    std::string menuScene = "StartScene";
+    std::string nextScene = "Arena";
 
 private:
     RoutineHandle coroutine;

@@ -12,7 +12,6 @@
 namespace tiltyard {
 namespace {
 using GameState = PlayerController::GameState;
-constexpr int kArenaScene = 2;
 
 void SetState(GameState state) {
     if (PlayerController* pc = PlayerController::Instance()) pc->gameState = state;
@@ -106,7 +105,7 @@ void Tutorial::OnTriggerExit(Collider& other) {
 
 void Tutorial::ButtonDown() {
     GameSettings().SetInt("tutorial", 3);
-    Runtime::Current().LoadScene(kArenaScene);
+    Runtime::Current().LoadScene(nextScene);
 }
 
 Routine Tutorial::WaitBeforeWinShow(float timer) {

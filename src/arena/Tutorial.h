@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
@@ -28,6 +30,8 @@ private:
     Ref<EnemyMain> enemyMain;
 
 public:
+    // The scene the finish button goes on to, by name; the scene builder sets it.
+    std::string nextScene = "Arena";
     ObjectRef arrowImage;
     ObjectRef wayImage;
     // While set, the opponents and their leaderboard row are out of the arena (the first steps).

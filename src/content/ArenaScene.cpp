@@ -1,5 +1,6 @@
 #include "content/ArenaScene.h"
 
+#include "content/GameContent.h"
 #include "engine/Settings.h"
 
 #include "arena/EnemyMain.h"
@@ -179,6 +180,8 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.text = hud.winnerText;
     for (SceneObject* banner : hud.banners) controller.killsText.emplace_back(banner);
     controller.pullCount = t.pullCount;
+    controller.menuScene = kStartSceneName;
+    controller.nextScene = kArenaSceneName;
     controller.destroingObject = BuildDebrisTemplate(scene);
     controller.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);

@@ -24,9 +24,9 @@ namespace tiltyard::content {
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
     InstallExecutionOrder();
-    runtime.RegisterScene(kStartScene, "StartScene", WithPausePanel(BuildStartScene));
-    runtime.RegisterScene(kTutorialScene, "Tutorial", WithPausePanel(BuildTutorialScene), TutorialAccount());
-    runtime.RegisterScene(kArenaScene, "Arena", WithPausePanel(BuildArenaScene), ArenaAccount());
+    runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
+    runtime.RegisterScene(kTutorialScene, kTutorialSceneName, WithPausePanel(BuildTutorialScene), TutorialAccount());
+    runtime.RegisterScene(kArenaScene, kArenaSceneName, WithPausePanel(BuildArenaScene), ArenaAccount());
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }

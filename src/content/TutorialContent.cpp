@@ -1,5 +1,6 @@
 #include "content/TutorialContent.h"
 
+#include "content/GameContent.h"
 #include "arena/EnemyMain.h"
 #include "arena/PlayerController.h"
 #include "content/Shapes.h"
@@ -95,6 +96,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 
     controller.tutorial = &tutorial;
+    tutorial.nextScene = kArenaSceneName;
     return tutorial;
 }
 

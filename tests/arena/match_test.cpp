@@ -88,18 +88,25 @@ TEST(MatchTutorial, WinnerAdvancesTheTutorialInsteadOfEndingTheMatch) {
     EXPECT_FALSE(arena.winPopup->activeSelf());
 }
 
-TEST_F(MatchTest, SceneSwitchesUseTheBuildIndices) {
+TEST_F(MatchTest, SceneSwitchesGoByTheNamesTheBuilderSets) {
     struct Case {
         void (PlayerController::*button)();
+        std::string PlayerController::*target;
+        const char* name;
         int index;
     };
-    for (const Case c : {Case{&PlayerController::Restart, 0}, Case{&PlayerController::NextLevel, 2}}) {
+    // A second arena at another index is reached by its name, not sent back to the first.
+    for (const Case c : {Case{&PlayerController::Restart, &PlayerController::menuScene, "Start", 0},
+                         Case{&PlayerController::NextLevel, &PlayerController::nextScene, "Arena", 2},
+                         Case{&PlayerController::NextLevel, &PlayerController::nextScene, "Daily", 5}}) {
         RiderArena match;
         match.runtime.RegisterScene(0, "Start", [](Scene& s) { s.CreateObject("Name entry"); });
+        match.runtime.RegisterScene(5, "Daily", [](Scene& s) { s.CreateObject("Daily arena"); });
         match.Frames(1);
+        match.controller().*c.target = c.name;
         (match.controller().*c.button)();
         match.Frames(1);
-        EXPECT_EQ(match.runtime.ActiveScene()->BuildIndex(), c.index);
+        EXPECT_EQ(match.runtime.ActiveScene()->BuildIndex(), c.index) << c.name;
     }
 }
 
