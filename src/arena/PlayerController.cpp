@@ -14,10 +14,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/graphics/MeshRenderer.h"
 #include "engine/audio/AudioCues.h"
-#include "effects/DestroingObject.h"
-#include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard {
@@ -32,8 +29,7 @@ bool Shown(const ObjectRef& object) {
 }  // namespace
 
 void PlayerController::Refs(RefVisitor& v) {
-    VisitRefs(v, winPopup, revive, skillsPopUp, skillText, text, killsText, destroingObject, scorePrefab,
-              destroingObjects, scorePrefabs, playerMain, tutorial);
+    VisitRefs(v, winPopup, revive, skillsPopUp, skillText, text, killsText, playerMain, tutorial);
 }
 
 const char* PlayerController::StateName(GameState state) {
@@ -53,11 +49,7 @@ const char* PlayerController::StateName(GameState state) {
 
 void PlayerController::OnCreate() {
     if (skillText) skillText->color = skillText->color.WithAlpha(1);
-    Show(destroingObject, false);
-    Show(scorePrefab, false);
     Show(skillsPopUp, false);
-    CreatePullDestroingObjects();
-    CreatePullscorePrefabs();
     Time().targetFrameRate = 60;
     Input().multiTouchEnabled = false;
     gameState = GameState::Start;
@@ -192,74 +184,6 @@ void PlayerController::MegaKill(int k) {
     Show(killsText[i], true);
     Audio().Play2D("streak");
     StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
-}
-
-// --- Effect pools ---
-
-namespace {
-// Fills a pool with hidden clones of its prefab under the controller; a pool holds at least one.
-void FillPool(SceneObject& owner, const ObjectRef& prefabRef, int pullCount, const char* name, std::vector<ObjectRef>& pool) {
-    SceneObject* prefab = prefabRef.Get();
-    if (!prefab) return;
-    int count = pullCount;
-    if (count < 1) {
-        LogLine(std::string("Effect pool \"") + name + "\": pullCount " + std::to_string(pullCount) + " is below 1; using 1");
-        count = 1;
-    }
-    for (int i = 0; i < count; ++i) {
-        SceneObject& clone = owner.GetScene().CloneUnder(*prefab, &owner);
-        clone.SetActive(false);
-        pool.emplace_back(&clone);
-    }
-}
-
-// The pool's next clone in turn (the cursor wraps round), or null for an empty pool or a lost clone.
-SceneObject* NextInPool(const std::vector<ObjectRef>& pool, int& cursor) {
-    if (pool.empty()) return nullptr;
-    if (cursor >= static_cast<int>(pool.size()) || cursor < 0) cursor = 0;
-    return pool[cursor++].Get();
-}
-}  // namespace
-
-void PlayerController::CreatePullDestroingObjects() {
-    FillPool(Object(), destroingObject, pullCount, "destroingObjects", destroingObjects);
-}
-
-void PlayerController::CreatePullscorePrefabs() { FillPool(Object(), scorePrefab, pullCount, "scorePrefabs", scorePrefabs); }
-
-SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color) {
-    SceneObject* clone = NextInPool(destroingObjects, countDest);
-    if (!clone) return nullptr;
-    clone->transform().SetPosition(pos);
-    DestroingObject* burst = clone->GetComponent<DestroingObject>();
-    if (burst)
-        for (auto& renderer : burst->destroingObjectRenderers)
-            if (renderer) renderer->color = color;
-    clone->SetActive(true);
-    if (burst)
-        for (auto& piece : burst->destroingObjectRbs)
-            if (piece) piece->AddExplosionForce(150, pos, 10, 0, ForceMode::Force);
-    return clone;
-}
-
-SceneObject* PlayerController::HandOutScorePopup(Vec3 position, Rgba color, const std::string& value) {
-    SceneObject* clone = NextInPool(scorePrefabs, countScor);
-    if (!clone) return nullptr;
-    clone->transform().SetPosition(position);
-    if (ScoresFly* fly = clone->GetComponent<ScoresFly>()) {
-        fly->color = color;
-        if (fly->scoreText) fly->scoreText->text = value;
-    }
-    clone->SetActive(true);
-    return clone;
-}
-
-SceneObject* PlayerController::GetFromPullscorePrefabs(Vec3 position, Rgba color, int value) {
-    return HandOutScorePopup(position, color, "+ " + std::to_string(value));
-}
-
-SceneObject* PlayerController::GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value) {
-    return HandOutScorePopup(position, color, value);
 }
 
 }  // namespace tiltyard

@@ -14,8 +14,8 @@ namespace tiltyard {
 class EnemyMain;
 class Tutorial;
 
-// The match controller of an arena scene, with the player's upgrades and kill streaks and
-// the effect pools.
+// The match controller of an arena scene: the match's flow, the player's upgrade wheel and kill
+// streak banners.
 class PlayerController : public Cloneable<PlayerController, Behaviour>, public Singleton<PlayerController> {
 public:
     enum class GameState : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
@@ -27,11 +27,6 @@ public:
     Ref<TextLabel> text;
     std::vector<ObjectRef> killsText;
     GameState gameState = GameState::Start;
-    int pullCount = 10;
-    ObjectRef destroingObject;
-    ObjectRef scorePrefab;
-    std::vector<ObjectRef> destroingObjects;
-    std::vector<ObjectRef> scorePrefabs;
     Ref<EnemyMain> playerMain;
     // Where Restart and NextLevel go, by scene name; the scene builder sets them.
     std::string menuScene = "StartScene";
@@ -42,8 +37,6 @@ private:
 
 public:
     Ref<Tutorial> tutorial;
-    int countDest = 0;
-    int countScor = 0;
 
     void OnCreate() override;
     void BeforeFirstFrame() override;
@@ -63,11 +56,6 @@ public:
     void MegaKill(int k);
     bool SkillsRunning() const { return static_cast<bool>(coroutine); }
 
-    // Effect pools
-    SceneObject* GetFromPullDestroingObjects(Vec3 pos, Rgba color);
-    SceneObject* GetFromPullscorePrefabs(Vec3 position, Rgba color, int value);
-    SceneObject* GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value);
-
     // True while the match runs (Start or Play): the riders act only then.
     bool Running() const { return gameState == GameState::Start || gameState == GameState::Play; }
     static const char* StateName(GameState state);
@@ -81,10 +69,7 @@ private:
     Routine WaitBeforeHide(float timer, ObjectRef object);
     Routine WaitBeforeRevive(float timer);
     Routine RotateDumping(float time);
-    void CreatePullDestroingObjects();
-    void CreatePullscorePrefabs();
     void Announce(const char* message);
-    SceneObject* HandOutScorePopup(Vec3 position, Rgba color, const std::string& value);
 };
 
 }  // namespace tiltyard

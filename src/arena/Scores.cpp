@@ -8,6 +8,7 @@
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
 #include "core/Random.h"
+#include "effects/EffectPools.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -158,8 +159,8 @@ void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     }
     const int moved = rules::KnockOut(from, to);
     if (moved > 0) {
-        PlayerController* controller = PlayerController::Instance();
-        if (controller && to.chicken) controller->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
+        EffectPools* pools = EffectPools::Instance();
+        if (pools && to.chicken) pools->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
         SortList();
         if (to.isThisPlayer) Audio().Play2D("speed");
     }

@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
+#include "effects/EffectPools.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
 
@@ -179,11 +180,13 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.skillText = hud.skillText;
     controller.text = hud.winnerText;
     for (SceneObject* banner : hud.banners) controller.killsText.emplace_back(banner);
-    controller.pullCount = t.pullCount;
+    // The pools sit beside the controller and fill right after it sets up.
+    EffectPools& pools = controller.Object().AddComponent<EffectPools>();
+    pools.pullCount = t.pullCount;
     controller.menuScene = kStartSceneName;
     controller.nextScene = kArenaSceneName;
-    controller.destroingObject = BuildDebrisTemplate(scene);
-    controller.scorePrefab = BuildScorePopupTemplate(scene);
+    pools.destroingObject = BuildDebrisTemplate(scene);
+    pools.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
 
     IndicatorPanel& indicators = *hud.indicatorPanel->GetComponent<IndicatorPanel>();

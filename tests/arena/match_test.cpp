@@ -25,8 +25,8 @@ TEST_F(MatchTest, CreationPreparesTheScene) {
     EXPECT_FALSE(arena.skillsPopUp->activeSelf());
     for (auto& banner : arena.banners) EXPECT_FALSE(banner->activeSelf());
     EXPECT_EQ(pc.skillText->color.a, 1);
-    EXPECT_EQ(pc.destroingObjects.size(), 10u);
-    EXPECT_EQ(pc.scorePrefabs.size(), 10u);
+    EXPECT_EQ(arena.pools().destroingObjects.size(), 10u);
+    EXPECT_EQ(arena.pools().scorePrefabs.size(), 10u);
     EXPECT_EQ(pc.playerMain.Get(), &arena.player());
 }
 
@@ -187,7 +187,7 @@ TEST(MatchTutorialUpgrade, MessageGoesToTheTutorialLabelAndThePopUpIsBrief) {
 // --- effect pools ---
 
 TEST_F(MatchTest, PoolsHandOutInTurnAndWrap) {
-    PlayerController& pc = arena.controller();
+    EffectPools& pc = arena.pools();
     std::vector<SceneObject*> handed;
     for (int i = 0; i < 11; ++i) handed.push_back(pc.GetFromPullDestroingObjects({1.0f * i, 0, 0}, Rgba::Red()));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(handed[i], pc.destroingObjects[i].Get());

@@ -104,7 +104,7 @@ TEST(KnockOut, ZeroPointsMoveNothingButStillUpgradeAndCount) {
         a.scores().DecreaseScores(struck, striker);
 
         EXPECT_EQ(striker.scores, 0);
-        EXPECT_TRUE(ScoreArena::Showing(a.controller().scorePrefabs).empty()) << "no pop-up";
+        EXPECT_TRUE(ScoreArena::Showing(a.pools().scorePrefabs).empty()) << "no pop-up";
         EXPECT_EQ(a.Row(0), top) << "no re-sort";
         if (playerStrikes) {
             const float gain = striker.speed - speed;
@@ -157,7 +157,7 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     // The bot's own upgrade may add 10 % on top of the 7 %.
     const float gained = (striker.speed - speed) / striker.cashSpeed;
     EXPECT_TRUE(std::fabs(gained - 0.07f) < 1e-5f || std::fabs(gained - 0.17f) < 1e-5f) << gained;
-    const auto popups = ScoreArena::Showing(a.controller().scorePrefabs);
+    const auto popups = ScoreArena::Showing(a.pools().scorePrefabs);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(ScoreArena::PopupText(*popups[0]), "+ 7");
     EXPECT_EQ(popups[0]->GetComponent<ScoresFly>()->scoreText->color, striker.nameColor);

@@ -28,6 +28,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/ui/Joystick.h"
 #include "effects/DestroingObject.h"
+#include "effects/EffectPools.h"
 #include "effects/RotateToCamera.h"
 #include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
@@ -161,6 +162,7 @@ public:
     }
     Scene& scene() { return *runtime.ActiveScene(); }
     PlayerController& controller() { return *PlayerController::Instance(); }
+    EffectPools& pools() { return *EffectPools::Instance(); }
     EnemysList& roster() { return *EnemysList::Instance(); }
     CameraFollow& camera() { return *CameraFollow::Instance(); }
     EnemyMain& rider(int slot) { return *roster().enemyMainList.at(slot).Get(); }
@@ -209,6 +211,7 @@ private:
 
         SceneObject& match = s.CreateObject("Match");
         PlayerController& pc = match.AddComponent<PlayerController>();
+        match.AddComponent<EffectPools>();
         SceneObject& win = s.CreateObject("WinPopup");
         SceneObject& result = s.CreateObject("Result", &win);
         TextLabel& resultText = result.AddComponent<TextLabel>();
@@ -231,7 +234,7 @@ private:
         TextLabel& popupText = popup.AddComponent<TextLabel>();
         popupText.inWorld = true;
         popup.AddComponent<ScoresFly>().scoreText = &popupText;
-        pc.scorePrefab = &popup;
+        pc.Object().GetComponent<EffectPools>()->scorePrefab = &popup;
         SceneObject& debris = s.CreateObject("Debris");
         DestroingObject& burst = debris.AddComponent<DestroingObject>();
         for (int i = 0; i < 2; ++i) {
@@ -239,7 +242,7 @@ private:
             burst.destroingObjectRbs.emplace_back(&piece.AddComponent<Rigidbody>());
             burst.destroingObjectRenderers.emplace_back(&piece.AddComponent<MeshRenderer>());
         }
-        pc.destroingObject = &debris;
+        pc.Object().GetComponent<EffectPools>()->destroingObject = &debris;
         winPopup = &win;
         revive = &rev;
         skillsPopUp = &skills;
