@@ -129,7 +129,7 @@ void EnemyMain::PrepareRider() {
     cashSpeed = speed;
     if (sword) cashLocalScale = sword->Object().transform().LocalScale();
 
-    if (PlayerController* pc = PlayerController::Instance(); pc && pc->tutorial) tutorial = true;
+    if (Match::CurrentRules().fixedBounds) tutorial = true;
 }
 
 void EnemyMain::ReloadList() {

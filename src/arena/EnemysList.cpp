@@ -190,6 +190,7 @@ Routine EnemysList::WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain) {
     fresh->isThisPlayer = false;
     fresh->model = old->model;
     TakeOverSlot(enemyMainList, *old, *fresh);
+    if (Match* match = Match::Current()) match->Add(fresh->Event(MatchEvent::Kind::Replaced));
     std::erase(FullList, enemyMain);
     FullList.emplace_back(fresh);
     DestroyRiderObjects(*old);
@@ -213,6 +214,7 @@ void EnemysList::RespawnPlayer(EnemyMain& enemyMain) {
     CopyIdentity(old, *fresh);
     fresh->isThisPlayer = true;
     TakeOverSlot(enemyMainList, old, *fresh);
+    if (Match* match = Match::Current()) match->Add(fresh->Event(MatchEvent::Kind::Revived));
     FullList.emplace_back(fresh);
 
     if (CameraFollow* camera = CameraFollow::Instance()) camera->player = fresh->chicken;

@@ -100,7 +100,7 @@ Routine PlayerController::WaitBeforeWinShow(float timer, std::string tex, Rgba c
     Show(object, true);
 }
 
-void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
+void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(playerReviveTimer)); }
 
 Routine PlayerController::WaitBeforeRevive(float timer) {
     co_await WaitForSeconds(timer);

@@ -27,6 +27,8 @@ public:
     Ref<TextLabel> text;
     std::vector<ObjectRef> killsText;
     GameState gameState = GameState::Start;
+    // Seconds from the player's knock-out to the revive pop-up.
+    float playerReviveTimer = 1.5f;
     Ref<EnemyMain> playerMain;
     // Where Restart and NextLevel go, by scene name; the scene builder sets them.
     std::string menuScene = "StartScene";

@@ -17,6 +17,9 @@
 
 namespace tiltyard {
 
+// The match ends with its scoreboard, so a scene without one never plays by its rules.
+Scores::~Scores() { Match::End(match_); }
+
 void Scores::OnCreate() {
     std::vector<SceneObject*> props;
     GetScene().FindAllWithTag("Destruct", props);

@@ -44,6 +44,7 @@ public:
     float previusKillTimer = 0;
     int killsCount = 0;
 
+    ~Scores() override;
     void OnCreate() override;
     void BeforeFirstFrame() override;
     void Update() override;

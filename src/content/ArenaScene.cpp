@@ -158,6 +158,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     for (const RiderLook& look : t.bots) roster.enemysPrefabs.emplace_back(&BuildRider(scene, look, true).Object());
     roster.enemysCount = t.enemysCount;
     roster.enemyRespawnTimer = t.enemyRespawnTimer;
+    controller.playerReviveTimer = t.playerReviveTimer;
 
     BuildCamera(scene, t, playerRider);
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_match";

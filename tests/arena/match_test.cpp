@@ -58,6 +58,25 @@ TEST_F(MatchTest, NoRevivePopUpOnceTheMatchIsOver) {
     EXPECT_FALSE(arena.revive->activeSelf());
 }
 
+TEST(MatchRevive, ThePopUpWaitsTheReviveTimer) {
+    for (const float wait : {1.5f, 0.5f, 3.0f}) {
+        RiderArena arena;
+        arena.Frames(1);
+        arena.controller().playerReviveTimer = wait;
+        std::vector<MatchEvent::Kind> told;
+        Match::Current()->Listen([&told](const MatchEvent& e) { told.push_back(e.kind); });
+        arena.player().HitIn(arena.rider(1));
+        arena.Frames(static_cast<int>((wait - 0.1f) / kFrame));
+        EXPECT_FALSE(arena.revive->activeSelf()) << wait;
+        arena.Frames(static_cast<int>(0.2f / kFrame));
+        EXPECT_TRUE(arena.revive->activeSelf()) << wait;
+        arena.controller().ReviveClick();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), MatchEvent::Kind::KnockedOut);
+        EXPECT_EQ(told.back(), MatchEvent::Kind::Revived) << wait;
+    }
+}
+
 TEST_F(MatchTest, WinHidesAReviveAlreadyShown) {
     arena.player().HitIn(arena.rider(1));
     Seconds(1.6f);
