@@ -16,6 +16,7 @@
 #include "arena/StopAnim.h"
 #include "cameras/CameraFollow.h"
 #include "content/ExecutionOrder.h"
+#include "content/TutorialContent.h"
 #include "core/Random.h"
 #include "engine/Animator.h"
 #include "engine/ExecutionOrder.h"
@@ -249,6 +250,7 @@ private:
         resultLabel = &resultText;
         if (config_.tutorial) {
             Tutorial& t = s.CreateObject("Tutorial").AddComponent<Tutorial>();
+            t.lines = content::TutorialWords();
             pc.tutorial = &t;
             tutorial = &t;
         }
