@@ -54,12 +54,37 @@ void PlayerController::OnCreate() {
     Input().multiTouchEnabled = false;
     gameState = GameState::Start;
     SetInstance(this);
+    FollowMatch();
     Show(winPopup, false);
     Show(revive, false);
     for (auto& banner : killsText) Show(banner, false);
 }
 
+void PlayerController::FollowMatch() {
+    Match* match = Match::Current();
+    if (!match || followedMatch_ == Match::Generation()) return;
+    followedMatch_ = Match::Generation();
+    // Through the instance, not this object: a copy of the controller must not be told.
+    match->Listen([](const MatchEvent& e) {
+        if (PlayerController* controller = Instance()) controller->Heard(e);
+    });
+}
+
+void PlayerController::Heard(const MatchEvent& event) {
+    switch (event.kind) {
+        case MatchEvent::Kind::Streak: MegaKill(event.points); break;
+        case MatchEvent::Kind::Revived:
+            if (EnemysList* roster = EnemysList::Instance();
+                roster && event.slot >= 0 && event.slot < static_cast<int>(roster->enemyMainList.size()))
+                playerMain = roster->enemyMainList[static_cast<std::size_t>(event.slot)];
+            gameState = GameState::Play;
+            break;
+        default: break;
+    }
+}
+
 void PlayerController::BeforeFirstFrame() {
+    FollowMatch();
     CameraFollow* camera = CameraFollow::Instance();
     SceneObject* followed = camera ? camera->player.Get() : nullptr;
     if (followed) playerMain = followed->GetComponentInChildren<EnemyMain>();

@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
 #include "engine/ui/TextLabel.h"
+#include "arena/Match.h"
 
 namespace tiltyard {
 
@@ -56,6 +57,9 @@ public:
     void IncreaseAttackRange(float percent);
     void IncreaseWeaponLenght(float percent);
     void MegaKill(int k);
+    // What the controller does when the match tells it: a streak's banner, the player's
+    // rider revived.
+    void Heard(const MatchEvent& event);
     bool SkillsRunning() const { return static_cast<bool>(coroutine); }
 
     // True while the match runs (Start or Play): the riders act only then.
@@ -67,6 +71,9 @@ public:
     void Refs(RefVisitor& v) override;
 
 private:
+    // Listens to the current match once (its generation, 0 for none yet).
+    void FollowMatch();
+    std::uint64_t followedMatch_ = 0;
     Routine WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object);
     Routine WaitBeforeHide(float timer, ObjectRef object);
     Routine WaitBeforeRevive(float timer);

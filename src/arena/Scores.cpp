@@ -174,13 +174,11 @@ void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
         if (controller) controller->ShowSkills();
         previusKillTimer = 0;
         startKillTimer = true;
-        if (banner >= 1) {
-            if (controller) controller->MegaKill(banner);
-            if (match_) {
-                MatchEvent e = to.Event(MatchEvent::Kind::Streak);
-                e.points = banner;
-                match_->Add(std::move(e));
-            }
+        // The match controller hears of the streak and shows its banner.
+        if (banner >= 1 && match_) {
+            MatchEvent e = to.Event(MatchEvent::Kind::Streak);
+            e.points = banner;
+            match_->Add(std::move(e));
         }
     } else {
         EnemySkills(to);
