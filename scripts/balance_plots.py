@@ -276,6 +276,8 @@ MEANS = [
     ("points moved per match", lambda m: m["pointsMoved"]),
     ("props left standing", lambda m: m["propsLeft"]),
     ("match seconds", lambda m: m["seconds"]),
+    ("smashes per match", lambda m: len(m.get("smashes", []))),
+    ("upgrades per match", lambda m: len(m.get("upgrades", []))),
 ]
 
 
@@ -417,7 +419,7 @@ def sweep(out, key, pairs):
         f.write(f"{key},metric,mean,low,high,matches\n")
         for v, name, mean, lo, hi, n in rows:
             f.write(f"{v:g},{name},{mean:.4f},{lo:.4f},{hi:.4f},{n}\n")
-    fig, axes = plt.subplots(2, 3, figsize=(13, 7))
+    fig, axes = plt.subplots(2, 4, figsize=(17, 7))
     for ax, (name, _read) in zip(axes.flat, MEANS):
         mine = sorted((r for r in rows if r[1] == name), key=lambda r: r[0])
         xs = [r[0] for r in mine]

@@ -568,6 +568,17 @@ public:
         points_ += Number(r, "pointsMoved");
         propsLeft_ += Number(r, "propsLeft");
         propsAtStart_ += Number(r, "propsAtStart");
+        if (auto it = r.find("smashes"); it != r.end() && it->is_array()) {
+            withEvents_ = true;
+            for (const auto& m : *it)
+                if (m.is_array() && m.size() >= 3 && m[2].is_number()) {
+                    ++smashes_;
+                    smashPoints_ += m[2].get<double>();
+                }
+        }
+        if (auto it = r.find("upgrades"); it != r.end() && it->is_array())
+            for (const auto& u : *it)
+                if (u.is_array() && u.size() >= 3 && u[2].is_string()) ++upgrades_[u[2].get<std::string>()];
         const long streak = r["longestStreak"].value("length", 0L);
         if (streak > bestStreak_) {
             bestStreak_ = streak;
@@ -622,6 +633,12 @@ public:
         for (double m : margins_) marginSum += m;
         const double marginMedian = median(margins_);
         out += "Winner's margin over the runner-up: mean " + Fixed(marginSum / count, 1) + ", median " + Fixed(marginMedian, 1) + " points\n";
+        if (withEvents_) {
+            out += "Smashes per match: " + Fixed(smashes_ / count, 1) + " taking " + Fixed(smashPoints_ / count, 1) + " points; upgrades per match:";
+            if (upgrades_.empty()) out += " none";
+            for (const auto& [name, times] : upgrades_) out += " " + name + " " + Fixed(static_cast<double>(times) / count, 1);
+            out += "\n";
+        }
         return out;
     }
 
@@ -638,6 +655,9 @@ private:
     double knockOuts_ = 0, points_ = 0, propsLeft_ = 0, propsAtStart_ = 0;
     long bestStreak_ = 0;
     std::string bestStreakAt_;
+    bool withEvents_ = false;
+    double smashes_ = 0, smashPoints_ = 0;
+    std::map<std::string, long> upgrades_;
 };
 }  // namespace
 

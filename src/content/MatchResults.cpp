@@ -5,6 +5,7 @@
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
+#include "arena/Match.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "content/ArenaScene.h"
@@ -37,9 +38,7 @@ const RiderLook& LookOf(const EnemyMain& rider) {
 }
 }  // namespace
 
-MatchResults::~MatchResults() {
-    if (Scores* board = board_.Get()) board->knockedOut = nullptr;
-}
+MatchResults::~MatchResults() = default;
 
 MatchResults::Slot& MatchResults::At(int slot) {
     if (slot >= static_cast<int>(slots_.size())) slots_.resize(static_cast<std::size_t>(slot) + 1);
@@ -53,20 +52,32 @@ void MatchResults::Attach(Scores& board) {
     propsStanding_.clear();
     leaderSlot_.clear();
     scoreLead_.clear();
+    smashes_.clear();
+    upgrades_.clear();
     nextPropsSample_ = 0;
     propsAtStart_ = board.destructObjectCount;
     finished_ = false;
-    board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
-        const Vec3 at = from.Object().transform().Position();
-        knockOuts_.push_back({Time().time, to.index, from.index, points, at.x, at.z});
-        Slot& striker = At(to.index);
-        ++striker.knockOuts;
-        ++striker.streak;
-        striker.longestStreak = std::max(striker.longestStreak, striker.streak);
-        Slot& struck = At(from.index);
-        ++struck.knockedOut;
-        struck.streak = 0;
-    };
+    if (Match* match = board.TheMatch())
+        listening_ = std::make_unique<MatchListening>(*match, [this](const MatchEvent& e) { Heard(e); });
+}
+
+void MatchResults::Heard(const MatchEvent& e) {
+    switch (e.kind) {
+        case MatchEvent::Kind::KnockedOut: {
+            knockOuts_.push_back({e.time, e.by, e.slot, e.points, e.x, e.z});
+            Slot& striker = At(e.by);
+            ++striker.knockOuts;
+            ++striker.streak;
+            striker.longestStreak = std::max(striker.longestStreak, striker.streak);
+            Slot& struck = At(e.slot);
+            ++struck.knockedOut;
+            struck.streak = 0;
+            break;
+        }
+        case MatchEvent::Kind::Smashed: smashes_.push_back({e.time, e.slot, e.points, e.what}); break;
+        case MatchEvent::Kind::Upgraded: upgrades_.push_back({e.time, e.slot, UpgradeName(e.upgrade), e.sector}); break;
+        default: break;
+    }
 }
 
 void MatchResults::SampleLead(const EnemysList& roster) {
@@ -145,6 +156,9 @@ void MatchResults::AfterFrame() {
         places.push_back({std::lround(k.x * 100.0f) / 100.0, std::lround(k.z * 100.0f) / 100.0});
         pointsMoved += k.points;
     }
+    nlohmann::json smashes = nlohmann::json::array(), upgrades = nlohmann::json::array();
+    for (const Smash& m : smashes_) smashes.push_back({m.time, m.slot, m.points, m.what});
+    for (const Upgraded& u : upgrades_) upgrades.push_back({u.time, u.slot, u.upgrade, u.sector});
     const nlohmann::json& winnerRow = riders.empty() ? nlohmann::json() : riders[static_cast<std::size_t>(winner)];
     final_ = {{"seconds", Time().time},
               {"winner",
@@ -163,6 +177,8 @@ void MatchResults::AfterFrame() {
               {"propsEvery", kPropsEvery},
               {"propsStanding", propsStanding_},
               {"knockOutPlaces", std::move(places)},
+              {"smashes", std::move(smashes)},
+              {"upgrades", std::move(upgrades)},
               {"leaderSlot", leaderSlot_},
               {"scoreLead", scoreLead_}};
 }

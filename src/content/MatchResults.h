@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -7,6 +9,8 @@
 namespace tiltyard {
 class Scores;
 class EnemysList;
+class MatchListening;
+struct MatchEvent;
 }
 
 namespace tiltyard::content {
@@ -36,16 +40,32 @@ private:
     struct KnockOut {
         double time;
         int striker, struck, points;
-        float x, z;  // where the struck rider was on the ground
+        float x, z;  // where the struck rider's mount stood
     };
     void Attach(Scores& board);
     void SampleLead(const EnemysList& roster);
+    void Heard(const MatchEvent& e);
     Slot& At(int slot);
 
     Ref<Scores> board_;
+    // Told of the match's knock-outs as they are scored.
+    std::unique_ptr<MatchListening> listening_;
     std::vector<Slot> slots_;
     std::vector<KnockOut> knockOuts_;
     std::vector<int> propsStanding_;
+    struct Smash {
+        double time;
+        int slot, points;
+        std::string what;
+    };
+    struct Upgraded {
+        double time;
+        int slot;
+        std::string upgrade;
+        int sector;
+    };
+    std::vector<Smash> smashes_;
+    std::vector<Upgraded> upgrades_;
     // At each props sample: the leader's slot and its lead over the runner-up.
     std::vector<int> leaderSlot_, scoreLead_;
     double nextPropsSample_ = 0;

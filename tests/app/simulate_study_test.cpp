@@ -412,8 +412,9 @@ TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
 }
 
 // The richer figures of a match agree with its own account: a place for every knock-out, the
-// leader's lead at every props sample, the winner's margin from the final scores.
-TEST(SimulateStudy, KnockOutPlacesTheScoreLeadAndTheMarginAgreeWithTheMatch) {
+// leader's lead at every props sample, a smash for every prop gone, the wheel's upgrades, the
+// winner's margin from the final scores.
+TEST(SimulateStudy, KnockOutPlacesSmashesUpgradesTheLeadAndTheMarginAgreeWithTheMatch) {
     test::TempDataDir dir;
     const std::string tuning = Write(dir.path / "t.json", R"({"timer": 20})");
     const json match = app::PlayMatch(9, tuning, dir.path.string());
@@ -430,6 +431,21 @@ TEST(SimulateStudy, KnockOutPlacesTheScoreLeadAndTheMarginAgreeWithTheMatch) {
     for (std::size_t i = 0; i < match["scoreLead"].size(); ++i) {
         EXPECT_GE(match["scoreLead"][i].get<int>(), 0);
         EXPECT_LT(match["leaderSlot"][i].get<std::size_t>(), match["riders"].size());
+    }
+    // Every prop smashed is one smash of a prop; chests are smashed too.
+    int props = 0;
+    for (const json& smash : match["smashes"]) {
+        ASSERT_EQ(smash.size(), 4u);
+        EXPECT_LT(smash[1].get<std::size_t>(), match["riders"].size());
+        EXPECT_GT(smash[2].get<int>(), 0) << smash;
+        EXPECT_TRUE(smash[3] == "prop" || smash[3] == "chest") << smash;
+        props += smash[3] == "prop";
+    }
+    EXPECT_EQ(props, match["propsAtStart"].get<int>() - match["propsLeft"].get<int>());
+    ASSERT_GT(match["upgrades"].size(), 0u);
+    for (const json& upgrade : match["upgrades"]) {
+        ASSERT_EQ(upgrade.size(), 4u);
+        EXPECT_TRUE(upgrade[2] == "MoveSpeed" || upgrade[2] == "AttackRange" || upgrade[2] == "WeaponSize") << upgrade;
     }
     std::vector<int> scores;
     for (const json& r : match["riders"]) scores.push_back(r["score"]);
