@@ -1,6 +1,8 @@
 #include "app/Simulate.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -62,6 +64,17 @@ template <class T>
 bool Whole(std::string_view s, T& out) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// A whole option value as a finite number (strtod: not every standard library parses floats
+// with from_chars).
+bool Decimal(std::string_view s, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return false;
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string Fixed(double v, int decimals = 3) {
@@ -212,7 +225,7 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             o.resumeDir = v;
         } else if (arg == "--detect") {
             double d = 0;
-            if (!Whole(v, d) || !(d > 0 && d < 1)) {
+            if (!Decimal(v, d) || !(d > 0 && d < 1)) {
                 error = "--detect needs a share between 0 and 1 (0.05 for 5 points), not '" + std::string(v) + "'";
                 return false;
             }
@@ -229,7 +242,8 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 const auto comma = rest.find(',');
                 const std::string_view item = rest.substr(0, comma);
                 double number = 0;
-                if (item.empty() || !Whole(item, number) || !std::isfinite(number)) {
+                // Digits, a point and a sign only: the value names a folder too.
+                if (item.find_first_not_of("0123456789.-") != std::string_view::npos || !Decimal(item, number)) {
                     error = "--sweep values must be numbers, not '" + std::string(item) + "'";
                     return false;
                 }
