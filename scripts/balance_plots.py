@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""The balance lab's plots, drawn from a study's matches.jsonl (one JSON object per match).
+"""The balance lab's plots and comparisons, drawn from studies' matches.jsonl (one JSON object
+per match). `tiltyard simulate` runs it (it is packed into the program and installed beside it).
 
-Usage: balance_plots.py DIR   reads DIR/matches.jsonl, writes four PNG files into DIR.
-`tiltyard simulate --out DIR` runs it; run it by hand on merged results, for example after
-concatenating the matches.jsonl files of several machines.
+Usage: balance_plots.py DIR                     reads DIR/matches.jsonl, writes the PNG files into DIR
+       balance_plots.py compare A B OUT [D]     two studies of the same seeds: each metric's
+                                                difference with its 95 % interval, an overall test
+                                                across slots, the matches needed to detect D
+                                                (a win-share difference, default 0.05); prints it
+                                                and writes OUT/compare.txt and OUT/compare.json
+       balance_plots.py sweep OUT KEY V1 DIR1 V2 DIR2 ...
+                                                each metric against the swept value: OUT/sweep.png,
+                                                OUT/sweep.csv
 """
 import json
 import math
@@ -182,11 +189,263 @@ def props_standing(matches, out):
     plt.close(fig)
 
 
+def margin_of(m):
+    if "winnerMargin" in m:
+        return m["winnerMargin"]
+    others = [r["score"] for r in m["riders"] if r is not None and r["slot"] != m["winner"]["slot"]]
+    return max(0, m["winner"]["score"] - max(others)) if others else 0
+
+
+def winner_margin(matches, out):
+    margins = sorted(margin_of(m) for m in matches)
+    fig, ax = plt.subplots(figsize=(8, 4.8))
+    step = max(1, int(math.ceil((margins[-1] - margins[0] + 1) / 40)))
+    edges = [margins[0] - 0.5 + i * step for i in range(int((margins[-1] - margins[0]) // step) + 2)]
+    ax.hist(margins, bins=edges, color="#8a5cc0", edgecolor="#3f2466")
+    median = margins[len(margins) // 2] if len(margins) % 2 else (margins[len(margins) // 2 - 1] + margins[len(margins) // 2]) / 2
+    close = sum(1 for v in margins if v <= 10) / len(margins)
+    ax.axvline(median, color="#222222", linestyle="dotted", linewidth=1.5, label=f"median {median:g}")
+    ax.set_xlabel("winner's lead over the runner-up at the end (points)")
+    ax.set_ylabel("matches")
+    ax.set_title(f"Winner's margin, {len(margins)} matches ({100 * close:.0f} % won by 10 points or fewer)")
+    ax.grid(axis="y", alpha=0.3)
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "winner_margin.png"), dpi=110)
+    plt.close(fig)
+
+
+def knockout_map(matches, out):
+    """Where knock-outs happen: a heat map of the struck riders' places on the arena's ground."""
+    xs, zs = [], []
+    for m in matches:
+        for x, z in m.get("knockOutPlaces", []):
+            xs.append(x)
+            zs.append(z)
+    fig, ax = plt.subplots(figsize=(7, 6))
+    if xs:
+        # Square cells over the ground the riders reached.
+        x0, x1, z0, z1 = min(xs), max(xs), min(zs), max(zs)
+        side = max(x1 - x0, z1 - z0, 1.0) / 2 + 1
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        extent = [[cx - side, cx + side], [cz - side, cz + side]]
+        _, _, _, image = ax.hist2d(xs, zs, bins=40, range=extent, cmap="inferno", cmin=1)
+        fig.colorbar(image, ax=ax, label="knock-outs per cell")
+        ax.set_xlim(*extent[0])
+        ax.set_ylim(*extent[1])
+    ax.set_aspect("equal")
+    ax.set_facecolor("#1a1a1a")
+    ax.set_xlabel("x (units)")
+    ax.set_ylabel("z (units)")
+    ax.set_title(f"Where knock-outs happen: {len(xs)} in {len(matches)} matches")
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "knockout_map.png"), dpi=110)
+    plt.close(fig)
+
+
+def score_lead(matches, out):
+    every = matches[0].get("propsEvery", 5)
+    samples = max((len(m.get("scoreLead", [])) for m in matches), default=0)
+    times, medians, lows, highs = [], [], [], []
+    for i in range(samples):
+        values = sorted(m["scoreLead"][i] for m in matches if i < len(m.get("scoreLead", [])))
+        times.append(i * every)
+        medians.append(values[len(values) // 2])
+        lows.append(values[int(0.1 * (len(values) - 1))])
+        highs.append(values[int(math.ceil(0.9 * (len(values) - 1)))])
+    fig, ax = plt.subplots(figsize=(8, 4.8))
+    if times:
+        ax.fill_between(times, lows, highs, color="#d06080", alpha=0.3, label="10th to 90th percentile")
+        ax.plot(times, medians, color="#802040", linewidth=2, label="median")
+        ax.legend()
+    ax.set_xlabel("match time (s)")
+    ax.set_ylabel("leader's lead over the runner-up (points)")
+    ax.set_title(f"Score lead over the match, {len(matches)} matches")
+    ax.set_ylim(bottom=0)
+    ax.grid(alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "score_lead.png"), dpi=110)
+    plt.close(fig)
+
+
+# The per-match figures compared and swept: name, how to read it from a match.
+MEANS = [
+    ("winner's score", lambda m: m["winner"]["score"]),
+    ("winner's margin", margin_of),
+    ("knock-outs per match", lambda m: m["knockOuts"]),
+    ("points moved per match", lambda m: m["pointsMoved"]),
+    ("props left standing", lambda m: m["propsLeft"]),
+    ("match seconds", lambda m: m["seconds"]),
+    ("smashes per match", lambda m: len(m.get("smashes", []))),
+    ("upgrades per match", lambda m: len(m.get("upgrades", []))),
+]
+
+
+def welch(a, b):
+    """Difference of means b - a with its 95 % Welch interval and the test's p value."""
+    from scipy import stats
+
+    na, nb = len(a), len(b)
+    ma, mb = sum(a) / na, sum(b) / nb
+    va = sum((x - ma) ** 2 for x in a) / (na - 1) if na > 1 else 0.0
+    vb = sum((x - mb) ** 2 for x in b) / (nb - 1) if nb > 1 else 0.0
+    se2 = va / na + vb / nb
+    d = mb - ma
+    if se2 == 0:
+        return d, d, d, (1.0 if d == 0 else 0.0), 0.0
+    df = se2 ** 2 / ((va / na) ** 2 / max(1, na - 1) + (vb / nb) ** 2 / max(1, nb - 1))
+    half = stats.t.ppf(0.975, df) * math.sqrt(se2)
+    p = stats.ttest_ind(b, a, equal_var=False).pvalue
+    return d, d - half, d + half, float(p), df
+
+
+def newcombe(ka, na, kb, nb):
+    """Difference of shares kb/nb - ka/na with its 95 % Newcombe (hybrid Wilson score) interval."""
+    from scipy import stats
+
+    pa, pb = ka / na, kb / nb
+    la, ua = stats.binomtest(ka, na).proportion_ci(0.95, method="wilson")
+    lb, ub = stats.binomtest(kb, nb).proportion_ci(0.95, method="wilson")
+    d = pb - pa
+    return d, d - math.sqrt((pb - lb) ** 2 + (ua - pa) ** 2), d + math.sqrt((ub - pb) ** 2 + (pa - la) ** 2)
+
+
+def two_share_p(ka, na, kb, nb):
+    from scipy import stats
+
+    pooled = (ka + kb) / (na + nb)
+    se = math.sqrt(pooled * (1 - pooled) * (1 / na + 1 / nb))
+    if se == 0:
+        return 1.0
+    return float(2 * stats.norm.sf(abs(kb / nb - ka / na) / se))
+
+
+def holm(ps):
+    """Holm's step-down adjustment: each p value as it stands against every slot tested."""
+    order = sorted(range(len(ps)), key=lambda i: ps[i])
+    adjusted, running = [0.0] * len(ps), 0.0
+    for rank, i in enumerate(order):
+        running = max(running, min(1.0, (len(ps) - rank) * ps[i]))
+        adjusted[i] = running
+    return adjusted
+
+
+def matches_needed(p1, d, alpha, power=0.8):
+    """Matches per tuning for a two-sided test of alpha to find a share moving from p1 by d."""
+    from scipy import stats
+
+    p2 = min(1.0, p1 + d)
+    pbar = (p1 + p2) / 2
+    za, zb = stats.norm.ppf(1 - alpha / 2), stats.norm.ppf(power)
+    n = (za * math.sqrt(2 * pbar * (1 - pbar)) + zb * math.sqrt(p1 * (1 - p1) + p2 * (1 - p2))) ** 2 / (p2 - p1) ** 2
+    return int(math.ceil(n))
+
+
+def compare(a_dir, b_dir, out, detect=0.05):
+    from scipy import stats
+
+    a = load(os.path.join(a_dir, "matches.jsonl"))
+    b = load(os.path.join(b_dir, "matches.jsonl"))
+    if not a or not b:
+        print("balance_plots: a study to compare has no matches", file=sys.stderr)
+        return 1
+    na, nb = len(a), len(b)
+    slots = sorted({r["slot"] for m in a + b for r in m["riders"] if r is not None})
+    wins_a = [sum(1 for m in a if m["winner"]["slot"] == s) for s in slots]
+    wins_b = [sum(1 for m in b if m["winner"]["slot"] == s) for s in slots]
+    shares = []
+    for s, ka, kb in zip(slots, wins_a, wins_b):
+        d, lo, hi = newcombe(ka, na, kb, nb)
+        shares.append({"metric": f"slot {s} win share", "slot": s, "a": ka / na, "b": kb / nb, "difference": d, "low": lo,
+                       "high": hi, "p": two_share_p(ka, na, kb, nb)})
+    for row, adjusted in zip(shares, holm([r["p"] for r in shares])):
+        row["pHolm"] = adjusted
+    used = [i for i in range(len(slots)) if wins_a[i] + wins_b[i] > 0]
+    if len(used) > 1:
+        chi2, p, df, _ = stats.chi2_contingency([[wins_a[i] for i in used], [wins_b[i] for i in used]], correction=False)
+        overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": float(chi2), "df": int(df), "p": float(p)}
+    else:
+        overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": 0.0, "df": 0, "p": 1.0}
+    means = []
+    for name, read in MEANS:
+        va, vb = [float(read(m)) for m in a], [float(read(m)) for m in b]
+        d, lo, hi, p, _df = welch(va, vb)
+        means.append({"metric": name, "a": sum(va) / na, "b": sum(vb) / nb, "difference": d, "low": lo, "high": hi, "p": p})
+    fair = 1 / max(1, len(slots))
+    needed = {"difference": detect, "share": fair, "power": 0.8,
+              "oneSlot": matches_needed(fair, detect, 0.05),
+              "everySlot": matches_needed(fair, detect, 0.05 / max(1, len(slots)))}
+
+    lines = [f"A/B: {a_dir} ({na} matches) against {b_dir} ({nb} matches); B - A with 95 % intervals",
+             "Win share by roster slot (Newcombe interval; p by two-share z test, Holm-adjusted across slots)",
+             "  slot       A        B     B - A   95 % interval          p   Holm p"]
+    for r in shares:
+        lines.append(f"  {r['slot']:4d}  {100 * r['a']:5.1f} %  {100 * r['b']:5.1f} %  {100 * r['difference']:+6.1f}   "
+                     f"{100 * r['low']:+6.1f} to {100 * r['high']:+6.1f}   {r['p']:7.4f}  {r['pHolm']:7.4f}")
+    lines.append(f"Overall: {overall['test']}: chi-square {overall['statistic']:.2f} on {overall['df']} df, p = {overall['p']:.4f}")
+    lines.append("Means per match (Welch interval)")
+    lines.append("  metric                          A          B      B - A   95 % interval            p")
+    for r in means:
+        lines.append(f"  {r['metric']:<26} {r['a']:9.2f}  {r['b']:9.2f}  {r['difference']:+8.2f}   "
+                     f"{r['low']:+8.2f} to {r['high']:+8.2f}   {r['p']:7.4f}")
+    lines.append(f"To detect a win-share change of {100 * detect:.1f} points from a fair {100 * fair:.1f} % with 80 % power: "
+                 f"{needed['oneSlot']} matches per tuning for one slot named beforehand (5 % test), "
+                 f"{needed['everySlot']} for any of the {len(slots)} slots (5 % split over them)")
+    text = "\n".join(lines) + "\n"
+    print(text, end="")
+    with open(os.path.join(out, "compare.txt"), "w", encoding="utf-8") as f:
+        f.write(text)
+    with open(os.path.join(out, "compare.json"), "w", encoding="utf-8") as f:
+        json.dump({"a": {"folder": a_dir, "matches": na}, "b": {"folder": b_dir, "matches": nb}, "shares": shares,
+                   "overall": overall, "means": means, "matchesNeeded": needed}, f, indent=2)
+        f.write("\n")
+    return 0
+
+
+def sweep(out, key, pairs):
+    from scipy import stats
+
+    rows = []
+    for value, folder in pairs:
+        matches = load(os.path.join(folder, "matches.jsonl"))
+        n = len(matches)
+        for name, read in MEANS:
+            values = [float(read(m)) for m in matches]
+            mean = sum(values) / n
+            sd = math.sqrt(sum((v - mean) ** 2 for v in values) / (n - 1)) if n > 1 else 0.0
+            half = stats.t.ppf(0.975, n - 1) * sd / math.sqrt(n) if n > 1 else 0.0
+            rows.append((float(value), name, mean, mean - half, mean + half, n))
+    with open(os.path.join(out, "sweep.csv"), "w", encoding="utf-8") as f:
+        f.write(f"{key},metric,mean,low,high,matches\n")
+        for v, name, mean, lo, hi, n in rows:
+            f.write(f"{v:g},{name},{mean:.4f},{lo:.4f},{hi:.4f},{n}\n")
+    fig, axes = plt.subplots(2, 4, figsize=(17, 7))
+    for ax, (name, _read) in zip(axes.flat, MEANS):
+        mine = sorted((r for r in rows if r[1] == name), key=lambda r: r[0])
+        xs = [r[0] for r in mine]
+        ax.fill_between(xs, [r[3] for r in mine], [r[4] for r in mine], color="#3f7fd0", alpha=0.25, label="95 % interval")
+        ax.plot(xs, [r[2] for r in mine], color="#1c3d66", marker="o", label="mean")
+        ax.set_title(name)
+        ax.set_xlabel(key)
+        ax.grid(alpha=0.3)
+    axes.flat[0].legend(fontsize=9)
+    fig.suptitle(f"Sweep of {key}: {len(pairs)} values, {rows[0][5] if rows else 0} matches each")
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "sweep.png"), dpi=110)
+    plt.close(fig)
+    return 0
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: balance_plots.py DIR", file=sys.stderr)
+    args = sys.argv[1:]
+    if len(args) >= 4 and args[0] == "compare":
+        return compare(args[1], args[2], args[3], float(args[4]) if len(args) > 4 else 0.05)
+    if len(args) >= 5 and args[0] == "sweep" and len(args) % 2 == 1:
+        return sweep(args[1], args[2], list(zip(args[3::2], args[4::2])))
+    if len(args) != 1:
+        print(__doc__, file=sys.stderr)
         return 2
-    out = sys.argv[1]
+    out = args[0]
     matches = load(os.path.join(out, "matches.jsonl"))
     if not matches:
         print("balance_plots: no matches in " + os.path.join(out, "matches.jsonl"), file=sys.stderr)
@@ -195,6 +454,9 @@ def main():
     winner_scores(matches, out)
     knockouts_per_minute(matches, out)
     props_standing(matches, out)
+    winner_margin(matches, out)
+    knockout_map(matches, out)
+    score_lead(matches, out)
     return 0
 
 

@@ -32,4 +32,16 @@ said="$("$program" --version)"
 "$program" --headless --scene 2 --seconds 5 --bots-only --data-dir "$scratch/data" --report "$scratch/report.json" >/dev/null
 grep -q '"name": "Arena"' "$scratch/report.json" && grep -q '"frame": 300,' "$scratch/report.json" \
   || fail "the packaged program did not play five seconds of the arena"
+# The balance lab's scripts are installed and packaged beside the program, and the packaged
+# program re-summarises and re-plots a study folder, its tuning read from a pipe.
+for file in share/tiltyard/balance_plots.py share/tiltyard/dask_study.py; do
+  [ -s "$scratch/prefix/$file" ] || fail "cmake --install left out $file"
+  [ -s "$scratch/deb/usr/$file" ] || fail "the package left out $file"
+done
+"$program" simulate --matches 2 --jobs 2 --tuning <(echo '{"timer": 3}') --no-plots --out "$scratch/study" >/dev/null 2>&1 \
+  || fail "the packaged program did not play a short study"
+"$program" simulate --merge "$scratch/study" --out "$scratch/study" >/dev/null 2>&1 && [ -s "$scratch/study/win_share.png" ] \
+  || fail "the packaged program did not re-summarise and plot its study"
+/usr/bin/python3 "$scratch/deb/usr/share/tiltyard/balance_plots.py" "$scratch/study" \
+  || fail "the packaged plotting script did not draw the study"
 echo "check-desktop: entry, metainfo, install and package $(basename "$deb") are fine"

@@ -16,6 +16,8 @@ packages=(
   # desktop install and package: icons from the SVG, entry and metainfo checks, the .deb
   librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot
   python3 python3-matplotlib
+  # the balance lab's statistics and its cluster
+  python3-scipy python3-distributed
 )
 for arg in "$@"; do
   case "$arg" in

@@ -38,7 +38,10 @@ const char* UsageText() {
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
            "                [--clean-names FILE] [--verbose] [--version] [--help]\n"
            "                [--record FILE] [--replay FILE] [--replay-speed X] [--tuning FILE]\n"
-           "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
+           "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
+           "                         [--shard K/N] [--no-plots]\n"
+           "       tiltyard simulate --resume DIR | --merge DIR... --out DIR\n"
+           "       tiltyard simulate --compare A.json B.json | --sweep KEY=V1,V2,... --matches N --out DIR\n";
 }
 
 namespace {
@@ -69,6 +72,12 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--matches N", "with simulate: how many bots-only arena matches to play"},
     {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
     {"--out DIR", "with simulate: where the per-match results and the plots go"},
+    {"--shard K/N", "with simulate: play part K of N of the study's seeds (for --merge)"},
+    {"--no-plots", "with simulate: write the results and the summary without drawing plots"},
+    {"--resume DIR", "with simulate: play the seeds a stopped study in DIR lacks"},
+    {"--merge DIR...", "with simulate: put finished parts together into --out DIR, refusing a bad set"},
+    {"--compare A.json B.json", "with simulate: play two tunings on the same seeds and compare them"},
+    {"--sweep KEY=V1,V2,...", "with simulate: play one study per value of a tuning key and plot them"},
     {"--verbose", "also print debug-level log lines (analytics start-up) on standard error"},
     {"--version", "print the version and exit"},
     {"--help, -h", "print this help and exit"},
@@ -87,7 +96,10 @@ std::string HelpText() {
         "\nThe balance lab:\n"
         "  tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
         "           plays N bots-only arena matches (seeds S..S+N-1) on J worker processes and\n"
-        "           writes per-match results and plots to DIR\n"
+        "           writes per-match results and plots to DIR; --shard K/N plays part K of N,\n"
+        "           --merge puts finished parts together (checked), --resume plays what a\n"
+        "           stopped study lacks, --compare and --sweep play two tunings or one per value\n"
+        "           (tiltyard simulate --help lists them all)\n"
         "\nControls:\n"
         "  steer    hold the left mouse button (a finger) and move it, or WASD / arrow keys\n"
         "  strike   let go while the aim line points at an opponent, or space\n"

@@ -1,25 +1,38 @@
 #include "app/Simulate.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string_view>
 
+#include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "content/ArenaTuningFile.h"
 #include "engine/Files.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 
 #include <unistd.h>
 #if !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #include <sched.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #define TILTYARD_HAS_PROCESSES 1
 #endif
@@ -30,14 +43,38 @@ const char* BalancePlotsScript();
 
 namespace {
 constexpr const char* kStudyUsage =
-    "usage: tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n";
+    "usage: tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
+    "                         [--shard K/N] [--no-plots]\n"
+    "       tiltyard simulate --resume DIR [--jobs J] [--no-plots]\n"
+    "       tiltyard simulate --merge DIR... --out DIR [--no-plots]\n"
+    "       tiltyard simulate --compare A.json B.json --matches N [--seed S] [--detect D] --out DIR\n"
+    "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n";
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
+constexpr std::size_t kTuningBytes = 1 << 20;
+constexpr std::size_t kStudyFileBytes = 16 << 20;
+const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
+                                  "winner_margin.png", "knockout_map.png", "score_lead.png"};
+
+// The signal that asked the study to stop (0: none).
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStudyStopSignal(int signal) { gStopSignal = signal; }
 
 template <class T>
 bool Whole(std::string_view s, T& out) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// A whole option value as a finite number (strtod: not every standard library parses floats
+// with from_chars).
+bool Decimal(std::string_view s, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return false;
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string Fixed(double v, int decimals = 3) {
@@ -61,11 +98,44 @@ double Number(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
 }
+// Seeds reach 2^64 - 1: an unsigned number stays unsigned.
 std::string Whole(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? std::to_string(it->get<long long>()) : std::string();
+    if (it == j.end() || !it->is_number()) return std::string();
+    return it->is_number_unsigned() ? std::to_string(it->get<std::uint64_t>()) : std::to_string(it->get<long long>());
 }
+std::uint64_t SeedOf(const nlohmann::json& row) {
+    auto it = row.find("seed");
+    return it != row.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+}
+
+std::string Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string SystemReason() { return std::strerror(errno); }
 }  // namespace
+
+int WinnerMargin(const nlohmann::json& result) {
+    const auto riders = result.value("riders", nlohmann::json::array());
+    const auto winner = result.find("winner");
+    if (winner == result.end() || !winner->is_object()) return 0;
+    const long slot = winner->value("slot", -1L);
+    long best = 0;
+    bool other = false;
+    for (const auto& r : riders) {
+        if (!r.is_object() || r.value("slot", -2L) == slot) continue;
+        const long score = r.value("score", 0L);
+        best = other ? std::max(best, score) : score;
+        other = true;
+    }
+    return other ? static_cast<int>(std::max(0L, winner->value("score", 0L) - best)) : 0;
+}
 
 int DefaultJobs() {
 #if TILTYARD_HAS_PROCESSES
@@ -79,13 +149,43 @@ int DefaultJobs() {
 
 bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& error) {
     bool matchesGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    auto value = [&](int& i, std::string_view arg, std::string_view& v) {
         if (i + 1 >= argc) {
-            error = arg.rfind("--", 0) == 0 ? "option " + std::string(arg) + " needs a value" : "unknown option '" + std::string(arg) + "'";
+            error = "option " + std::string(arg) + " needs a value";
             return false;
         }
-        const std::string_view v = argv[++i];
+        v = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string_view v;
+        if (arg == "--no-plots") {
+            o.plots = false;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+        if (arg == "--merge") {
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.mergeDirs.emplace_back(argv[++i]);
+            if (o.mergeDirs.empty()) {
+                error = "--merge needs the folders of the parts";
+                return false;
+            }
+            continue;
+        }
+        if (arg == "--compare") {
+            if (i + 2 >= argc) {
+                error = "--compare needs two tuning files";
+                return false;
+            }
+            o.compareA = argv[++i];
+            o.compareB = argv[++i];
+            continue;
+        }
+        if (!value(i, arg, v)) return false;
         if (arg == "--matches") {
             if (!Whole(v, o.matches) || o.matches < 1 || o.matches > 10'000'000) {
                 error = "--matches needs a whole number from 1 to 10000000, not '" + std::string(v) + "'";
@@ -110,10 +210,63 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 return false;
             }
             o.outDir = v;
+        } else if (arg == "--shard") {
+            const auto slash = v.find('/');
+            if (slash == std::string_view::npos || !Whole(v.substr(0, slash), o.shard) || !Whole(v.substr(slash + 1), o.shards) ||
+                o.shards < 1 || o.shard < 1 || o.shard > o.shards) {
+                error = "--shard needs K/N with 1 <= K <= N, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--resume") {
+            if (v.empty()) {
+                error = "--resume needs a folder";
+                return false;
+            }
+            o.resumeDir = v;
+        } else if (arg == "--detect") {
+            double d = 0;
+            if (!Decimal(v, d) || !(d > 0 && d < 1)) {
+                error = "--detect needs a share between 0 and 1 (0.05 for 5 points), not '" + std::string(v) + "'";
+                return false;
+            }
+            o.detect = d;
+        } else if (arg == "--sweep") {
+            const auto eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0 || eq + 1 >= v.size()) {
+                error = "--sweep needs KEY=V1,V2,..., not '" + std::string(v) + "'";
+                return false;
+            }
+            o.sweepKey = v.substr(0, eq);
+            std::string_view rest = v.substr(eq + 1);
+            while (true) {
+                const auto comma = rest.find(',');
+                const std::string_view item = rest.substr(0, comma);
+                double number = 0;
+                // Digits, a point and a sign only: the value names a folder too.
+                if (item.find_first_not_of("0123456789.-") != std::string_view::npos || !Decimal(item, number)) {
+                    error = "--sweep values must be numbers, not '" + std::string(item) + "'";
+                    return false;
+                }
+                o.sweepValues.emplace_back(item);
+                if (comma == std::string_view::npos) break;
+                rest = rest.substr(comma + 1);
+            }
         } else {
             error = "unknown option '" + std::string(arg) + "'";
             return false;
         }
+    }
+    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compareA.empty() + !o.sweepKey.empty();
+    if (modes > 1) {
+        error = "--resume, --merge, --compare and --sweep each start a study of their own: give one";
+        return false;
+    }
+    if (!o.resumeDir.empty() || !o.mergeDirs.empty()) {
+        if (!o.mergeDirs.empty() && o.outDir.empty()) {
+            error = "--merge needs --out DIR for the whole study";
+            return false;
+        }
+        return true;
     }
     if (!matchesGiven) {
         error = "say how many matches: --matches N";
@@ -123,7 +276,23 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
         error = "--seed leaves no room for " + std::to_string(o.matches) + " seeds";
         return false;
     }
+    if (o.shards > o.matches) {
+        error = "--shard " + std::to_string(o.shard) + "/" + std::to_string(o.shards) + " has more parts than the " +
+                std::to_string(o.matches) + " matches";
+        return false;
+    }
+    if ((!o.compareA.empty() || !o.sweepKey.empty()) && o.outDir.empty()) {
+        error = std::string(o.compareA.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
+        return false;
+    }
     return true;
+}
+
+SeedRange StudySeeds(const StudyOptions& o) {
+    const std::uint64_t n = static_cast<std::uint64_t>(o.matches);
+    if (o.shards <= 0) return {o.seed, o.seed + n - 1};
+    const std::uint64_t k = static_cast<std::uint64_t>(o.shard), parts = static_cast<std::uint64_t>(o.shards);
+    return {o.seed + (k - 1) * n / parts, o.seed + k * n / parts - 1};
 }
 
 nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir, bool presentationWatched) {
@@ -148,65 +317,132 @@ nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, cons
         results->AfterFrame();
     }
     nlohmann::json r = results->Finished() ? results->Results() : nlohmann::json();
-    if (!r.is_null()) r["seed"] = seed;
+    if (!r.is_null()) {
+        r["seed"] = seed;
+        r["schemaVersion"] = kStudySchemaVersion;
+        r["winnerMargin"] = WinnerMargin(r);
+    }
     return r;
 }
 
 #if TILTYARD_HAS_PROCESSES
+namespace {
+// A private folder of fresh, unpredictable name for the matches' data, gone however the study ends.
+class Scratch {
+public:
+    Scratch() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tiltyard-simulate-XXXXXX").string();
+        if (ec) pattern = "/tmp/tiltyard-simulate-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Blocks the stop signals except while waiting for the workers, so none is missed between a
+// check and the wait.
+class StopSignals {
+public:
+    StopSignals() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+        ::sigprocmask(SIG_BLOCK, &stops, &waiting_);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_, s);
+    }
+    ~StopSignals() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+        ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+    }
+    const sigset_t& Waiting() const { return waiting_; }
+
+private:
+    sigset_t waiting_;
+};
+}  // namespace
+
 // Every match runs in a child forked from this process: the engine's state is per process
 // (game time, input, the running scene, singletons), so a fresh copy per match keeps matches
 // independent of one another and of how they are spread over the workers.
-bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results, std::string& error,
-              const std::function<void(long, long)>& progress) {
+bool RunStudy(const StudyRun& run, std::string& error) {
     struct Child {
         pid_t pid;
         int fd;
         std::uint64_t seed;
         std::string out;
     };
-    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
-    std::error_code ec;
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path(ec) / ("tiltyard-simulate-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch, ec);
-    // Every match reads the tuning as the study found it, even if the file changes meanwhile.
-    std::string tuningFile;
-    if (!options.tuningFile.empty()) {
-        tuningFile = (scratch / "tuning.json").string();
-        const auto text = ReadTextFile(options.tuningFile);
-        if (!text || !WriteTextFileAtomic(tuningFile, *text, &error)) {
-            if (!text) error = "cannot read the tuning file '" + options.tuningFile + "'";
-            std::filesystem::remove_all(scratch, ec);
-            return false;
-        }
+    const int jobs = run.jobs > 0 ? run.jobs : DefaultJobs();
+    Scratch scratch;
+    if (scratch.Path().empty()) {
+        error = "cannot make a private scratch folder: " + SystemReason();
+        return false;
     }
-
-    results.clear();
+    // Each match starts from the tuning the study accepted, as the scratch folder's copy.
+    std::string tuningFile;
+    if (content::ArenaTuningValues().is_object()) {
+        tuningFile = scratch.Path() + "/tuning.json";
+        if (!WriteTextFileAtomic(tuningFile, content::ArenaTuningValues().dump(), &error)) return false;
+    }
+    long total = 0;
+    for (std::uint64_t s = run.seeds.first; s <= run.seeds.last && s >= run.seeds.first; ++s) {
+        if (!run.skip || !run.skip(s)) ++total;
+        if (s == UINT64_MAX) break;
+    }
+    StopSignals signals;
+    const pid_t parent = ::getpid();
     std::vector<Child> running;
-    long started = 0, done = 0;
-    bool failed = false;
+    // Rows leave in seed order: a match that ends early waits here for the ones before it.
+    std::deque<std::uint64_t> order;
+    std::map<std::uint64_t, nlohmann::json> ended;
+    std::uint64_t next = run.seeds.first;
+    bool more = run.seeds.first <= run.seeds.last;
+    long done = 0;
+    bool stopped = false;
     std::fflush(nullptr);
-    while ((done < options.matches) && !(failed && running.empty())) {
-        while (!failed && started < options.matches && static_cast<int>(running.size()) < jobs) {
-            const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(started);
+    if (run.progress) run.progress(0, total);
+    while (true) {
+        if (gStopSignal) {
+            error = std::string("stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : gStopSignal == SIGTERM ? "SIGTERM" : "SIGHUP");
+            stopped = true;
+        }
+        while (!stopped && more && static_cast<int>(running.size()) < jobs) {
+            const std::uint64_t seed = next;
+            if (next == run.seeds.last) more = false; else ++next;
+            if (run.skip && run.skip(seed)) continue;
             int fds[2];
             if (::pipe(fds) != 0) {
-                error = "cannot start a worker (no pipe)";
-                failed = true;
+                error = "cannot start a worker (no pipe): " + SystemReason();
+                stopped = true;
                 break;
             }
             const pid_t pid = ::fork();
             if (pid < 0) {
                 ::close(fds[0]);
                 ::close(fds[1]);
-                error = "cannot start a worker (fork failed)";
-                failed = true;
+                error = "cannot start a worker: " + SystemReason();
+                stopped = true;
                 break;
             }
             if (pid == 0) {
+                // A worker stops with the study, however the study ends.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent) ::_exit(5);
+                for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+                ::sigprocmask(SIG_SETMASK, &signals.Waiting(), nullptr);
                 ::close(fds[0]);
                 for (const Child& c : running) ::close(c.fd);
-                const nlohmann::json r = PlayMatch(seed, tuningFile, scratch.string());
+                const nlohmann::json r = PlayMatch(seed, tuningFile, scratch.Path());
                 const std::string line = r.is_null() ? std::string() : r.dump() + "\n";
                 std::size_t sent = 0;
                 while (sent < line.size()) {
@@ -218,12 +454,12 @@ bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results,
             }
             ::close(fds[1]);
             running.push_back({pid, fds[0], seed, {}});
-            ++started;
+            order.push_back(seed);
         }
-        if (running.empty()) break;
+        if (stopped || running.empty()) break;
         std::vector<pollfd> polls;
         for (const Child& c : running) polls.push_back({c.fd, POLLIN, 0});
-        if (::poll(polls.data(), polls.size(), -1) < 0) continue;
+        if (::ppoll(polls.data(), polls.size(), nullptr, &signals.Waiting()) < 0) continue;
         for (std::size_t i = running.size(); i-- > 0;) {
             if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Child& c = running[i];
@@ -237,32 +473,59 @@ bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results,
             int status = 0;
             ::waitpid(c.pid, &status, 0);
             auto r = nlohmann::json::parse(c.out, nullptr, false);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || r.is_discarded() || !r.is_object()) {
-                if (!failed) error = "the match with seed " + std::to_string(c.seed) + " could not be played to its end";
-                failed = true;
-            } else {
-                results.push_back(std::move(r));
-            }
+            const bool good = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !r.is_discarded() && r.is_object();
+            ended[c.seed] = good ? std::move(r) : nlohmann::json();
             running.erase(running.begin() + static_cast<long>(i));
             ++done;
-            if (progress) progress(done, options.matches);
+            if (run.progress) run.progress(done, total);
         }
+        while (!order.empty() && ended.count(order.front())) {
+            auto it = ended.find(order.front());
+            if (run.row && !run.row(it->first, it->second)) {
+                error = error.empty() ? "the study could not keep its results" : error;
+                stopped = true;
+            }
+            ended.erase(it);
+            order.pop_front();
+        }
+        if (stopped) break;
     }
-    std::filesystem::remove_all(scratch, ec);
-    std::sort(results.begin(), results.end(),
-              [](const nlohmann::json& a, const nlohmann::json& b) { return a["seed"].get<std::uint64_t>() < b["seed"].get<std::uint64_t>(); });
-    return !failed;
+    for (const Child& c : running) {
+        ::kill(c.pid, SIGKILL);
+        ::close(c.fd);
+        ::waitpid(c.pid, nullptr, 0);
+    }
+    return !stopped;
 }
 #else
-bool RunStudy(const StudyOptions&, std::vector<nlohmann::json>&, std::string& error, const std::function<void(long, long)>&) {
+bool RunStudy(const StudyRun&, std::string& error) {
     error = "this build cannot start worker processes";
     return false;
 }
 #endif
 
-std::string ResultsCsv(const std::vector<nlohmann::json>& results) {
-    std::size_t slots = 0;
-    for (const auto& r : results) slots = std::max(slots, r.value("riders", nlohmann::json::array()).size());
+bool RunStudy(const StudyOptions& options, std::vector<nlohmann::json>& results, std::string& error,
+              const std::function<void(long, long)>& progress) {
+    results.clear();
+    bool failed = false;
+    StudyRun run;
+    run.jobs = options.jobs;
+    run.seeds = StudySeeds(options);
+    run.progress = progress;
+    run.row = [&](std::uint64_t seed, const nlohmann::json& r) {
+        if (r.is_null()) {
+            if (!failed) error = "the match with seed " + std::to_string(seed) + " could not be played to its end";
+            failed = true;
+        } else {
+            results.push_back(r);
+        }
+        return true;
+    };
+    return RunStudy(run, error) && !failed;
+}
+
+namespace {
+std::string CsvHeader(std::size_t slots) {
     std::string out =
         "seed,seconds,winner_slot,winner_name,winner_breed,winner_colour,winner_score,knock_outs,points_moved,props_at_start,"
         "props_left,longest_streak,longest_streak_slot";
@@ -271,33 +534,159 @@ std::string ResultsCsv(const std::vector<nlohmann::json>& results) {
         out += "," + s + "name," + s + "breed," + s + "colour," + s + "score," + s + "knock_outs," + s + "knocked_out," + s +
                "longest_streak," + s + "time_alive";
     }
-    out += "\n";
-    for (const auto& r : results) {
-        const auto& w = r["winner"];
-        const auto& streak = r["longestStreak"];
-        out += Whole(r, "seed") + "," + Fixed(Number(r, "seconds")) + "," + Whole(w, "slot") + "," + CsvField(Text(w, "name")) + "," +
-               Text(w, "breed") + "," + Text(w, "colour") + "," + Whole(w, "score") + "," + Whole(r, "knockOuts") + "," +
-               Whole(r, "pointsMoved") + "," + Whole(r, "propsAtStart") + "," + Whole(r, "propsLeft") + "," + Whole(streak, "length") +
-               "," + Whole(streak, "slot");
-        const auto riders = r.value("riders", nlohmann::json::array());
-        for (std::size_t i = 0; i < slots; ++i) {
-            if (i >= riders.size() || !riders[i].is_object()) {
-                out += ",,,,,,,,";
-                continue;
-            }
-            const auto& d = riders[i];
-            out += "," + CsvField(Text(d, "name")) + "," + Text(d, "breed") + "," + Text(d, "colour") + "," + Whole(d, "score") + "," +
-                   Whole(d, "knockOuts") + "," + Whole(d, "knockedOut") + "," + Whole(d, "longestStreak") + "," +
-                   Fixed(Number(d, "timeAlive"));
+    return out + ",schema_version,winner_margin\n";
+}
+
+std::string CsvRow(const nlohmann::json& r, std::size_t slots) {
+    const auto& w = r["winner"];
+    const auto& streak = r["longestStreak"];
+    std::string out = Whole(r, "seed") + "," + Fixed(Number(r, "seconds")) + "," + Whole(w, "slot") + "," + CsvField(Text(w, "name")) + "," +
+                      Text(w, "breed") + "," + Text(w, "colour") + "," + Whole(w, "score") + "," + Whole(r, "knockOuts") + "," +
+                      Whole(r, "pointsMoved") + "," + Whole(r, "propsAtStart") + "," + Whole(r, "propsLeft") + "," +
+                      Whole(streak, "length") + "," + Whole(streak, "slot");
+    const auto riders = r.value("riders", nlohmann::json::array());
+    for (std::size_t i = 0; i < slots; ++i) {
+        if (i >= riders.size() || !riders[i].is_object()) {
+            out += ",,,,,,,,";
+            continue;
         }
-        out += "\n";
+        const auto& d = riders[i];
+        out += "," + CsvField(Text(d, "name")) + "," + Text(d, "breed") + "," + Text(d, "colour") + "," + Whole(d, "score") + "," +
+               Whole(d, "knockOuts") + "," + Whole(d, "knockedOut") + "," + Whole(d, "longestStreak") + "," + Fixed(Number(d, "timeAlive"));
     }
+    return out + "," + Whole(r, "schemaVersion") + "," + Whole(r, "winnerMargin") + "\n";
+}
+
+std::string JsonLine(const nlohmann::json& r) { return r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+
+// The summary's figures, gathered one row at a time so a study never holds its rows.
+class StudyTally {
+public:
+    void Add(const nlohmann::json& r) {
+        ++n_;
+        const auto riders = r.value("riders", nlohmann::json::array());
+        slots_ = std::max(slots_, riders.size());
+        for (const auto& d : riders) {
+            if (!d.is_object()) continue;
+            Tally& slot = bySlot_[d.value("slot", 0L)];
+            slot.colour = Text(d, "colour");
+            slot.breed = Text(d, "breed");
+            ++slot.riders;
+            ++byBreed_[Text(d, "breed")].riders;
+        }
+        const auto& w = r["winner"];
+        ++bySlot_[w.value("slot", 0L)].wins;
+        ++byBreed_[Text(w, "breed")].wins;
+        winnerScores_.push_back(Number(w, "score"));
+        margins_.push_back(static_cast<double>(WinnerMargin(r)));
+        knockOuts_ += Number(r, "knockOuts");
+        points_ += Number(r, "pointsMoved");
+        propsLeft_ += Number(r, "propsLeft");
+        propsAtStart_ += Number(r, "propsAtStart");
+        if (auto it = r.find("smashes"); it != r.end() && it->is_array()) {
+            withEvents_ = true;
+            for (const auto& m : *it)
+                if (m.is_array() && m.size() >= 3 && m[2].is_number()) {
+                    ++smashes_;
+                    smashPoints_ += m[2].get<double>();
+                }
+        }
+        if (auto it = r.find("upgrades"); it != r.end() && it->is_array())
+            for (const auto& u : *it)
+                if (u.is_array() && u.size() >= 3 && u[2].is_string()) ++upgrades_[u[2].get<std::string>()];
+        const long streak = r["longestStreak"].value("length", 0L);
+        if (streak > bestStreak_) {
+            bestStreak_ = streak;
+            bestStreakAt_ = "seed " + Whole(r, "seed") + ", slot " + Whole(r["longestStreak"], "slot");
+        }
+    }
+    long Matches() const { return n_; }
+    std::size_t Slots() const { return slots_; }
+
+    std::string Table() {
+        const long n = n_;
+        if (n == 0) return "No matches.\n";
+        auto percent = [](double share) { return Fixed(100 * share, 1); };
+        char line[256];
+        std::string out = "Wins by roster slot\n  slot  colour   breed   wins   share   95 % interval\n";
+        for (const auto& [slot, t] : bySlot_) {
+            double lo, hi;
+            WinShareInterval(t.wins, n, lo, hi);
+            std::snprintf(line, sizeof line, "  %4ld  %-7s  %-5s  %5ld  %5s %%  %5s-%s %%\n", slot, t.colour.c_str(), t.breed.c_str(), t.wins,
+                          percent(static_cast<double>(t.wins) / static_cast<double>(n)).c_str(), percent(lo).c_str(), percent(hi).c_str());
+            out += line;
+        }
+        out += "Wins by mount breed\n  breed  riders   wins   share   95 % interval   fair share\n";
+        double all = 0;
+        for (const auto& [breed, t] : byBreed_) all += static_cast<double>(t.riders);
+        const double ridersPerMatch = all / static_cast<double>(n);
+        for (const auto& [breed, t] : byBreed_) {
+            if (breed.empty()) continue;
+            double lo, hi;
+            WinShareInterval(t.wins, n, lo, hi);
+            const double perMatch = static_cast<double>(t.riders) / static_cast<double>(n);
+            std::snprintf(line, sizeof line, "  %-5s  %6s  %5ld  %5s %%  %5s-%s %%   %5s %%\n", breed.c_str(), Fixed(perMatch, 1).c_str(), t.wins,
+                          percent(static_cast<double>(t.wins) / static_cast<double>(n)).c_str(), percent(lo).c_str(), percent(hi).c_str(),
+                          percent(ridersPerMatch > 0 ? perMatch / ridersPerMatch : 0).c_str());
+            out += line;
+        }
+        auto median = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        double sum = 0;
+        for (double s : winnerScores_) sum += s;
+        const double middle = median(winnerScores_);
+        const double count = static_cast<double>(n);
+        out += "Winner's score: mean " + Fixed(sum / count, 1) + ", median " + Fixed(middle, 1) + ", lowest " + Fixed(winnerScores_.front(), 0) +
+               ", highest " + Fixed(winnerScores_.back(), 0) + "\n";
+        out += "Per match: " + Fixed(knockOuts_ / count, 1) + " knock-outs moving " + Fixed(points_ / count, 1) + " points; " +
+               Fixed(propsLeft_ / count, 1) + " of " + Fixed(propsAtStart_ / count, 1) + " props left standing\n";
+        out += "Longest streak: " + std::to_string(bestStreak_) + " knock-outs in one life" +
+               (bestStreakAt_.empty() ? "" : " (" + bestStreakAt_ + ")") + "\n";
+        double marginSum = 0;
+        for (double m : margins_) marginSum += m;
+        const double marginMedian = median(margins_);
+        out += "Winner's margin over the runner-up: mean " + Fixed(marginSum / count, 1) + ", median " + Fixed(marginMedian, 1) + " points\n";
+        if (withEvents_) {
+            out += "Smashes per match: " + Fixed(smashes_ / count, 1) + " taking " + Fixed(smashPoints_ / count, 1) + " points; upgrades per match:";
+            if (upgrades_.empty()) out += " none";
+            for (const auto& [name, times] : upgrades_) out += " " + name + " " + Fixed(static_cast<double>(times) / count, 1);
+            out += "\n";
+        }
+        return out;
+    }
+
+private:
+    struct Tally {
+        std::string colour, breed;
+        long wins = 0, riders = 0;
+    };
+    long n_ = 0;
+    std::size_t slots_ = 0;
+    std::map<long, Tally> bySlot_;
+    std::map<std::string, Tally> byBreed_;
+    std::vector<double> winnerScores_, margins_;
+    double knockOuts_ = 0, points_ = 0, propsLeft_ = 0, propsAtStart_ = 0;
+    long bestStreak_ = 0;
+    std::string bestStreakAt_;
+    bool withEvents_ = false;
+    double smashes_ = 0, smashPoints_ = 0;
+    std::map<std::string, long> upgrades_;
+};
+}  // namespace
+
+std::string ResultsCsv(const std::vector<nlohmann::json>& results) {
+    std::size_t slots = 0;
+    for (const auto& r : results) slots = std::max(slots, r.value("riders", nlohmann::json::array()).size());
+    std::string out = CsvHeader(slots);
+    for (const auto& r : results) out += CsvRow(r, slots);
     return out;
 }
 
 std::string ResultsJsonLines(const std::vector<nlohmann::json>& results) {
     std::string out;
-    for (const auto& r : results) out += r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    for (const auto& r : results) out += JsonLine(r);
     return out;
 }
 
@@ -317,81 +706,9 @@ void WinShareInterval(long wins, long matches, double& low, double& high) {
 }
 
 std::string SummaryTable(const std::vector<nlohmann::json>& results) {
-    const long n = static_cast<long>(results.size());
-    if (n == 0) return "No matches.\n";
-    struct Tally {
-        std::string colour, breed;
-        long wins = 0, riders = 0;
-    };
-    std::map<long, Tally> bySlot;
-    std::map<std::string, Tally> byBreed;
-    std::vector<double> winnerScores;
-    double knockOuts = 0, points = 0, propsLeft = 0, propsAtStart = 0;
-    long bestStreak = 0;
-    std::string bestStreakAt;
-    for (const auto& r : results) {
-        const auto riders = r.value("riders", nlohmann::json::array());
-        for (const auto& d : riders) {
-            if (!d.is_object()) continue;
-            Tally& slot = bySlot[d.value("slot", 0L)];
-            slot.colour = Text(d, "colour");
-            slot.breed = Text(d, "breed");
-            ++slot.riders;
-            ++byBreed[Text(d, "breed")].riders;
-        }
-        const auto& w = r["winner"];
-        ++bySlot[w.value("slot", 0L)].wins;
-        ++byBreed[Text(w, "breed")].wins;
-        winnerScores.push_back(Number(w, "score"));
-        knockOuts += Number(r, "knockOuts");
-        points += Number(r, "pointsMoved");
-        propsLeft += Number(r, "propsLeft");
-        propsAtStart += Number(r, "propsAtStart");
-        const long streak = r["longestStreak"].value("length", 0L);
-        if (streak > bestStreak) {
-            bestStreak = streak;
-            bestStreakAt = "seed " + Whole(r, "seed") + ", slot " + Whole(r["longestStreak"], "slot");
-        }
-    }
-    auto percent = [](double share) { return Fixed(100 * share, 1); };
-    char line[256];
-    std::string out = "Wins by roster slot\n  slot  colour   breed   wins   share   95 % interval\n";
-    for (const auto& [slot, t] : bySlot) {
-        double lo, hi;
-        WinShareInterval(t.wins, n, lo, hi);
-        std::snprintf(line, sizeof line, "  %4ld  %-7s  %-5s  %5ld  %5s %%  %5s-%s %%\n", slot, t.colour.c_str(), t.breed.c_str(), t.wins,
-                      percent(static_cast<double>(t.wins) / static_cast<double>(n)).c_str(), percent(lo).c_str(), percent(hi).c_str());
-        out += line;
-    }
-    out += "Wins by mount breed\n  breed  riders   wins   share   95 % interval   fair share\n";
-    const double ridersPerMatch = [&] {
-        double all = 0;
-        for (const auto& [breed, t] : byBreed) all += static_cast<double>(t.riders);
-        return all / static_cast<double>(n);
-    }();
-    for (const auto& [breed, t] : byBreed) {
-        if (breed.empty()) continue;
-        double lo, hi;
-        WinShareInterval(t.wins, n, lo, hi);
-        const double perMatch = static_cast<double>(t.riders) / static_cast<double>(n);
-        std::snprintf(line, sizeof line, "  %-5s  %6s  %5ld  %5s %%  %5s-%s %%   %5s %%\n", breed.c_str(), Fixed(perMatch, 1).c_str(), t.wins,
-                      percent(static_cast<double>(t.wins) / static_cast<double>(n)).c_str(), percent(lo).c_str(), percent(hi).c_str(),
-                      percent(ridersPerMatch > 0 ? perMatch / ridersPerMatch : 0).c_str());
-        out += line;
-    }
-    std::sort(winnerScores.begin(), winnerScores.end());
-    double sum = 0;
-    for (double s : winnerScores) sum += s;
-    const double median = winnerScores.size() % 2 ? winnerScores[winnerScores.size() / 2]
-                                                  : (winnerScores[winnerScores.size() / 2 - 1] + winnerScores[winnerScores.size() / 2]) / 2;
-    const double count = static_cast<double>(n);
-    out += "Winner's score: mean " + Fixed(sum / count, 1) + ", median " + Fixed(median, 1) + ", lowest " + Fixed(winnerScores.front(), 0) +
-           ", highest " + Fixed(winnerScores.back(), 0) + "\n";
-    out += "Per match: " + Fixed(knockOuts / count, 1) + " knock-outs moving " + Fixed(points / count, 1) + " points; " +
-           Fixed(propsLeft / count, 1) + " of " + Fixed(propsAtStart / count, 1) + " props left standing\n";
-    out += "Longest streak: " + std::to_string(bestStreak) + " knock-outs in one life" + (bestStreakAt.empty() ? "" : " (" + bestStreakAt + ")") +
-           "\n";
-    return out;
+    StudyTally tally;
+    for (const auto& r : results) tally.Add(r);
+    return tally.Table();
 }
 
 namespace {
@@ -399,10 +716,10 @@ class Progress {
 public:
     explicit Progress(long total) : total_(total), terminal_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()) {}
     void Update(long done) {
+        if (total_ <= 0) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
         if (terminal_) {
-            if (done == 0 && total_ == 0) return;
             constexpr int kWidth = 30;
             const int filled = static_cast<int>(kWidth * done / total_);
             const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
@@ -427,31 +744,30 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// Runs python3 on the packed plotting script, without a shell: the folder is an argument.
-bool DrawPlots(const std::string& dir, std::string& error) {
+// Runs Debian's python3 (the one its matplotlib and scipy packages serve) on the packed lab
+// script, without a shell: folders and values are arguments. The script's exit code, or 127
+// when no python3 could be started.
+int RunLabScript(const std::vector<std::string>& args) {
 #if TILTYARD_HAS_PROCESSES
     int fds[2];
-    if (::pipe(fds) != 0) {
-        error = "cannot start python3";
-        return false;
-    }
+    if (::pipe(fds) != 0) return 127;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[1]);
         ::dup2(fds[0], 0);
         ::close(fds[0]);
-        const char* argv[] = {"python3", "-", dir.c_str(), nullptr};
-        // Debian's python3 is the one its matplotlib package serves; another on PATH may lack it.
-        if (::access("/usr/bin/python3", X_OK) == 0) ::execv("/usr/bin/python3", const_cast<char* const*>(argv));
-        ::execvp("python3", const_cast<char* const*>(argv));
+        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>("-")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (::access("/usr/bin/python3", X_OK) == 0) ::execv("/usr/bin/python3", argv.data());
+        ::execvp("python3", argv.data());
         ::_exit(127);
     }
     ::close(fds[0]);
     if (pid < 0) {
         ::close(fds[1]);
-        error = "cannot start python3";
-        return false;
+        return 127;
     }
     const std::string_view script = BalancePlotsScript();
     std::size_t sent = 0;
@@ -463,20 +779,602 @@ bool DrawPlots(const std::string& dir, std::string& error) {
     ::close(fds[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                ? "no plots: python3 is not installed (scripts/install-deps.sh installs it with matplotlib)"
-                : "no plots: the plotting script failed (is python3-matplotlib installed? scripts/install-deps.sh installs it)";
-    return false;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 126;
 #else
-    (void)dir;
-    error = "no plots in this build";
-    return false;
+    (void)args;
+    return 127;
 #endif
 }
-}  // namespace
 
-int Simulate(int argc, char** argv) {
+bool DrawPlots(const std::string& dir, std::string& error) {
+    const int code = RunLabScript({dir});
+    if (code == 0) return true;
+    error = code == 127 ? "no plots: python3 is not installed (scripts/install-deps.sh installs it with matplotlib)"
+                        : "no plots: the plotting script failed (is python3-matplotlib installed? scripts/install-deps.sh installs it)";
+    return false;
+}
+
+std::string PartialRowsFile(const std::filesystem::path& dir, int index) {
+    return (dir / ("matches.partial." + std::to_string(index) + ".jsonl")).string();
+}
+std::vector<std::string> PartialRowsFiles(const std::filesystem::path& dir) {
+    std::vector<std::string> files;
+    for (int i = 1; i < 10000; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::exists(PartialRowsFile(dir, i), ec)) break;
+        files.push_back(PartialRowsFile(dir, i));
+    }
+    return files;
+}
+
+// A large file written as a temporary beside it and renamed over it once whole.
+class StreamedFile {
+public:
+    explicit StreamedFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp-" + std::to_string(::getpid())) {
+        file_ = std::fopen(temp_.c_str(), "wb");
+        if (!file_) error_ = "cannot write " + path_ + ": " + SystemReason();
+    }
+    ~StreamedFile() {
+        if (file_) std::fclose(file_);
+        if (!committed_) std::remove(temp_.c_str());
+    }
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+    bool Write(std::string_view text) {
+        if (!file_) return false;
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            if (error_.empty()) error_ = "cannot write " + path_ + ": " + SystemReason();
+            return false;
+        }
+        return true;
+    }
+    bool Commit() {
+        if (!file_) return false;
+        const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+        if (!flushed && error_.empty()) error_ = "cannot write " + path_ + ": " + SystemReason();
+        std::fclose(file_);
+        file_ = nullptr;
+        if (!flushed || !error_.empty()) return false;
+        if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+            error_ = "cannot write " + path_ + ": " + SystemReason();
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string path_, temp_, error_;
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+};
+
+// Reads rows from files each sorted by seed, in seed order across them; a line that is not a
+// whole row (the tail a killed study left) is passed over, and a seed only once.
+class RowMerger {
+public:
+    explicit RowMerger(const std::vector<std::string>& files) {
+        for (const std::string& f : files) {
+            inputs_.push_back({std::make_unique<std::ifstream>(f, std::ios::binary), nlohmann::json(), false});
+            Advance(inputs_.back());
+        }
+    }
+    // False at the end.
+    bool Next(nlohmann::json& row) {
+        while (true) {
+            Input* best = nullptr;
+            for (Input& in : inputs_)
+                if (in.has && (!best || SeedOf(in.row) < SeedOf(best->row))) best = &in;
+            if (!best) return false;
+            row = std::move(best->row);
+            Advance(*best);
+            const std::uint64_t seed = SeedOf(row);
+            if (any_ && seed <= last_) continue;
+            any_ = true;
+            last_ = seed;
+            return true;
+        }
+    }
+    long Broken() const { return broken_; }
+
+private:
+    struct Input {
+        std::unique_ptr<std::ifstream> stream;
+        nlohmann::json row;
+        bool has;
+    };
+    void Advance(Input& in) {
+        in.has = false;
+        std::string line;
+        while (std::getline(*in.stream, line)) {
+            auto row = nlohmann::json::parse(line, nullptr, false);
+            // Only a row with what the summary reads counts: a file handed to a merge may hold anything.
+            if (row.is_object() && row.contains("seed") && row["seed"].is_number_unsigned() && row.contains("winner") &&
+                row["winner"].is_object() && row.contains("longestStreak") && row["longestStreak"].is_object()) {
+                in.row = std::move(row);
+                in.has = true;
+                return;
+            }
+            ++broken_;
+        }
+    }
+    std::vector<Input> inputs_;
+    std::uint64_t last_ = 0;
+    bool any_ = false;
+    long broken_ = 0;
+};
+
+// What a study is: its tuning and its seeds (a shard's and the whole study's).
+struct StudySpec {
+    nlohmann::json tuning;
+    SeedRange seeds, whole;
+    int shard = 0, shards = 0;
+};
+
+nlohmann::json SeedsJson(const SeedRange& s) { return {{"first", s.first}, {"last", s.last}}; }
+
+nlohmann::json StudyJson(const StudySpec& s, int jobs, bool plots, const std::string& started) {
+    nlohmann::json j;
+    j["schemaVersion"] = kStudySchemaVersion;
+    j["buildId"] = BuildId();
+    j["commit"] = BuildCommit();
+    j["programHash"] = ProgramHash();
+    j["tuning"] = s.tuning;
+    j["seeds"] = SeedsJson(s.seeds);
+    j["study"] = SeedsJson(s.whole);
+    j["shard"] = s.shards > 0 ? nlohmann::json(std::to_string(s.shard) + "/" + std::to_string(s.shards)) : nlohmann::json();
+    j["options"] = {{"jobs", jobs}, {"plots", plots}};
+    j["startedAt"] = started;
+    j["endedAt"] = nullptr;
+    j["complete"] = false;
+    j["failedSeeds"] = nlohmann::json::array();
+    return j;
+}
+
+bool ReadSeeds(const nlohmann::json& j, const char* key, SeedRange& out) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_object()) return false;
+    std::string error;
+    const JsonField f{*it, &error};
+    return f.Unsigned("first", out.first, true) && f.Unsigned("last", out.last, true) && out.first <= out.last;
+}
+
+std::string Range(const SeedRange& s) { return std::to_string(s.first) + " to " + std::to_string(s.last); }
+
+bool ApplyTuning(const nlohmann::json& tuning, std::string& error) {
+    if (tuning.is_null()) {
+        content::ClearArenaTuning();
+        return true;
+    }
+    return content::UseArenaTuning(tuning, error);
+}
+
+// Writes the whole study from its rows: matches.jsonl, matches.csv, summary.txt, then study.json
+// (last, so a folder with it holds a whole study), then the plots. The rows are read twice, not
+// held. 0, or the exit code after a line on standard error.
+int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const std::vector<std::string>& rows, bool plots,
+                const std::string& workersLine, bool strict) {
+    const std::string name = dir.string();
+    StudyTally tally;
+    {
+        RowMerger merger(rows);
+        nlohmann::json row;
+        while (merger.Next(row)) {
+            if (strict && row.value("schemaVersion", 0) != kStudySchemaVersion) {
+                std::fprintf(stderr, "tiltyard simulate: the row of seed %s has another schema version than %d\n", Whole(row, "seed").c_str(),
+                             kStudySchemaVersion);
+                return 2;
+            }
+            tally.Add(row);
+        }
+    }
+    SeedRange seeds;
+    ReadSeeds(study, "seeds", seeds);
+    const std::uint64_t expected = seeds.last - seeds.first + 1;
+    if (static_cast<std::uint64_t>(tally.Matches()) != expected) {
+        std::fprintf(stderr, "tiltyard simulate: %ld rows for the %llu seeds %s\n", tally.Matches(), static_cast<unsigned long long>(expected),
+                     Range(seeds).c_str());
+        return 2;
+    }
+    StreamedFile jsonl((dir / "matches.jsonl").string()), csv((dir / "matches.csv").string());
+    bool good = jsonl.Error().empty() && csv.Error().empty() && csv.Write(CsvHeader(tally.Slots()));
+    {
+        RowMerger merger(rows);
+        nlohmann::json row;
+        while (good && merger.Next(row)) good = jsonl.Write(JsonLine(row)) && csv.Write(CsvRow(row, tally.Slots()));
+    }
+    const std::string summary = "Balance lab: " + std::to_string(tally.Matches()) + " matches (seeds " + Range(seeds) + ")\n" + tally.Table();
+    std::string error;
+    std::error_code ec;
+    // From here the folder holds no whole study until study.json is back.
+    std::filesystem::remove(dir / "study.json", ec);
+    study["endedAt"] = Now();
+    study["complete"] = true;
+    study["matches"] = tally.Matches();
+    good = good && jsonl.Commit() && csv.Commit();
+    if (!good || !WriteTextFileAtomic((dir / "summary.txt").string(), summary, &error) ||
+        !WriteTextFileAtomic((dir / "study.json").string(), study.dump(2) + "\n", &error)) {
+        if (error.empty()) error = !jsonl.Error().empty() ? jsonl.Error() : csv.Error();
+        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& f : PartialRowsFiles(dir)) std::filesystem::remove(f, ec);
+    std::filesystem::remove(dir / "study.partial.json", ec);
+    std::fputs(workersLine.empty() ? summary.c_str() : (workersLine + "\n" + tally.Table()).c_str(), stdout);
+    std::fflush(stdout);
+    for (const char* plot : kPlotFiles) std::filesystem::remove(dir / plot, ec);
+    if (!plots) {
+        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        return 0;
+    }
+    if (!DrawPlots(name, error)) {
+        std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", error.c_str());
+        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        return 0;
+    }
+    std::printf("Results and plots in %s: study.json, summary.txt, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
+                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png\n",
+                name.c_str());
+    return 0;
+}
+
+std::string WorkersLine(long played, const SeedRange& seeds, int workers, double seconds) {
+    char line[256];
+    const std::uint64_t all = seeds.last - seeds.first + 1;
+    const std::string count = static_cast<std::uint64_t>(played) == all ? std::to_string(played) + " matches"
+                                                                         : std::to_string(played) + " of " + std::to_string(all) + " matches";
+    std::snprintf(line, sizeof line, "Balance lab: %s (seeds %llu to %llu) on %d workers in %.1f s, %.2f matches/s", count.c_str(),
+                  static_cast<unsigned long long>(seeds.first), static_cast<unsigned long long>(seeds.last), workers, seconds,
+                  seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+    return line;
+}
+
+// Plays a study (or the seeds of it not yet in `dir`'s partial rows, when resuming) and writes
+// it into `dir` (empty: the summary alone). The exit code.
+int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool plots, bool resume, nlohmann::json study) {
+    std::string error;
+    if (!ApplyTuning(spec.tuning, error)) {
+        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        return 2;
+    }
+    const std::filesystem::path dir = outDir;
+    std::set<std::uint64_t> done;
+    std::vector<std::string> rows;
+    std::FILE* sink = nullptr;
+    std::string sinkName;
+    if (!outDir.empty()) {
+        if (!EnsureDirectory(outDir)) {
+            std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", outDir.c_str());
+            return 2;
+        }
+        std::error_code ec;
+        if (resume) {
+            rows = PartialRowsFiles(dir);
+            RowMerger merger(rows);
+            nlohmann::json row;
+            while (merger.Next(row)) {
+                const std::uint64_t seed = SeedOf(row);
+                if (seed >= spec.seeds.first && seed <= spec.seeds.last) done.insert(seed);
+            }
+        } else {
+            for (const std::string& f : PartialRowsFiles(dir)) std::filesystem::remove(f, ec);
+        }
+        // The folder is tried before the first match: a study that cannot keep its rows never starts.
+        if (!WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &error)) {
+            std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+            return 2;
+        }
+        sinkName = PartialRowsFile(dir, static_cast<int>(rows.size()) + 1);
+        sink = std::fopen(sinkName.c_str(), "wb");
+        if (!sink) {
+            std::fprintf(stderr, "tiltyard simulate: cannot write %s: %s\n", sinkName.c_str(), SystemReason().c_str());
+            return 2;
+        }
+        rows.push_back(sinkName);
+    }
+
+    const long toPlay = static_cast<long>(spec.seeds.last - spec.seeds.first + 1) - static_cast<long>(done.size());
+    const int workers = static_cast<int>(std::max<long>(1, std::min<long>(jobs, toPlay)));
+    const auto start = std::chrono::steady_clock::now();
+    Progress progress(toPlay);
+    StudyTally tally;
+    std::vector<std::uint64_t> failed;
+    long played = 0;
+    StudyRun run;
+    run.jobs = jobs;
+    run.seeds = spec.seeds;
+    run.skip = [&](std::uint64_t seed) { return done.count(seed) > 0; };
+    run.progress = [&](long d, long) { progress.Update(d); };
+    run.row = [&](std::uint64_t seed, const nlohmann::json& r) {
+        if (r.is_null()) {
+            std::fprintf(stderr, "tiltyard simulate: the match with seed %llu could not be played to its end\n", static_cast<unsigned long long>(seed));
+            failed.push_back(seed);
+            return true;
+        }
+        ++played;
+        if (!sink) {
+            tally.Add(r);
+            return true;
+        }
+        // Each row is on disk as its match ends: a study stopped at any point keeps what it played.
+        const std::string line = JsonLine(r);
+        if (std::fwrite(line.data(), 1, line.size(), sink) != line.size() || std::fflush(sink) != 0) {
+            error = "cannot write " + sinkName + ": " + SystemReason();
+            return false;
+        }
+        return true;
+    };
+    const bool ran = toPlay <= 0 || RunStudy(run, error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sink && std::fclose(sink) != 0 && ran) error = "cannot write " + sinkName + ": " + SystemReason();
+    if (ran && failed.empty() && error.empty()) {
+        if (!sink) {
+            std::printf("%s\n", WorkersLine(played, spec.seeds, workers, seconds).c_str());
+            std::fputs(tally.Table().c_str(), stdout);
+            return 0;
+        }
+        return FinishStudy(dir, study, rows, plots, WorkersLine(played, spec.seeds, workers, seconds), false);
+    }
+    if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+    if (!failed.empty())
+        std::fprintf(stderr, "tiltyard simulate: %zu of %ld matches could not be played to their end\n", failed.size(), toPlay);
+    if (sink) {
+        study["endedAt"] = Now();
+        for (std::uint64_t s : failed) study["failedSeeds"].push_back(s);
+        std::string ignored;
+        WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &ignored);
+        std::fprintf(stderr, "tiltyard simulate: the study in %s is partial (study.partial.json); tiltyard simulate --resume %s plays the rest\n",
+                     outDir.c_str(), outDir.c_str());
+    } else if (played > 0) {
+        std::fputs(tally.Table().c_str(), stdout);
+    }
+    return 1;
+}
+
+std::optional<nlohmann::json> ReadStudyFile(const std::filesystem::path& file, std::string& error) {
+    return ReadJsonFile(file.string(), JsonLimits{kStudyFileBytes, 16}, &error);
+}
+
+int Resume(const StudyOptions& options) {
+    const std::filesystem::path dir = options.resumeDir;
+    std::error_code ec;
+    if (!std::filesystem::exists(dir / "study.partial.json", ec) && std::filesystem::exists(dir / "study.json", ec)) {
+        std::printf("The study in %s is whole: nothing to play.\n", options.resumeDir.c_str());
+        return 0;
+    }
+    std::string error;
+    const auto study = ReadStudyFile(dir / "study.partial.json", error);
+    if (!study || !study->is_object()) {
+        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (%s)\n", options.resumeDir.c_str(),
+                     error.empty() ? "study.partial.json is not an object" : error.c_str());
+        return 2;
+    }
+    StudySpec spec;
+    spec.tuning = study->value("tuning", nlohmann::json());
+    if (!ReadSeeds(*study, "seeds", spec.seeds) || !ReadSeeds(*study, "study", spec.whole)) {
+        std::fprintf(stderr, "tiltyard simulate: %s/study.partial.json names no seeds\n", options.resumeDir.c_str());
+        return 2;
+    }
+    const std::string build = study->value("buildId", std::string());
+    if (build != BuildId()) {
+        std::fprintf(stderr, "tiltyard simulate: the study in '%s' was played by another build (%s; this is %s)\n", options.resumeDir.c_str(),
+                     build.c_str(), BuildId().c_str());
+        return 2;
+    }
+    if (study->value("schemaVersion", 0) != kStudySchemaVersion) {
+        std::fprintf(stderr, "tiltyard simulate: the study in '%s' has another schema version\n", options.resumeDir.c_str());
+        return 2;
+    }
+    nlohmann::json resumed = *study;
+    resumed["failedSeeds"] = nlohmann::json::array();
+    resumed["options"]["jobs"] = options.jobs;
+    resumed["options"]["plots"] = options.plots;
+    return PlayStudy(spec, options.resumeDir, options.jobs, options.plots, true, resumed);
+}
+
+int Merge(const StudyOptions& options) {
+    struct Part {
+        std::string dir;
+        nlohmann::json study;
+        SeedRange seeds, whole;
+    };
+    std::vector<Part> parts;
+    for (const std::string& d : options.mergeDirs) {
+        std::string error;
+        const auto study = ReadStudyFile(std::filesystem::path(d) / "study.json", error);
+        if (!study || !study->is_object() || !study->value("complete", false)) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (%s)\n", d.c_str(),
+                         error.empty() ? "its study.json does not say complete" : error.c_str());
+            return 2;
+        }
+        Part p{d, *study, {}, {}};
+        if (!ReadSeeds(p.study, "seeds", p.seeds) || !ReadSeeds(p.study, "study", p.whole)) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' names no seeds\n", d.c_str());
+            return 2;
+        }
+        parts.push_back(std::move(p));
+    }
+    const Part& first = parts.front();
+    for (const Part& p : parts) {
+        const char* other = p.study.value("schemaVersion", 0) != first.study.value("schemaVersion", 0) ? "schema version"
+                            : p.study.value("buildId", std::string()) != first.study.value("buildId", std::string()) ? "build"
+                            : p.study.value("tuning", nlohmann::json()) != first.study.value("tuning", nlohmann::json()) ? "tuning"
+                                                                                                                        : nullptr;
+        if (other) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' has another %s than '%s'\n", p.dir.c_str(), other, first.dir.c_str());
+            return 2;
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.seeds.first < b.seeds.first; });
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const Part &a = parts[i - 1], &b = parts[i];
+        if (b.seeds.first <= a.seeds.last) {
+            std::fprintf(stderr, "tiltyard simulate: the parts '%s' and '%s' overlap (seeds %s and %s)\n", a.dir.c_str(), b.dir.c_str(),
+                         Range(a.seeds).c_str(), Range(b.seeds).c_str());
+            return 2;
+        }
+        if (b.seeds.first != a.seeds.last + 1) {
+            std::fprintf(stderr, "tiltyard simulate: seeds %s are in no part (a gap between '%s' and '%s')\n",
+                         Range({a.seeds.last + 1, b.seeds.first - 1}).c_str(), a.dir.c_str(), b.dir.c_str());
+            return 2;
+        }
+    }
+    SeedRange all{parts.front().seeds.first, parts.back().seeds.last};
+    // Shards say which study they are parts of: all of it must be there.
+    const SeedRange whole = first.whole;
+    for (const Part& p : parts)
+        if ((!p.study.value("shard", nlohmann::json()).is_null() || !first.study.value("shard", nlohmann::json()).is_null()) &&
+            (p.whole.first != whole.first || p.whole.last != whole.last)) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is of another study (seeds %s, not %s)\n", p.dir.c_str(), Range(p.whole).c_str(),
+                         Range(whole).c_str());
+            return 2;
+        }
+    if (!first.study.value("shard", nlohmann::json()).is_null() && (all.first != whole.first || all.last != whole.last)) {
+        std::fprintf(stderr, "tiltyard simulate: the parts hold seeds %s of the study's %s: a part is missing\n", Range(all).c_str(),
+                     Range(whole).c_str());
+        return 2;
+    }
+    std::string started = first.study.value("startedAt", std::string());
+    for (const Part& p : parts) started = std::min(started, p.study.value("startedAt", std::string()));
+    StudySpec spec;
+    spec.tuning = first.study.value("tuning", nlohmann::json());
+    spec.seeds = spec.whole = all;
+    nlohmann::json study = StudyJson(spec, first.study.value("options", nlohmann::json::object()).value("jobs", 0), options.plots, started);
+    study["parts"] = nlohmann::json::array();
+    std::vector<std::string> rows;
+    for (const Part& p : parts) {
+        study["parts"].push_back({{"folder", p.dir}, {"seeds", SeedsJson(p.seeds)}});
+        rows.push_back((std::filesystem::path(p.dir) / "matches.jsonl").string());
+    }
+    if (!EnsureDirectory(options.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", options.outDir.c_str());
+        return 2;
+    }
+    return FinishStudy(options.outDir, study, rows, options.plots, "", true);
+}
+
+// A tuning is a regular file or a pipe the designer's shell made (`--tuning <(...)`); a pipe
+// that says nothing for a while is refused rather than waited on for ever.
+std::optional<std::string> ReadTuningText(const std::string& file, std::string& error) {
+#if TILTYARD_HAS_PROCESSES
+    struct stat st {};
+    if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            error = SystemReason();
+            return std::nullopt;
+        }
+        std::string text;
+        char buffer[65536];
+        while (true) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0) {
+                error = "the pipe sent nothing for 10 s";
+                break;
+            }
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) {
+                ::close(fd);
+                if (n < 0) {
+                    error = SystemReason();
+                    return std::nullopt;
+                }
+                return text;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > kTuningBytes) {
+                error = "larger than " + std::to_string(kTuningBytes) + " bytes";
+                break;
+            }
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    return ReadBoundedText(file, kTuningBytes, &error);
+}
+
+// Reads a tuning file once (a pipe cannot be read twice) and checks it; the accepted values.
+std::optional<nlohmann::json> ReadTuning(const std::string& file) {
+    if (file.empty()) return nlohmann::json();
+    std::string error;
+    const auto text = ReadTuningText(file, error);
+    if (!text) {
+        std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", file.c_str(), error.empty() ? "" : ": ",
+                     error.c_str());
+        return std::nullopt;
+    }
+    if (!content::UseArenaTuningText(*text, error)) {
+        std::fprintf(stderr, "tiltyard simulate: the tuning file '%s': %s\n", file.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    return content::ArenaTuningValues();
+}
+
+StudySpec SpecOf(const StudyOptions& o, const nlohmann::json& tuning) {
+    StudySpec s;
+    s.tuning = tuning;
+    s.seeds = StudySeeds(o);
+    StudyOptions whole = o;
+    whole.shards = 0;
+    s.whole = StudySeeds(whole);
+    s.shard = o.shard;
+    s.shards = o.shards;
+    return s;
+}
+
+int Compare(const StudyOptions& o) {
+    const auto a = ReadTuning(o.compareA), b = ReadTuning(o.compareB);
+    if (!a || !b) return 2;
+    const std::filesystem::path dir = o.outDir;
+    int code = 0;
+    for (const auto& [name, tuning] : {std::pair{"A", *a}, std::pair{"B", *b}}) {
+        std::printf("Study %s: %s\n", name, (name[0] == 'A' ? o.compareA : o.compareB).c_str());
+        const StudySpec spec = SpecOf(o, tuning);
+        code = PlayStudy(spec, (dir / name).string(), o.jobs, o.plots, false, StudyJson(spec, o.jobs, o.plots, Now()));
+        if (code != 0) return code;
+    }
+    const int compared = RunLabScript({"compare", (dir / "A").string(), (dir / "B").string(), o.outDir, Fixed(o.detect, 6)});
+    if (compared != 0) {
+        std::fprintf(stderr, "tiltyard simulate: the comparison failed (is python3-scipy installed? scripts/install-deps.sh installs it)\n");
+        return 1;
+    }
+    return 0;
+}
+
+int Sweep(const StudyOptions& o) {
+    const auto base = ReadTuning(o.tuningFile);
+    if (!base) return 2;
+    std::vector<nlohmann::json> tunings;
+    for (const std::string& v : o.sweepValues) {
+        nlohmann::json t = base->is_object() ? *base : nlohmann::json::object();
+        t[o.sweepKey] = nlohmann::json::parse(v, nullptr, false);
+        std::string error;
+        if (!content::UseArenaTuning(t, error)) {
+            std::fprintf(stderr, "tiltyard simulate: --sweep %s=%s: %s\n", o.sweepKey.c_str(), v.c_str(), error.c_str());
+            return 2;
+        }
+        tunings.push_back(content::ArenaTuningValues());
+    }
+    std::vector<std::string> args{"sweep", o.outDir, o.sweepKey};
+    for (std::size_t i = 0; i < tunings.size(); ++i) {
+        // The key is a known tuning value and the value a number, so the folder name is plain.
+        const std::string folder = (std::filesystem::path(o.outDir) / (o.sweepKey + "=" + o.sweepValues[i])).string();
+        std::printf("Sweep: %s = %s\n", o.sweepKey.c_str(), o.sweepValues[i].c_str());
+        const StudySpec spec = SpecOf(o, tunings[i]);
+        const int code = PlayStudy(spec, folder, o.jobs, o.plots, false, StudyJson(spec, o.jobs, o.plots, Now()));
+        if (code != 0) return code;
+        args.push_back(o.sweepValues[i]);
+        args.push_back(folder);
+    }
+    if (RunLabScript(args) != 0)
+        std::fprintf(stderr, "tiltyard simulate: warning: no sweep plot (is python3-matplotlib installed?); the studies are written\n");
+    return 0;
+}
+
+int SimulateCommand(int argc, char** argv) {
     StudyOptions options;
     std::string error;
     if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
@@ -487,48 +1385,34 @@ int Simulate(int argc, char** argv) {
         std::fprintf(stderr, "tiltyard simulate: %s\n%s", error.c_str(), kStudyUsage);
         return 2;
     }
-    if (!options.tuningFile.empty() && !content::UseArenaTuningFile(options.tuningFile, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
-        return 2;
-    }
-    if (!options.outDir.empty() && !EnsureDirectory(options.outDir)) {
-        std::fprintf(stderr, "tiltyard simulate: cannot use the folder '%s'\n", options.outDir.c_str());
-        return 2;
-    }
     if (options.jobs <= 0) options.jobs = DefaultJobs();
-    const int workers = static_cast<int>(std::min<long>(options.jobs, options.matches));
+    if (!options.resumeDir.empty()) return Resume(options);
+    if (!options.mergeDirs.empty()) return Merge(options);
+    if (!options.compareA.empty()) return Compare(options);
+    if (!options.sweepKey.empty()) return Sweep(options);
+    const auto tuning = ReadTuning(options.tuningFile);
+    if (!tuning) return 2;
+    const StudySpec spec = SpecOf(options, *tuning);
+    return PlayStudy(spec, options.outDir, options.jobs, options.plots, false, StudyJson(spec, options.jobs, options.plots, Now()));
+}
+}  // namespace
 
-    const auto start = std::chrono::steady_clock::now();
-    Progress progress(options.matches);
-    progress.Update(0);
-    std::vector<nlohmann::json> results;
-    const bool played = RunStudy(options, results, error, [&](long done, long) { progress.Update(done); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!played) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
-        return 1;
+int Simulate(int argc, char** argv) {
+    struct sigaction stop {};
+    stop.sa_handler = OnStudyStopSignal;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction before[3];
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 3; ++i) ::sigaction(signals[i], &stop, &before[i]);
+    const int code = SimulateCommand(argc, argv);
+    for (int i = 0; i < 3; ++i) ::sigaction(signals[i], &before[i], nullptr);
+    // Stopped by a signal: everything is tidied, now end as that signal says.
+    if (const int s = gStopSignal) {
+        std::fflush(nullptr);
+        std::signal(s, SIG_DFL);
+        ::raise(s);
     }
-
-    std::printf("Balance lab: %ld matches (seeds %llu to %llu) on %d workers in %.1f s, %.2f matches/s\n", options.matches,
-                static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed + options.matches - 1), workers,
-                seconds, static_cast<double>(options.matches) / seconds);
-    std::fputs(SummaryTable(results).c_str(), stdout);
-    std::fflush(stdout);
-    if (options.outDir.empty()) return 0;
-
-    const std::filesystem::path dir = options.outDir;
-    if (!WriteTextFileAtomic((dir / "matches.csv").string(), ResultsCsv(results), &error) ||
-        !WriteTextFileAtomic((dir / "matches.jsonl").string(), ResultsJsonLines(results), &error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
-        return 1;
-    }
-    if (!DrawPlots(options.outDir, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("Results and plots in %s: matches.csv, matches.jsonl, win_share.png, winner_scores.png, knockouts_per_minute.png, props_standing.png\n",
-                options.outDir.c_str());
-    return 0;
+    return code;
 }
 
 }  // namespace tiltyard::app

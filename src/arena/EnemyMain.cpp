@@ -130,7 +130,7 @@ void EnemyMain::PrepareRider() {
     cashSpeed = speed;
     if (sword) cashLocalScale = sword->Object().transform().LocalScale();
 
-    if (PlayerController* pc = PlayerController::Instance(); pc && pc->tutorial) tutorial = true;
+    if (Match::CurrentRules().fixedBounds) tutorial = true;
 }
 
 void EnemyMain::ReloadList() {
@@ -347,6 +347,38 @@ void EnemyMain::HorseAnimator(bool _state, float _sp) {
 
 void EnemyMain::ShowAimLine(bool shown) {
     if (lineRenderer) lineRenderer->SetEnabled(shown);
+}
+
+std::string EnemyMain::ShownName() const { return nameText ? nameText->text : std::string(); }
+
+MatchEvent EnemyMain::Event(MatchEvent::Kind kind) const {
+    MatchEvent e;
+    e.kind = kind;
+    e.slot = index;
+    e.name = ShownName();
+    e.isThisPlayer = isThisPlayer;
+    if (const SceneObject* mount = chicken.Get()) {
+        const Vec3 p = mount->transform().Position();
+        e.x = p.x;
+        e.z = p.z;
+    }
+    return e;
+}
+
+void EnemyMain::TakeUpgrade(Upgrade upgrade, int sector) {
+    Transform* lance = sword ? &sword->Object().transform() : nullptr;
+    Transform* ring = circleParrent ? &circleParrent->transform() : nullptr;
+    if (lance) lanceScale = lance->LocalScale();
+    if (ring) ringScale = ring->LocalScale();
+    rules::ApplyUpgrade(*this, upgrade);
+    if (lance && upgrade == Upgrade::WeaponLength) lance->SetLocalScale(lanceScale);
+    if (ring && upgrade == Upgrade::AttackRange) ring->SetLocalScale(ringScale);
+    if (Match* match = Match::Current()) {
+        MatchEvent e = Event(MatchEvent::Kind::Upgraded);
+        e.upgrade = upgrade;
+        e.sector = sector;
+        match->Add(std::move(e));
+    }
 }
 
 bool EnemyMain::AimLineShown() const { return lineRenderer && lineRenderer->enabled(); }

@@ -1,5 +1,6 @@
 #include "content/ArenaScene.h"
 
+#include "content/GameContent.h"
 #include "engine/Settings.h"
 
 #include "arena/EnemyMain.h"
@@ -22,6 +23,7 @@
 #include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/WinHaptics.h"
+#include "effects/EffectPools.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
 
@@ -157,6 +159,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     for (const RiderLook& look : t.bots) roster.enemysPrefabs.emplace_back(&BuildRider(scene, look, true).Object());
     roster.enemysCount = t.enemysCount;
     roster.enemyRespawnTimer = t.enemyRespawnTimer;
+    controller.playerReviveTimer = t.playerReviveTimer;
 
     BuildCamera(scene, t, playerRider);
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_match";
@@ -180,9 +183,13 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.skillText = hud.skillText;
     controller.text = hud.winnerText;
     for (SceneObject* banner : hud.banners) controller.killsText.emplace_back(banner);
-    controller.pullCount = t.pullCount;
-    controller.destroingObject = BuildDebrisTemplate(scene);
-    controller.scorePrefab = BuildScorePopupTemplate(scene);
+    // The pools sit beside the controller and fill right after it sets up.
+    EffectPools& pools = controller.Object().AddComponent<EffectPools>();
+    pools.pullCount = t.pullCount;
+    controller.menuScene = kStartSceneName;
+    controller.nextScene = kArenaSceneName;
+    pools.destroingObject = BuildDebrisTemplate(scene);
+    pools.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
 
     IndicatorPanel& indicators = *hud.indicatorPanel->GetComponent<IndicatorPanel>();

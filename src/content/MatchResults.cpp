@@ -1,9 +1,11 @@
 #include "content/MatchResults.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
+#include "arena/Match.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "content/ArenaScene.h"
@@ -36,9 +38,7 @@ const RiderLook& LookOf(const EnemyMain& rider) {
 }
 }  // namespace
 
-MatchResults::~MatchResults() {
-    if (Scores* board = board_.Get()) board->knockedOut = nullptr;
-}
+MatchResults::~MatchResults() = default;
 
 MatchResults::Slot& MatchResults::At(int slot) {
     if (slot >= static_cast<int>(slots_.size())) slots_.resize(static_cast<std::size_t>(slot) + 1);
@@ -50,19 +50,51 @@ void MatchResults::Attach(Scores& board) {
     slots_.clear();
     knockOuts_.clear();
     propsStanding_.clear();
+    leaderSlot_.clear();
+    scoreLead_.clear();
+    smashes_.clear();
+    upgrades_.clear();
     nextPropsSample_ = 0;
     propsAtStart_ = board.destructObjectCount;
     finished_ = false;
-    board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
-        knockOuts_.push_back({Time().time, to.index, from.index, points});
-        Slot& striker = At(to.index);
-        ++striker.knockOuts;
-        ++striker.streak;
-        striker.longestStreak = std::max(striker.longestStreak, striker.streak);
-        Slot& struck = At(from.index);
-        ++struck.knockedOut;
-        struck.streak = 0;
-    };
+    if (Match* match = board.TheMatch())
+        listening_ = std::make_unique<MatchListening>(*match, [this](const MatchEvent& e) { Heard(e); });
+}
+
+void MatchResults::Heard(const MatchEvent& e) {
+    switch (e.kind) {
+        case MatchEvent::Kind::KnockedOut: {
+            knockOuts_.push_back({e.time, e.by, e.slot, e.points, e.x, e.z});
+            Slot& striker = At(e.by);
+            ++striker.knockOuts;
+            ++striker.streak;
+            striker.longestStreak = std::max(striker.longestStreak, striker.streak);
+            Slot& struck = At(e.slot);
+            ++struck.knockedOut;
+            struck.streak = 0;
+            break;
+        }
+        case MatchEvent::Kind::Smashed: smashes_.push_back({e.time, e.slot, e.points, e.what}); break;
+        case MatchEvent::Kind::Upgraded: upgrades_.push_back({e.time, e.slot, UpgradeName(e.upgrade), e.sector}); break;
+        default: break;
+    }
+}
+
+void MatchResults::SampleLead(const EnemysList& roster) {
+    int best = -1, second = -1, leader = -1;
+    for (std::size_t i = 0; i < roster.enemyMainList.size(); ++i) {
+        const EnemyMain* rider = roster.enemyMainList[i].Get();
+        if (!rider) continue;
+        if (rider->scores > best) {
+            second = best;
+            best = rider->scores;
+            leader = static_cast<int>(i);
+        } else if (rider->scores > second) {
+            second = rider->scores;
+        }
+    }
+    leaderSlot_.push_back(leader);
+    scoreLead_.push_back(second < 0 ? 0 : best - second);
 }
 
 void MatchResults::AfterFrame() {
@@ -77,6 +109,7 @@ void MatchResults::AfterFrame() {
         if (const EnemyMain* rider = ref.Get(); rider && rider->aLive) At(rider->index).timeAlive += Time().frameDelta;
     while (Time().time + 1e-6 >= nextPropsSample_) {
         propsStanding_.push_back(board->destructObjectCount);
+        SampleLead(*roster);
         nextPropsSample_ += kPropsEvery;
     }
 
@@ -115,12 +148,17 @@ void MatchResults::AfterFrame() {
             longest = slots_[i].longestStreak;
             longestSlot = static_cast<int>(i);
         }
-    nlohmann::json knockOuts = nlohmann::json::array();
+    nlohmann::json knockOuts = nlohmann::json::array(), places = nlohmann::json::array();
     int pointsMoved = 0;
     for (const KnockOut& k : knockOuts_) {
         knockOuts.push_back({k.time, k.striker, k.struck, k.points});
+        // Centimetres: a rider's place to the nearest one is all a map of the arena needs.
+        places.push_back({std::lround(k.x * 100.0f) / 100.0, std::lround(k.z * 100.0f) / 100.0});
         pointsMoved += k.points;
     }
+    nlohmann::json smashes = nlohmann::json::array(), upgrades = nlohmann::json::array();
+    for (const Smash& m : smashes_) smashes.push_back({m.time, m.slot, m.points, m.what});
+    for (const Upgraded& u : upgrades_) upgrades.push_back({u.time, u.slot, u.upgrade, u.sector});
     const nlohmann::json& winnerRow = riders.empty() ? nlohmann::json() : riders[static_cast<std::size_t>(winner)];
     final_ = {{"seconds", Time().time},
               {"winner",
@@ -137,7 +175,12 @@ void MatchResults::AfterFrame() {
               {"riders", std::move(riders)},
               {"knockOutLog", std::move(knockOuts)},
               {"propsEvery", kPropsEvery},
-              {"propsStanding", propsStanding_}};
+              {"propsStanding", propsStanding_},
+              {"knockOutPlaces", std::move(places)},
+              {"smashes", std::move(smashes)},
+              {"upgrades", std::move(upgrades)},
+              {"leaderSlot", leaderSlot_},
+              {"scoreLead", scoreLead_}};
 }
 
 nlohmann::json MatchResults::Results() const { return final_; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -6,6 +8,9 @@
 
 namespace tiltyard {
 class Scores;
+class EnemysList;
+class MatchListening;
+struct MatchEvent;
 }
 
 namespace tiltyard::content {
@@ -13,7 +18,7 @@ namespace tiltyard::content {
 // The results of one arena match for the balance lab, by roster slot: who won (by the win
 // pop-up's rule), every rider's final score, knock-outs made and suffered, the longest run of
 // knock-outs in one life, seconds alive; the match's knock-outs with their times and the props
-// standing every kPropsEvery seconds.
+// standing every kPropsEvery seconds, with the leader's lead at the same moments.
 class MatchResults : public SceneResults {
 public:
     static constexpr double kPropsEvery = 5;
@@ -35,14 +40,34 @@ private:
     struct KnockOut {
         double time;
         int striker, struck, points;
+        float x, z;  // where the struck rider's mount stood
     };
     void Attach(Scores& board);
+    void SampleLead(const EnemysList& roster);
+    void Heard(const MatchEvent& e);
     Slot& At(int slot);
 
     Ref<Scores> board_;
+    // Told of the match's knock-outs as they are scored.
+    std::unique_ptr<MatchListening> listening_;
     std::vector<Slot> slots_;
     std::vector<KnockOut> knockOuts_;
     std::vector<int> propsStanding_;
+    struct Smash {
+        double time;
+        int slot, points;
+        std::string what;
+    };
+    struct Upgraded {
+        double time;
+        int slot;
+        std::string upgrade;
+        int sector;
+    };
+    std::vector<Smash> smashes_;
+    std::vector<Upgraded> upgrades_;
+    // At each props sample: the leader's slot and its lead over the runner-up.
+    std::vector<int> leaderSlot_, scoreLead_;
     double nextPropsSample_ = 0;
     int propsAtStart_ = 0;
     bool finished_ = false;

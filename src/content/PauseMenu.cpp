@@ -1,5 +1,7 @@
 #include "content/PauseMenu.h"
 
+#include "content/GameContent.h"
+
 #include <utility>
 
 #include "content/Palette.h"
@@ -65,13 +67,14 @@ void BuildPausePanel(Scene& scene, const PauseChoices& choices) {
     Button& sound = row(kSoundButton, "Sound: on", kButtonCalm);
     Button& music = row(kMusicButton, "Music: on", kButtonCalm);
     Button& vibration = row(kVibrationButton, "Vibration: on", kButtonCalm);
-    if (choices.placeScene >= 0) {
+    if (choices.placeScene) {
         Button& place = row(kPlaceButton, choices.placeLabel, kButtonCalm);
-        place.onClick = [index = choices.placeScene] { Runtime::Current().LoadScene(index); };
+        place.onClick = [name = std::string(choices.placeScene)] { Runtime::Current().LoadScene(name); };
     }
     Button& menu = row(kMainMenuButton, "Main menu", kButtonCalm);
 
     auto& behaviour = panel.AddComponent<PausePanel>();
+    behaviour.menuScene = kStartSceneName;
     behaviour.soundButton = sound;
     behaviour.musicButton = music;
     behaviour.vibrationButton = vibration;

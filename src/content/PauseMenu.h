@@ -18,7 +18,7 @@ inline constexpr const char* kPauseButton = "PauseButton";
 // to play (a scene's build index and the button's caption; -1 for none).
 struct PauseChoices {
     bool pauseButton = false;
-    int placeScene = -1;
+    const char* placeScene = nullptr;  // by name
     const char* placeLabel = "";
 };
 

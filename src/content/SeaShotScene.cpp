@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameContent.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "engine/Animator.h"
@@ -377,7 +378,7 @@ void BuildSeaShotScene(Scene& scene) {
     back.transform().SetLocalPosition({190, 1704, 0});
     Button& backButton = AddButton(back, "Main menu", palette::kButtonCalm, {300, 140, 0, 1});
     backButton.claimsPointer = true;
-    backButton.onClick = [] { Runtime::Current().LoadScene(0); };
+    backButton.onClick = [] { Runtime::Current().LoadScene(kStartSceneName); };
 }
 
 }  // namespace tiltyard::content

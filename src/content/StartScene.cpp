@@ -1,5 +1,7 @@
 #include "content/StartScene.h"
 
+#include "content/GameContent.h"
+
 #include <string>
 
 #include "content/RiderAnimations.h"
@@ -158,6 +160,8 @@ void BuildStartScene(Scene& scene) {
     SceneObject& controllerObject = scene.CreateObject("StartScene");
     StartSceneControll& controller = controllerObject.AddComponent<StartSceneControll>();
     controller.SetSceneReferences(&mount, &name, &field, &roll);
+    controller.tutorialScene = kTutorialSceneName;
+    controller.arenaScene = kArenaSceneName;
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
 

@@ -9,9 +9,6 @@
 
 namespace tiltyard {
 namespace {
-// The start scene's build index.
-constexpr int kMainMenuScene = 0;
-
 bool Silenced(std::string_view key) { return Audio().muted && key != PausePanel::kVibrationKey; }
 }  // namespace
 
@@ -54,7 +51,7 @@ void PausePanel::ToggleVibration() {
     ShowSwitches();
 }
 
-void PausePanel::MainMenu() { Runtime::Current().LoadScene(kMainMenuScene); }
+void PausePanel::MainMenu() { Runtime::Current().LoadScene(menuScene); }
 
 void PausePanel::ShowSwitches() {
     auto show = [](Button* button, std::string_view key) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "engine/Behaviour.h"
@@ -17,6 +18,8 @@ public:
     static constexpr std::string_view kSoundKey = "Sound";
     static constexpr std::string_view kMusicKey = "Music";
     static constexpr std::string_view kVibrationKey = "Vibration";
+    // The scene the menu button goes back to, by name; the scene builder sets it.
+    std::string menuScene = "StartScene";
 
     Ref<Button> soundButton;  // its label says whether sound is on
     Ref<Button> musicButton;

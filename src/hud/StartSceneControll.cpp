@@ -10,8 +10,6 @@
 
 namespace tiltyard {
 namespace {
-constexpr int kTutorialScene = 1;
-constexpr int kArenaScene = 2;
 
 void SetActive(Component* c, bool active) {
     if (c) c->Object().SetActive(active);
@@ -77,7 +75,7 @@ void StartSceneControll::Play() {
     // The name the label stands for: a stored name the label had to cut or mend goes back
     // unchanged, only without control characters.
     if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
-    Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
+    Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? tutorialScene : arenaScene);
 }
 
 }  // namespace tiltyard

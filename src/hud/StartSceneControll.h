@@ -20,6 +20,11 @@ private:
     Ref<Button> nameButton;
 
 public:
+    // Where the play button goes, by scene name: the lesson until it is done, then the arena.
+    // The scene builder sets them.
+    std::string tutorialScene = "Tutorial";
+    std::string arenaScene = "Arena";
+
     void OnCreate() override;
     void BeforeFirstFrame() override;
 

@@ -7,7 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Report.h"
 #include "app/Simulate.h"
-#include "arena/PlayerController.h"
+#include "effects/EffectPools.h"
 #include "engine/Log.h"
 #include "support/temp_data_dir.h"
 
@@ -40,7 +40,7 @@ Outcome PlayArena(const test::TempDataDir& dir, std::uint64_t seed, const std::s
         EXPECT_TRUE(session.Start(o, error)) << error;
         for (long f = 0; f < session.FramesToRun(); ++f) {
             session.Frame();
-            if (const PlayerController* pc = PlayerController::Instance())
+            if (const EffectPools* pc = EffectPools::Instance())
                 for (const auto& clone : pc->destroingObjects)
                     if (const SceneObject* burst = clone.Get(); burst && burst->activeSelf()) out.debrisShown = true;
         }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The balance lab on a real Dask cluster on this machine: a scheduler and two workers (Debian's
+# python3-distributed), a small study in four shards through them, then the same study on one
+# machine; the two must match byte for byte. The cluster is stopped however this ends.
+# Usage: scripts/cluster-check.sh [PROGRAM]     (default build/release/src/app/tiltyard)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="$(realpath "${1:-$root/build/release/src/app/tiltyard}")"
+py=/usr/bin/python3
+scratch="$(mktemp -d)"
+pids=()
+stop() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap stop EXIT
+fail() { echo "cluster-check: $*" >&2; exit 1; }
+
+"$py" /usr/bin/dask-scheduler --host 127.0.0.1 --port 0 --no-dashboard --scheduler-file "$scratch/scheduler.json" \
+  >"$scratch/scheduler.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/scheduler.json" ] && break; sleep 0.2; done
+[ -s "$scratch/scheduler.json" ] || { cat "$scratch/scheduler.log" >&2; fail "the scheduler did not start"; }
+for w in 1 2; do
+  "$py" /usr/bin/dask-worker --scheduler-file "$scratch/scheduler.json" --nthreads 1 --nworkers 1 --no-dashboard \
+    --local-directory "$scratch/worker-$w" >"$scratch/worker-$w.log" 2>&1 &
+  pids+=($!)
+done
+
+echo '{"timer": 8, "enemysCount": 5}' >"$scratch/short.json"
+"$py" "$root/scripts/dask_study.py" --scheduler-file "$scratch/scheduler.json" --program "$program" \
+  --matches 24 --seed 300 --shards 4 --jobs 2 --tuning "$scratch/short.json" --no-plots --out "$scratch/cluster" >/dev/null
+"$program" simulate --matches 24 --seed 300 --jobs 2 --tuning "$scratch/short.json" --no-plots --out "$scratch/local" \
+  >/dev/null 2>&1
+for f in matches.jsonl matches.csv summary.txt; do
+  cmp -s "$scratch/cluster/$f" "$scratch/local/$f" || fail "$f from the cluster differs from the study on one machine"
+done
+grep -q "tcp://" "$scratch/scheduler.json" || fail "no scheduler address"
+echo "cluster-check: 24 matches in 4 shards on a scheduler and 2 workers, byte for byte the study on one machine"
