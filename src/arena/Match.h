@@ -163,6 +163,7 @@ private:
     std::uint64_t eventsFrame_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextHandle_ = 1;
+    int dispatching_ = 0;
     int knockOuts_ = 0;
     int pointsMoved_ = 0;
 };
