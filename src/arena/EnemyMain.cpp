@@ -581,21 +581,32 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
     }
     HorseAnimator(true, 0);
 
-    if (SceneObject* strikerMount = _deliver.chicken.Get()) {
+    ThrowRider(_deliver, _sword);
+
+    if (isThisPlayer) {
+        if (PlayerController* pc = PlayerController::Instance()) pc->Revive();
+    } else if (EnemysList* roster = EnemysList::Instance()) {
+        roster->RespawnEnemy(*this);
+    }
+    StartRoutine(ChangeTarget());
+}
+
+void EnemyMain::ThrowRider(const EnemyMain& striker, Collider* lance) {
+    if (SceneObject* strikerMount = striker.chicken.Get()) {
         const Vec3 centre = strikerMount->transform().Position();
-        const float strength = _deliver.distanc * 10;
+        const float strength = striker.distanc * 10;
         for (auto& rb : rbs)
             if (rb) rb->AddExplosionForce(strength, centre, 5, 1, ForceMode::Impulse);
     }
 
-    if (_sword) {
-        SceneObject& lance = _sword->Object();
-        lance.tag = "Hit";
-        _sword->SetEnabled(true);
-        lance.transform().SetParent(nullptr, true);
-        _sword->SetTrigger(false);
-        Rigidbody* body = lance.GetComponent<Rigidbody>();
-        if (!body) body = _sword->AttachedBody();
+    if (lance) {
+        SceneObject& thrown = lance->Object();
+        thrown.tag = "Hit";
+        lance->SetEnabled(true);
+        thrown.transform().SetParent(nullptr, true);
+        lance->SetTrigger(false);
+        Rigidbody* body = thrown.GetComponent<Rigidbody>();
+        if (!body) body = lance->AttachedBody();
         if (body) {
             body->SetUseGravity(true);
             body->SetKinematic(false);
@@ -604,13 +615,6 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             body->WakeUp();
         }
     }
-
-    if (isThisPlayer) {
-        if (PlayerController* pc = PlayerController::Instance()) pc->Revive();
-    } else if (EnemysList* roster = EnemysList::Instance()) {
-        roster->RespawnEnemy(*this);
-    }
-    StartRoutine(ChangeTarget());
 }
 
 Routine EnemyMain::ChangeTarget() {

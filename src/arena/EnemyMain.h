@@ -86,6 +86,9 @@ public:
     // The ragdoll's bones (the lance aside) in the physics world or kept out of it.
     void KeepBonesInWorld(bool inWorld);
     void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);
+    // The one place a knocked-out rider is thrown: its bones blown away from the striker, its
+    // lance loose and falling.
+    void ThrowRider(const EnemyMain& striker, Collider* lance);
     Routine ChangeTarget();
 
     // The name the rider's label shows.

@@ -176,7 +176,13 @@ int Match::Listen(Listener listener) {
 }
 
 void Match::Unlisten(int handle) {
-    std::erase_if(listeners_, [handle](const auto& l) { return l.first == handle; });
+    for (auto& [h, listener] : listeners_)
+        if (h == handle) {
+            h = 0;
+            listener = nullptr;
+        }
+    // While listeners are being told the list keeps its places; it closes up afterwards.
+    if (dispatching_ == 0) std::erase_if(listeners_, [](const auto& l) { return l.first == 0; });
 }
 
 void Match::Add(MatchEvent event) {
@@ -192,11 +198,16 @@ void Match::Add(MatchEvent event) {
         pointsMoved_ += event.points;
     }
     events_.push_back(event);
-    // A listener may stop listening, or add an event, while it is told; the others are still
-    // told of this one.
-    const auto listeners = listeners_;
-    for (const auto& [handle, listener] : listeners)
-        if (listener) listener(event);
+    // A listener may stop listening, start another or add an event while it is told: each is
+    // called from a copy (small, so nothing is allocated), the list by place.
+    ++dispatching_;
+    const std::size_t count = listeners_.size();
+    for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
+        if (!listeners_[i].second) continue;
+        const Listener listener = listeners_[i].second;
+        listener(event);
+    }
+    if (--dispatching_ == 0) std::erase_if(listeners_, [](const auto& l) { return l.first == 0; });
 }
 
 MatchListening::MatchListening(Match& match, Match::Listener listener)

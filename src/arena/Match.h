@@ -31,14 +31,13 @@ struct RiderRecord {
     // The lance's local scale at set-up; a lance upgrade adds a share of it.
     Vec3 cashLocalScale = Vec3::One();
 
-    // Known to the match only: the shown name, the lance's and the ring's local scale now, the
-    // upgrades taken, the knock-outs made in this life and the player's running streak.
-    std::string riderName;
+    // Known to the match only: the lance's and the ring's local scale as the last upgrade left
+    // them, the upgrades taken and the knock-outs made in this life. The name is the label's
+    // (events carry it); the player's streak is the scoreboard's killsCount.
     Vec3 lanceScale = Vec3::One();
     Vec3 ringScale = Vec3::One();
     int speedLevel = 0, rangeLevel = 0, lanceLevel = 0;
     int kills = 0;
-    int streak = 0;
 };
 
 // How a match is decided: the arena's rules by default, the tutorial's as a value beside them.
@@ -164,6 +163,7 @@ private:
     std::uint64_t eventsFrame_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextHandle_ = 1;
+    int dispatching_ = 0;
     int knockOuts_ = 0;
     int pointsMoved_ = 0;
 };

@@ -178,6 +178,19 @@ TEST(MatchEvents, EveryListenerIsToldAndTheFrameKeepsItsOwn) {
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(second.size(), 2u);
 
+    // One who stops listening while told: the others are still told, and it hears no more.
+    int quitter = 0, stayer = 0;
+    int quitHandle = 0;
+    quitHandle = match.Listen([&](const MatchEvent&) {
+        ++quitter;
+        match.Unlisten(quitHandle);
+    });
+    match.Listen([&stayer](const MatchEvent&) { ++stayer; });
+    match.Add(smash);
+    match.Add(smash);
+    EXPECT_EQ(quitter, 1);
+    EXPECT_EQ(stayer, 2);
+
     // A hold on a match that is over lets go without touching the new one.
     MatchListening old(match, [](const MatchEvent&) {});
     Match& next = Match::Begin(MatchRules::Tutorial());
