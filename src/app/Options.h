@@ -27,6 +27,9 @@ struct Options {
     std::string recordFile;
     std::string replayFile;
     std::string tuningFile;
+    // The daily challenge: play the day's arena match; the day the game takes as today.
+    bool daily = false;
+    std::string date;
     bool probeWindow = false;
     bool help = false;
     bool version = false;

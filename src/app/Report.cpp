@@ -4,6 +4,7 @@
 
 #include "app/RunSetup.h"
 #include "content/ReportFields.h"
+#include "engine/DataStore.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -31,6 +32,7 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
         sounds.push_back(std::move(entry));
     }
     report["sounds"] = std::move(sounds);
+    report["records"] = GameRecords().Document();
     const SceneAccount& account = runtime.ActiveAccount();
     if (scene && account.report) account.report(report, *scene);
     if (scene && options.reportObjects) {

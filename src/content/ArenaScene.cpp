@@ -16,6 +16,7 @@
 #include "content/RiderTemplates.h"
 #include "content/TutorialContent.h"
 #include "engine/audio/MusicLoop.h"
+#include "hud/ResultsPanel.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -182,6 +183,11 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.destroingObject = BuildDebrisTemplate(scene);
     controller.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
+    // A match with a countdown ends with the player's results; the guided arena has none.
+    if (t.timer > 0) {
+        ResultsPanel& results = scene.CreateObject("PlayerResults").AddComponent<ResultsPanel>();
+        for (TextLabel* line : hud.resultLines) results.lines.emplace_back(line);
+    }
 
     IndicatorPanel& indicators = *hud.indicatorPanel->GetComponent<IndicatorPanel>();
     indicators.testIndicator = hud.indicatorMarker;

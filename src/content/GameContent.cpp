@@ -5,6 +5,8 @@
 
 #include "content/ArenaScene.h"
 #include "hud/CleanList.h"
+#include "hud/DailyChallenge.h"
+#include "hud/PlayerRecords.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
 #include "content/PauseMenu.h"
@@ -32,6 +34,22 @@ void InstallGame(Runtime& runtime) {
 }
 
 void StartServices() { AppAnalytics::Initialize(); }
+
+DataStore::Check RecordsCheck() { return RecordsMisfit; }
+
+bool UseDate(const std::string& date) {
+    SetDailyInPlay(false);
+    SetToday(std::nullopt);
+    if (date.empty()) return true;
+    const auto day = ParseDate(date);
+    if (day) SetToday(day);
+    return day.has_value();
+}
+
+std::uint64_t StartDaily() {
+    SetDailyInPlay(true);
+    return DailySeed(Today());
+}
 
 int CleanNames(const std::string& file) {
     const auto text = ReadTextFile(file);

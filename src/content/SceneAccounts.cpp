@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/graphics/Camera.h"
 #include "hud/IndicatorPanel.h"
+#include "hud/ResultsPanel.h"
 #include "prototypes/FPS.h"
 #include "prototypes/TilesSpawner.h"
 #include "prototypes/characterMove.h"
@@ -73,6 +74,15 @@ void AddArena(nlohmann::json& report, const Scene&) {
         report["killsCount"] = scores->killsCount;
         report["knockOuts"] = {{"count", scores->knockOuts}, {"pointsMoved", scores->pointsMovedByKnockOuts}};
     }
+    if (const ResultsPanel* results = ResultsPanel::Instance())
+        if (const auto f = results->Figures()) {
+            nlohmann::json bests = results->NewBests();
+            const LevelProgress level = results->Level();
+            report["results"] = {{"finished", results->Finished()}, {"rank", f->rank},         {"riders", f->riders},
+                                 {"points", f->points},             {"knockOuts", f->knockOuts}, {"longestStreak", f->longestStreak},
+                                 {"timeAlive", f->timeAlive},       {"largestLead", f->largestLead}, {"newBests", std::move(bests)},
+                                 {"level", level.level},            {"share", results->Share()}};
+        }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();
         for (std::size_t i = 0; i < panel->testIndicator2D.size(); ++i) {
