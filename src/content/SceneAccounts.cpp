@@ -77,11 +77,14 @@ void AddArena(nlohmann::json& report, const Scene&) {
     if (const ResultsPanel* results = ResultsPanel::Instance())
         if (const auto f = results->Figures()) {
             nlohmann::json bests = results->NewBests();
+            nlohmann::json panel = nlohmann::json::array();
+            for (const Ref<TextLabel>& line : results->lines) panel.push_back(line ? line->text : "");
             const LevelProgress level = results->Level();
             report["results"] = {{"finished", results->Finished()}, {"rank", f->rank},         {"riders", f->riders},
                                  {"points", f->points},             {"knockOuts", f->knockOuts}, {"longestStreak", f->longestStreak},
                                  {"timeAlive", f->timeAlive},       {"largestLead", f->largestLead}, {"newBests", std::move(bests)},
-                                 {"level", level.level},            {"share", results->Share()}};
+                                 {"level", level.level},            {"share", results->Share()},
+                                 {"panel", std::move(panel)}};
         }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();
