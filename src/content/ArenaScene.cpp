@@ -1,5 +1,7 @@
 #include "content/ArenaScene.h"
 
+#include "content/RiderLooks.h"
+
 #include "engine/Settings.h"
 
 #include "arena/EnemyMain.h"
@@ -127,6 +129,8 @@ ArenaTuning TutorialDefaults() {
 
 ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     CheckArenaTuning(t);
+    // The player rides in the looks chosen on the start scene; they change no number of play.
+    WithPlayerLooks(t.player);
     ArenaParts parts;
     // Fewer than half Bullet's solver passes: a thrown rider's four joints give a little more,
     // unseen at play.
