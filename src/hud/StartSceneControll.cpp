@@ -47,7 +47,8 @@ void StartSceneControll::OnCreate() {
     TextLabel* name = nameText.Get();
     if (!name) return;
     ShowName(GameSettings().GetString("PlayerName"));
-    if (name->text.empty()) {
+    const bool firstLaunch = name->text.empty();
+    if (firstLaunch) {
         SetActive(nameButton.Get(), true);
         SetActive(field, true);
         NewName();
@@ -60,7 +61,7 @@ void StartSceneControll::OnCreate() {
         name->color = Rgba::White();
     }
     // A first launch has the field open already.
-    SetActive(editNameButton.Get(), !name->text.empty());
+    SetActive(editNameButton.Get(), !firstLaunch);
     ShowRecords();
 }
 

@@ -157,3 +157,34 @@ TEST_F(ResultsRun, TheDailyMatchIsOneForADateAndAnotherTheNextDay) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--date needs a day as YYYY-MM-DD"), std::string::npos) << bad.err;
 }
+
+// Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
+// same seed and ride give the same leaderboard and the same knock-outs.
+TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
+    const char* looks[] = {R"({"xp": 5000})", R"({"xp": 5000, "coat": 4, "lance": 4, "pennant": 2})",
+                           R"({"xp": 5000, "coat": 5, "lance": 3, "pennant": 3})", R"({"xp": 5000, "coat": 3, "pennant": 1})"};
+    json first;
+    std::string firstAccount;
+    for (const char* records : looks) {
+        SCOPED_TRACE(records);
+        const fs::path data = dir.path / ("looks-" + std::to_string(std::hash<std::string>{}(records)));
+        fs::create_directories(data);
+        std::ofstream(data / "records.json") << records;
+        const Launch l = Play({"--scene", "2", "--seed", "1", "--input", Write("ride.json", kScoringRide)}, data.string());
+        ASSERT_EQ(l.run.exitCode, 0) << l.run.err;
+        // The account without its clock lines' leaderboard: the knock-outs, in order.
+        std::string account;
+        for (std::size_t at = 0, end; (end = l.run.out.find('\n', at)) != std::string::npos; at = end + 1)
+            if (const std::string line = l.run.out.substr(at, end - at); line.find("knocked out") != std::string::npos) account += line + "\n";
+        if (first.is_null()) {
+            first = l.report;
+            firstAccount = account;
+            ASSERT_FALSE(account.empty());
+            continue;
+        }
+        EXPECT_EQ(l.report["leaderboard"], first["leaderboard"]);
+        EXPECT_EQ(l.report["knockOuts"], first["knockOuts"]);
+        EXPECT_EQ(l.report["riders"], first["riders"]);
+        EXPECT_EQ(account, firstAccount);
+    }
+}
