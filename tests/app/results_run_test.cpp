@@ -188,3 +188,18 @@ TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
         EXPECT_EQ(account, firstAccount);
     }
 }
+
+// The README's two commands, as shown.
+TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
+    const std::string data = (dir.path / "readme").string();
+    const test::ProgramRun summary = test::RunProgram({"--headless", "--scene", "2", "--seconds", "125", "--summary", "--data-dir", data});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err;
+    EXPECT_NE(summary.out.find("] You: "), std::string::npos) << summary.out;
+    const test::ProgramRun daily =
+        test::RunProgram({"--headless", "--daily", "--date", "2026-12-31", "--seconds", "125", "--report", "-", "--data-dir", data});
+    ASSERT_EQ(daily.exitCode, 0) << daily.err;
+    const json report = json::parse(daily.out.substr(daily.out.find('{')), nullptr, false);
+    EXPECT_EQ(report["records"]["matches"], 2);
+    EXPECT_EQ(report["records"]["dailyDate"], "2026-12-31");
+    EXPECT_EQ(report["results"]["share"].get<std::string>().rfind("Tiltyard daily 2026-12-31: ", 0), 0u);
+}
