@@ -1,5 +1,8 @@
 #include "content/RiderTemplates.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/RiderLooks.h"
 
 #include "effects/InitialLabel.h"
@@ -74,10 +77,14 @@ Mount BuildMount(SceneObject& root, const RiderLook& look) {
               Quat::Euler(0, 0, 10));
     // A pattern sits on the torso's skin: meshes only, nothing that collides.
     if (coat.kind == CoatPattern::Speckled) {
-        const float spots[][3] = {{-0.45f, 0.1f, 0.45f}, {0.45f, -0.05f, 0.3f}, {-0.5f, -0.15f, -0.35f},
-                                  {0.5f, 0.15f, -0.45f}, {0.0f, -0.4f, 0.6f},  {0.0f, 0.2f, -0.75f}};
-        for (const auto& p : spots)
-            MeshChild(torso, "Speckle", MeshKind::Sphere, {0.26f, 0.26f, 0.26f}, coat.pattern, {p[0] * 1.1f, p[1], p[2]});
+        // On the torso's skin (an ellipsoid of half-sizes 0.65, 0.55, 0.85), both flanks.
+        const float spots[][2] = {{0.1f, 0.45f}, {-0.2f, 0.15f}, {0.15f, -0.2f}, {-0.15f, -0.5f}, {0.25f, 0.0f}, {-0.3f, 0.45f}};
+        for (const float side : {-1.0f, 1.0f})
+            for (const auto& p : spots) {
+                const float y = p[0], z = p[1];
+                const float x = 0.65f * std::sqrt(std::max(0.0f, 1 - (y / 0.55f) * (y / 0.55f) - (z / 0.85f) * (z / 0.85f)));
+                MeshChild(torso, "Speckle", MeshKind::Sphere, {0.2f, 0.2f, 0.2f}, coat.pattern, {side * x, y, z});
+            }
     } else if (coat.kind == CoatPattern::Barred) {
         for (const float z : {-0.5f, -0.1f, 0.3f})
             MeshChild(torso, "Bar", MeshKind::Box, {1.34f, 0.7f, 0.12f}, coat.pattern, {0, -0.05f, z});
