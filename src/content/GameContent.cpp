@@ -39,12 +39,16 @@ DataStore::Check RecordsCheck() { return RecordsMisfit; }
 
 bool UseDate(const std::string& date) {
     SetDailyInPlay(false);
+    tiltyard::TakeDailyKept();
     SetToday(std::nullopt);
     if (date.empty()) return true;
     const auto day = ParseDate(date);
     if (day) SetToday(day);
     return day.has_value();
 }
+
+bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
+std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
 
 std::uint64_t StartDaily() {
     SetDailyInPlay(true);

@@ -30,6 +30,10 @@ bool UseDate(const std::string& date);
 // The day's challenge (`--daily`, the start scene's button): marks the next arena match as
 // today's and returns its seed.
 std::uint64_t StartDaily();
+// True once after a daily match's result was kept as the day's best.
+bool TakeDailyKept();
+// Where the replay of the day's best match is kept: daily-best.json in the data folder.
+std::string DailyReplayPath();
 
 // The name-list tool of `--clean-names FILE`: keeps the lines without Cyrillic letters and
 // writes them to filteredNames.json in the data folder. Returns the exit code.

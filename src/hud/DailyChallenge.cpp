@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "hud/PlayerRecords.h"
 
@@ -10,6 +11,7 @@ namespace tiltyard {
 namespace {
 std::optional<CalendarDate> todaySet;
 bool dailyInPlay = false;
+bool dailyKept = false;
 
 int Field(std::string_view text, std::size_t from, std::size_t length) {
     int v = -1;
@@ -58,6 +60,8 @@ void SetToday(std::optional<CalendarDate> date) { todaySet = date; }
 
 void SetDailyInPlay(bool inPlay) { dailyInPlay = inPlay; }
 bool DailyInPlay() { return dailyInPlay; }
+void NoteDailyKept() { dailyKept = true; }
+bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
 std::string ShareText(const CalendarDate& date, int rank, int riders, int points) {
     return "Tiltyard daily " + DateText(date) + ": " + Ordinal(rank) + " of " + std::to_string(riders) + ", " +

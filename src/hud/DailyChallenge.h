@@ -25,6 +25,10 @@ void SetToday(std::optional<CalendarDate> date);
 // cleared once its result is counted).
 void SetDailyInPlay(bool inPlay);
 bool DailyInPlay();
+// A daily result was kept as the day's best: the front end keeps that match's replay. Taking it
+// clears it.
+void NoteDailyKept();
+bool TakeDailyKept();
 
 // The short text a player shares: "Tiltyard daily 2026-12-31: 3rd of 10, 12 points".
 std::string ShareText(const CalendarDate& date, int rank, int riders, int points);

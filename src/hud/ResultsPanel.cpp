@@ -91,7 +91,7 @@ void ResultsPanel::Finish() {
     newBests_ = CountMatch(records, final_);
     if (DailyInPlay()) {
         const CalendarDate today = Today();
-        KeepDailyResult(records, DateText(today), final_);
+        if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
         share_ = ShareText(today, final_.rank, final_.riders, final_.points);
         SetDailyInPlay(false);
     }

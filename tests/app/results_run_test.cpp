@@ -203,3 +203,30 @@ TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
     EXPECT_EQ(report["records"]["dailyDate"], "2026-12-31");
     EXPECT_EQ(report["results"]["share"].get<std::string>().rfind("Tiltyard daily 2026-12-31: ", 0), 0u);
 }
+
+// The day's best is kept as a replay in the data folder, which plays the same match again; a
+// result no better that day keeps the earlier replay.
+TEST_F(ResultsRun, TheDaysBestMatchIsKeptAsAReplay) {
+    const std::string data = (dir.path / "daily").string();
+    const Launch best = Play({"--daily", "--date", "2026-12-31", "--input", Write("ride.json", kScoringRide)}, data);
+    ASSERT_EQ(best.run.exitCode, 0) << best.run.err;
+    const fs::path kept = fs::path(data) / "daily-best.json";
+    ASSERT_TRUE(fs::exists(kept));
+    const std::string replay = test::ReadWhole(kept);
+
+    // The same ride again: the same result, no better, so the kept replay stays.
+    const Launch same = Play({"--daily", "--date", "2026-12-31", "--input", Write("ride.json", kScoringRide)}, data);
+    ASSERT_EQ(same.run.exitCode, 0) << same.run.err;
+    EXPECT_EQ(same.report["results"]["rank"], best.report["results"]["rank"]);
+    EXPECT_EQ(test::ReadWhole(kept), replay) << "a result no better keeps the best replay";
+
+    std::ofstream(dir.File("best.json")) << replay;
+    const test::ProgramRun again =
+        test::RunProgram({"--headless", "--replay", dir.File("best.json"), "--data-dir", (dir.path / "watch").string(), "--report", dir.File("again.json")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const json watched = json::parse(test::ReadWhole(dir.File("again.json")), nullptr, false);
+    EXPECT_EQ(watched["leaderboard"], best.report["leaderboard"]);
+    EXPECT_EQ(watched["results"]["rank"], best.report["results"]["rank"]);
+    EXPECT_EQ(watched["records"]["matches"], 1) << "watching counts on the replay's own records, not the player's";
+    EXPECT_FALSE(fs::exists(dir.path / "watch" / "records.json"));
+}
