@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Holds every #include "..." under src/ against docs/layers.rules.
+"""Holds every #include "..." and #include <...> under src/ against docs/layers.rules.
 
-Prints one line per broken arrow (the file, its line, the include and the rule it breaks) and
-exits 1; prints a one-line summary and exits 0 when every include keeps to the rules.
+Every include path is normalised before it is judged, so "engine/../arena/X.h" counts as arena;
+a ".." that climbs out of the folder the path started in is refused on its own, and an angle
+include that names a src/ folder is judged like a quoted one. Prints one line per broken arrow
+(the file, its line, the include and the rule it breaks) and exits 1; prints a one-line summary
+and exits 0 when every include keeps to the rules.
 
     scripts/check-layers.py [--src DIR] [--rules FILE]
 """
@@ -11,7 +14,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def read_rules(path):
@@ -39,15 +42,36 @@ def read_rules(path):
     return allowed, headers
 
 
-def layer_of(include, including_file, src):
+def climbs_out(include):
+    """True when a ".." in the path goes above the folder the path started in."""
+    depth = 0
+    for part in include.replace("\\", "/").split("/"):
+        if part in ("", "."):
+            continue
+        depth += -1 if part == ".." else 1
+        if part == ".." and depth < 1:
+            return True
+    return False
+
+
+def layer_of(include, including_file, src, angle):
     """The src/ folder an include reaches, or None for one outside src/ (a library's header)."""
-    if include.startswith("."):
-        target = os.path.normpath(os.path.join(os.path.dirname(including_file), include))
+    include = include.replace("\\", "/")
+    candidates = []
+    if not angle:
+        # A quoted include is looked for beside the including file first, then under src/.
+        candidates.append(os.path.normpath(os.path.join(os.path.dirname(including_file), include)))
+    candidates.append(os.path.normpath(os.path.join(src, include)))
+    for i, target in enumerate(candidates):
+        last = i == len(candidates) - 1
+        if not last and not os.path.exists(target) and not include.startswith("."):
+            continue
         rel = os.path.relpath(target, src)
-        if rel.startswith(".."):
+        if rel == "." or rel.startswith(".."):
             return None
-        return rel.split(os.sep, 1)[0]
-    return include.split("/", 1)[0] if "/" in include else None
+        parts = rel.split(os.sep)
+        return parts[0] if len(parts) > 1 else None
+    return None
 
 
 def check(src, rules_path):
@@ -72,12 +96,19 @@ def check(src, rules_path):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
-                        layer = layer_of(m.group(1), path, src)
+                        angle = m.group(1) is None
+                        include = m.group(2) if angle else m.group(1)
+                        shown = f"<{include}>" if angle else f'"{include}"'
+                        if angle and include.replace("\\", "/").split("/", 1)[0] not in allowed:
+                            continue
+                        if climbs_out(include):
+                            broken.append(f"{path}:{number}: includes {shown}: '..' may not leave the folder it starts in")
+                        layer = layer_of(include, path, src, angle)
                         if layer is None or layer == folder or layer not in allowed:
                             continue
                         if layer not in uses:
                             what = f"{folder} headers" if folder in headers and name.endswith((".h", ".hpp")) else folder
-                            broken.append(f"{path}:{number}: includes \"{m.group(1)}\": {what} may not use {layer}")
+                            broken.append(f"{path}:{number}: includes {shown}: {what} may not use {layer}")
     return broken, files
 
 

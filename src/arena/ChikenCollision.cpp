@@ -3,6 +3,7 @@
 #include "arena/EnemyMain.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
+#include "effects/EffectPools.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/audio/AudioCues.h"
@@ -10,8 +11,8 @@
 namespace tiltyard {
 
 namespace {
-constexpr int kPropScore = 1;
-constexpr int kChestScore = 10;
+constexpr int kPropScore = rules::kPropScore;
+constexpr int kChestScore = rules::kChestScore;
 }  // namespace
 
 void ChikenCollision::OnCreate() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
@@ -41,20 +42,17 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
 
     const Vec3 at = prop.transform().Position();
     Audio().Play("smash", at);
-    PlayerController* controller = PlayerController::Instance();
-    if (controller) {
-        go = controller->GetFromPullDestroingObjects(at, rider.nameColor);
+    EffectPools* pools = EffectPools::Instance();
+    if (pools) {
+        go = pools->GetFromPullDestroingObjects(at, rider.nameColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
     }
     if (rider.isThisPlayer) {
-        if (controller) controller->GetFromPullscorePrefabs(at, rider.nameColor, kPropScore);
+        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, kPropScore);
     } else {
         rider.NewPoint();
     }
-    if (scores) {
-        scores->IncreaseScores(kPropScore, rider);
-        scores->IncreaseSpeed(rider, kPropScore);
-    }
+    if (scores) scores->Smashed(rider, kPropScore, "prop", at);
 }
 
 void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
@@ -64,16 +62,12 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
 
     const Vec3 at = chest.transform().Position();
     Audio().Play("chest", at);
-    PlayerController* controller = PlayerController::Instance();
-    if (controller) {
-        go = controller->GetFromPullDestroingObjects(at, chestColor);
+    if (EffectPools* pools = EffectPools::Instance()) {
+        go = pools->GetFromPullDestroingObjects(at, chestColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
-        if (rider.isThisPlayer) controller->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
+        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
     }
-    if (Scores* scores = Scores::Instance()) {
-        scores->IncreaseScores(kChestScore, rider);
-        scores->IncreaseSpeed(rider, kChestScore);
-    }
+    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, kChestScore, "chest", at);
 }
 
 }  // namespace tiltyard

@@ -129,7 +129,7 @@ void EnemyMain::PrepareRider() {
     cashSpeed = speed;
     if (sword) cashLocalScale = sword->Object().transform().LocalScale();
 
-    if (PlayerController* pc = PlayerController::Instance(); pc && pc->tutorial) tutorial = true;
+    if (Match::CurrentRules().fixedBounds) tutorial = true;
 }
 
 void EnemyMain::ReloadList() {
@@ -348,6 +348,38 @@ void EnemyMain::ShowAimLine(bool shown) {
     if (lineRenderer) lineRenderer->SetEnabled(shown);
 }
 
+std::string EnemyMain::ShownName() const { return nameText ? nameText->text : std::string(); }
+
+MatchEvent EnemyMain::Event(MatchEvent::Kind kind) const {
+    MatchEvent e;
+    e.kind = kind;
+    e.slot = index;
+    e.name = ShownName();
+    e.isThisPlayer = isThisPlayer;
+    if (const SceneObject* mount = chicken.Get()) {
+        const Vec3 p = mount->transform().Position();
+        e.x = p.x;
+        e.z = p.z;
+    }
+    return e;
+}
+
+void EnemyMain::TakeUpgrade(Upgrade upgrade, int sector) {
+    Transform* lance = sword ? &sword->Object().transform() : nullptr;
+    Transform* ring = circleParrent ? &circleParrent->transform() : nullptr;
+    if (lance) lanceScale = lance->LocalScale();
+    if (ring) ringScale = ring->LocalScale();
+    rules::ApplyUpgrade(*this, upgrade);
+    if (lance && upgrade == Upgrade::WeaponLength) lance->SetLocalScale(lanceScale);
+    if (ring && upgrade == Upgrade::AttackRange) ring->SetLocalScale(ringScale);
+    if (Match* match = Match::Current()) {
+        MatchEvent e = Event(MatchEvent::Kind::Upgraded);
+        e.upgrade = upgrade;
+        e.sector = sector;
+        match->Add(std::move(e));
+    }
+}
+
 bool EnemyMain::AimLineShown() const { return lineRenderer && lineRenderer->enabled(); }
 
 // --- strikes ---
@@ -547,27 +579,7 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
     }
     HorseAnimator(true, 0);
 
-    if (SceneObject* strikerMount = _deliver.chicken.Get()) {
-        const Vec3 centre = strikerMount->transform().Position();
-        const float strength = _deliver.distanc * 10;
-        for (auto& rb : rbs)
-            if (rb) rb->AddExplosionForce(strength, centre, 5, 1, ForceMode::Impulse);
-    }
-
-    if (_sword) {
-        SceneObject& lance = _sword->Object();
-        lance.tag = "Hit";
-        _sword->SetEnabled(true);
-        lance.transform().SetParent(nullptr, true);
-        _sword->SetTrigger(false);
-        Rigidbody* body = lance.GetComponent<Rigidbody>();
-        if (!body) body = _sword->AttachedBody();
-        if (body) {
-            body->SetUseGravity(true);
-            body->SetKinematic(false);
-            body->WakeUp();
-        }
-    }
+    ThrowRider(_deliver, _sword);
 
     if (isThisPlayer) {
         if (PlayerController* pc = PlayerController::Instance()) pc->Revive();
@@ -575,6 +587,30 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
         roster->RespawnEnemy(*this);
     }
     StartRoutine(ChangeTarget());
+}
+
+void EnemyMain::ThrowRider(const EnemyMain& striker, Collider* lance) {
+    if (SceneObject* strikerMount = striker.chicken.Get()) {
+        const Vec3 centre = strikerMount->transform().Position();
+        const float strength = striker.distanc * 10;
+        for (auto& rb : rbs)
+            if (rb) rb->AddExplosionForce(strength, centre, 5, 1, ForceMode::Impulse);
+    }
+
+    if (lance) {
+        SceneObject& thrown = lance->Object();
+        thrown.tag = "Hit";
+        lance->SetEnabled(true);
+        thrown.transform().SetParent(nullptr, true);
+        lance->SetTrigger(false);
+        Rigidbody* body = thrown.GetComponent<Rigidbody>();
+        if (!body) body = lance->AttachedBody();
+        if (body) {
+            body->SetUseGravity(true);
+            body->SetKinematic(false);
+            body->WakeUp();
+        }
+    }
 }
 
 Routine EnemyMain::ChangeTarget() {

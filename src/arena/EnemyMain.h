@@ -12,22 +12,20 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextLabel.h"
+#include "arena/Match.h"
 
 namespace tiltyard {
 
 class ChikenCollision;
 class Tutorial;
 
-// A rider: a mount carrying a rider body with a lance, the player's or a bot. The
-// fields keep their declaration order.
-class EnemyMain : public Cloneable<EnemyMain, Behaviour> {
+// A rider: a mount carrying a rider body with a lance, the player's or a bot. What the match
+// knows of it (slot, score, speeds, reach, alive) is its record; the rest is its body and its
+// steering.
+class EnemyMain : public Cloneable<EnemyMain, Behaviour>, public RiderRecord {
 public:
     Ref<EnemyMain> enemyMain;
-    int index = 0;
-    int model = 0;
     Ref<ChikenCollision> chikenCollision;
-    int scores = 0;
-    bool isThisPlayer = false;
     ObjectRef player;
     ObjectRef chicken;
     Ref<LineRenderer> lineRenderer;
@@ -36,18 +34,13 @@ public:
     Ref<Animator> playerAnimator;
     Ref<Animator> horseAnimator;
     Ref<Collider> sword;
-    bool aLive = true;
     Ref<TextLabel> nameText;
-    float speed = 8;
-    float cashSpeed = 0;
-    Vec3 cashLocalScale = Vec3::One();
     Ref<Joystick> variableJoystick;
     ObjectRef aimingTarget;
     float movingTimer = 4;
     float timer = 0;
     Vec3 V3newPos;
     bool nowMoving = false;
-    Rgba nameColor = Rgba::White();
     Ref<Sprite> circle;
     ObjectRef circleParrent;
     std::vector<Ref<Rigidbody>> rbs;
@@ -64,7 +57,6 @@ public:
     Quat q3LastTransformRotation;
     std::vector<Ref<EnemyMain>> enemysMains;
     float distanc = 0;
-    float distanceTargeting = 10;
     Ref<ParticleEffect> particleSystem;
     Vec3 posUp;
     bool canAttack = false;
@@ -94,7 +86,18 @@ public:
     // The ragdoll's bones (the lance aside) in the physics world or kept out of it.
     void KeepBonesInWorld(bool inWorld);
     void DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword);
+    // The one place a knocked-out rider is thrown: its bones blown away from the striker, its
+    // lance loose and falling.
+    void ThrowRider(const EnemyMain& striker, Collider* lance);
     Routine ChangeTarget();
+
+    // The name the rider's label shows.
+    std::string ShownName() const;
+    // An event about this rider: its slot, name and where its mount stands.
+    MatchEvent Event(MatchEvent::Kind kind) const;
+    // One upgrade by the match's table, onto the lance and the ring as well; `sector` is the
+    // wheel's for the player (0 for a bot's).
+    void TakeUpgrade(Upgrade upgrade, int sector);
 
     // The aim line is shown while its renderer is enabled.
     void ShowAimLine(bool shown);

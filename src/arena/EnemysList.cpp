@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "arena/EnemyMain.h"
-#include "arena/PlayerController.h"
 #include "arena/SceneBorders.h"
 #include "cameras/CameraFollow.h"
 #include "core/Random.h"
@@ -190,6 +189,7 @@ Routine EnemysList::WaitBeforeSpawn(float time, Ref<EnemyMain> enemyMain) {
     fresh->isThisPlayer = false;
     fresh->model = old->model;
     TakeOverSlot(enemyMainList, *old, *fresh);
+    if (Match* match = Match::Current()) match->Add(fresh->Event(MatchEvent::Kind::Replaced));
     std::erase(FullList, enemyMain);
     FullList.emplace_back(fresh);
     DestroyRiderObjects(*old);
@@ -216,10 +216,9 @@ void EnemysList::RespawnPlayer(EnemyMain& enemyMain) {
     FullList.emplace_back(fresh);
 
     if (CameraFollow* camera = CameraFollow::Instance()) camera->player = fresh->chicken;
-    PlayerController* pc = PlayerController::Instance();
-    if (pc) pc->playerMain = fresh;
     DestroyRiderObjects(old);
-    if (pc) pc->gameState = PlayerController::GameState::Play;
+    // The match controller hears of it and plays on with the fresh rider.
+    if (Match* match = Match::Current()) match->Add(fresh->Event(MatchEvent::Kind::Revived));
 
     for (const Ref<EnemyMain>& ref : enemyMainList) {
         EnemyMain* rider = ref.Get();

@@ -14,10 +14,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/graphics/MeshRenderer.h"
 #include "engine/audio/AudioCues.h"
-#include "effects/DestroingObject.h"
-#include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard {
@@ -32,8 +29,7 @@ bool Shown(const ObjectRef& object) {
 }  // namespace
 
 void PlayerController::Refs(RefVisitor& v) {
-    VisitRefs(v, winPopup, revive, skillsPopUp, skillText, text, killsText, destroingObject, scorePrefab,
-              destroingObjects, scorePrefabs, playerMain, tutorial);
+    VisitRefs(v, winPopup, revive, skillsPopUp, skillText, text, killsText, playerMain, tutorial);
 }
 
 const char* PlayerController::StateName(GameState state) {
@@ -53,33 +49,51 @@ const char* PlayerController::StateName(GameState state) {
 
 void PlayerController::OnCreate() {
     if (skillText) skillText->color = skillText->color.WithAlpha(1);
-    Show(destroingObject, false);
-    Show(scorePrefab, false);
     Show(skillsPopUp, false);
-    CreatePullDestroingObjects();
-    CreatePullscorePrefabs();
     Time().targetFrameRate = 60;
     Input().multiTouchEnabled = false;
     gameState = GameState::Start;
     SetInstance(this);
+    FollowMatch();
     Show(winPopup, false);
     Show(revive, false);
     for (auto& banner : killsText) Show(banner, false);
 }
 
+void PlayerController::FollowMatch() {
+    Match* match = Match::Current();
+    if (!match || followedMatch_ == Match::Generation()) return;
+    followedMatch_ = Match::Generation();
+    // Through the instance, not this object: a copy of the controller must not be told.
+    match->Listen([](const MatchEvent& e) {
+        if (PlayerController* controller = Instance()) controller->Heard(e);
+    });
+}
+
+void PlayerController::Heard(const MatchEvent& event) {
+    switch (event.kind) {
+        case MatchEvent::Kind::Streak: MegaKill(event.points); break;
+        case MatchEvent::Kind::Revived:
+            if (EnemysList* roster = EnemysList::Instance();
+                roster && event.slot >= 0 && event.slot < static_cast<int>(roster->enemyMainList.size()))
+                playerMain = roster->enemyMainList[static_cast<std::size_t>(event.slot)];
+            gameState = GameState::Play;
+            break;
+        default: break;
+    }
+}
+
 void PlayerController::BeforeFirstFrame() {
+    FollowMatch();
     CameraFollow* camera = CameraFollow::Instance();
     SceneObject* followed = camera ? camera->player.Get() : nullptr;
     if (followed) playerMain = followed->GetComponentInChildren<EnemyMain>();
 }
 
 void PlayerController::Winner() {
-    if (Tutorial* guide = tutorial.Get()) {
-        if (guide->tutorialStep == 1) {
-            if (Scores* board = Scores::Instance()) board->needScoresForWin = 100500;
-            guide->tutorialStep = 2;
-            guide->TutorialStep(2);
-        }
+    // Under a lesson's rules the target ends a step, never the match.
+    if (Match::CurrentRules().targetEndsStep) {
+        if (Scores* board = Scores::Instance()) board->StepTargetReached();
         return;
     }
     gameState = GameState::Win;
@@ -87,16 +101,14 @@ void PlayerController::Winner() {
 
     EnemysList* roster = EnemysList::Instance();
     if (!roster || roster->enemyMainList.empty()) return;
-    int best = 0;
-    std::size_t winner = 0;
-    for (std::size_t i = 0; i < roster->enemyMainList.size(); ++i) {
-        const EnemyMain* rider = roster->enemyMainList[i].Get();
-        if (rider && rider->scores > best) {
-            best = rider->scores;
-            winner = i;
-        }
+    std::vector<const RiderRecord*> records;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
+    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(rules::WinnerSlot(records))].Get();
+    if (Match* match = Match::Current(); match && rider) {
+        MatchEvent e = rider->Event(MatchEvent::Kind::Won);
+        e.points = rider->scores;
+        match->Add(std::move(e));
     }
-    const EnemyMain* rider = roster->enemyMainList[winner].Get();
     std::string tex = rider && rider->nameText ? rider->nameText->text : std::string();
     const Rgba color = rider ? rider->nameColor : Rgba::White();
     StartRoutine(WaitBeforeWinShow(0.1f, std::move(tex), color, winPopup));
@@ -113,7 +125,7 @@ Routine PlayerController::WaitBeforeWinShow(float timer, std::string tex, Rgba c
     Show(object, true);
 }
 
-void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(1.5f)); }
+void PlayerController::Revive() { StartRoutine(WaitBeforeRevive(playerReviveTimer)); }
 
 Routine PlayerController::WaitBeforeRevive(float timer) {
     co_await WaitForSeconds(timer);
@@ -128,8 +140,8 @@ void PlayerController::ReviveClick() {
     if (rider && roster) roster->RespawnPlayer(*rider);
 }
 
-void PlayerController::Restart() { Runtime::Current().LoadScene(0); }
-void PlayerController::NextLevel() { Runtime::Current().LoadScene(2); }
+void PlayerController::Restart() { Runtime::Current().LoadScene(menuScene); }
+void PlayerController::NextLevel() { Runtime::Current().LoadScene(nextScene); }
 
 Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
     co_await WaitForSeconds(timer);
@@ -140,14 +152,15 @@ Routine PlayerController::WaitBeforeHide(float timer, ObjectRef object) {
 
 void PlayerController::ShowSkills() {
     if (coroutine) return;
-    coroutine = StartRoutine(RotateDumping(tutorial ? 0.1f : 1.5f));
+    coroutine = StartRoutine(RotateDumping(Match::CurrentRules().wheelSeconds));
 }
 
 Routine PlayerController::RotateDumping(float time) {
-    const int code = RandomInt(1, 4);
-    switch (code) {
-        case 1: IncreaseSpeed(5); break;
-        case 2: IncreaseAttackRange(5); break;
+    const Upgrade upgrade = rules::WheelUpgrade(RandomInt(1, 4));
+    const int code = static_cast<int>(upgrade);
+    switch (upgrade) {
+        case Upgrade::MoveSpeed: IncreaseSpeed(5); break;
+        case Upgrade::AttackRange: IncreaseAttackRange(5); break;
         default: IncreaseWeaponLenght(20); break;
     }
     if (FortuneWheel* wheel = FortuneWheel::Instance()) wheel->SpinTo(code);
@@ -159,27 +172,20 @@ Routine PlayerController::RotateDumping(float time) {
     coroutine = {};
 }
 
-void PlayerController::IncreaseSpeed(float percent) {
-    if (EnemyMain* rider = playerMain.Get()) rider->speed += rider->cashSpeed * percent / 100;
+// The amounts are the match's upgrade table; the percentages only name them.
+void PlayerController::IncreaseSpeed(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::MoveSpeed, static_cast<int>(Upgrade::MoveSpeed));
     Announce("Level up \n Move Speed +5%");
 }
 
-void PlayerController::IncreaseWeaponLenght(float percent) {
-    if (EnemyMain* rider = playerMain.Get(); rider && rider->sword) {
-        Transform& t = rider->sword->Object().transform();
-        t.SetLocalScale(t.LocalScale() + rider->cashLocalScale * (percent / 100));
-    }
+void PlayerController::IncreaseWeaponLenght(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get(); rider && rider->sword)
+        rider->TakeUpgrade(Upgrade::WeaponLength, static_cast<int>(Upgrade::WeaponLength));
     Announce("Level up \n Weapon Length +20%");
 }
 
-void PlayerController::IncreaseAttackRange(float percent) {
-    if (EnemyMain* rider = playerMain.Get()) {
-        rider->distanceTargeting += rider->distanceTargeting * percent / 100;
-        if (SceneObject* ring = rider->circleParrent.Get()) {
-            Transform& t = ring->transform();
-            t.SetLocalScale(t.LocalScale() + t.LocalScale() * (5.0f / 100));
-        }
-    }
+void PlayerController::IncreaseAttackRange(float /*percent*/) {
+    if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::AttackRange, static_cast<int>(Upgrade::AttackRange));
     Announce("Level up \n Attack Range +5%");
     if (CameraFollow* camera = CameraFollow::Instance()) camera->CameraMoveToUp(0.6f);
 }
@@ -203,74 +209,6 @@ void PlayerController::MegaKill(int k) {
     Show(killsText[i], true);
     Audio().Play2D("streak");
     StartRoutine(WaitBeforeHide(1.5f, killsText[i]));
-}
-
-// --- Effect pools ---
-
-namespace {
-// Fills a pool with hidden clones of its prefab under the controller; a pool holds at least one.
-void FillPool(SceneObject& owner, const ObjectRef& prefabRef, int pullCount, const char* name, std::vector<ObjectRef>& pool) {
-    SceneObject* prefab = prefabRef.Get();
-    if (!prefab) return;
-    int count = pullCount;
-    if (count < 1) {
-        LogLine(std::string("Effect pool \"") + name + "\": pullCount " + std::to_string(pullCount) + " is below 1; using 1");
-        count = 1;
-    }
-    for (int i = 0; i < count; ++i) {
-        SceneObject& clone = owner.GetScene().CloneUnder(*prefab, &owner);
-        clone.SetActive(false);
-        pool.emplace_back(&clone);
-    }
-}
-
-// The pool's next clone in turn (the cursor wraps round), or null for an empty pool or a lost clone.
-SceneObject* NextInPool(const std::vector<ObjectRef>& pool, int& cursor) {
-    if (pool.empty()) return nullptr;
-    if (cursor >= static_cast<int>(pool.size()) || cursor < 0) cursor = 0;
-    return pool[cursor++].Get();
-}
-}  // namespace
-
-void PlayerController::CreatePullDestroingObjects() {
-    FillPool(Object(), destroingObject, pullCount, "destroingObjects", destroingObjects);
-}
-
-void PlayerController::CreatePullscorePrefabs() { FillPool(Object(), scorePrefab, pullCount, "scorePrefabs", scorePrefabs); }
-
-SceneObject* PlayerController::GetFromPullDestroingObjects(Vec3 pos, Rgba color) {
-    SceneObject* clone = NextInPool(destroingObjects, countDest);
-    if (!clone) return nullptr;
-    clone->transform().SetPosition(pos);
-    DestroingObject* burst = clone->GetComponent<DestroingObject>();
-    if (burst)
-        for (auto& renderer : burst->destroingObjectRenderers)
-            if (renderer) renderer->color = color;
-    clone->SetActive(true);
-    if (burst)
-        for (auto& piece : burst->destroingObjectRbs)
-            if (piece) piece->AddExplosionForce(150, pos, 10, 0, ForceMode::Force);
-    return clone;
-}
-
-SceneObject* PlayerController::HandOutScorePopup(Vec3 position, Rgba color, const std::string& value) {
-    SceneObject* clone = NextInPool(scorePrefabs, countScor);
-    if (!clone) return nullptr;
-    clone->transform().SetPosition(position);
-    if (ScoresFly* fly = clone->GetComponent<ScoresFly>()) {
-        fly->color = color;
-        if (fly->scoreText) fly->scoreText->text = value;
-    }
-    clone->SetActive(true);
-    return clone;
-}
-
-SceneObject* PlayerController::GetFromPullscorePrefabs(Vec3 position, Rgba color, int value) {
-    return HandOutScorePopup(position, color, "+ " + std::to_string(value));
-}
-
-SceneObject* PlayerController::GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value) {
-    return HandOutScorePopup(position, color, value);
 }
 
 }  // namespace tiltyard

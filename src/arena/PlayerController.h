@@ -8,14 +8,15 @@
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
 #include "engine/ui/TextLabel.h"
+#include "arena/Match.h"
 
 namespace tiltyard {
 
 class EnemyMain;
 class Tutorial;
 
-// The match controller of an arena scene, with the player's upgrades and kill streaks and
-// the effect pools.
+// The match controller of an arena scene: the match's flow, the player's upgrade wheel and kill
+// streak banners.
 class PlayerController : public Cloneable<PlayerController, Behaviour>, public Singleton<PlayerController> {
 public:
     enum class GameState : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
@@ -27,20 +28,18 @@ public:
     Ref<TextLabel> text;
     std::vector<ObjectRef> killsText;
     GameState gameState = GameState::Start;
-    int pullCount = 10;
-    ObjectRef destroingObject;
-    ObjectRef scorePrefab;
-    std::vector<ObjectRef> destroingObjects;
-    std::vector<ObjectRef> scorePrefabs;
+    // Seconds from the player's knock-out to the revive pop-up.
+    float playerReviveTimer = 1.5f;
     Ref<EnemyMain> playerMain;
+    // Where Restart and NextLevel go, by scene name; the scene builder sets them.
+    std::string menuScene = "StartScene";
+    std::string nextScene = "Arena";
 
 private:
     RoutineHandle coroutine;
 
 public:
     Ref<Tutorial> tutorial;
-    int countDest = 0;
-    int countScor = 0;
 
     void OnCreate() override;
     void BeforeFirstFrame() override;
@@ -58,12 +57,10 @@ public:
     void IncreaseAttackRange(float percent);
     void IncreaseWeaponLenght(float percent);
     void MegaKill(int k);
+    // What the controller does when the match tells it: a streak's banner, the player's
+    // rider revived.
+    void Heard(const MatchEvent& event);
     bool SkillsRunning() const { return static_cast<bool>(coroutine); }
-
-    // Effect pools
-    SceneObject* GetFromPullDestroingObjects(Vec3 pos, Rgba color);
-    SceneObject* GetFromPullscorePrefabs(Vec3 position, Rgba color, int value);
-    SceneObject* GetFromPullscorePrefabsText(Vec3 position, Rgba color, const std::string& value);
 
     // True while the match runs (Start or Play): the riders act only then.
     bool Running() const { return gameState == GameState::Start || gameState == GameState::Play; }
@@ -74,14 +71,14 @@ public:
     void Refs(RefVisitor& v) override;
 
 private:
+    // Listens to the current match once (its generation, 0 for none yet).
+    void FollowMatch();
+    std::uint64_t followedMatch_ = 0;
     Routine WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object);
     Routine WaitBeforeHide(float timer, ObjectRef object);
     Routine WaitBeforeRevive(float timer);
     Routine RotateDumping(float time);
-    void CreatePullDestroingObjects();
-    void CreatePullscorePrefabs();
     void Announce(const char* message);
-    SceneObject* HandOutScorePopup(Vec3 position, Rgba color, const std::string& value);
 };
 
 }  // namespace tiltyard

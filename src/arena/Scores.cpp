@@ -8,6 +8,7 @@
 #include "arena/EnemysList.h"
 #include "arena/PlayerController.h"
 #include "core/Random.h"
+#include "effects/EffectPools.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -16,12 +17,17 @@
 
 namespace tiltyard {
 
+// The match ends with its scoreboard, so a scene without one never plays by its rules.
+Scores::~Scores() { Match::End(match_); }
+
 void Scores::OnCreate() {
     std::vector<SceneObject*> props;
     GetScene().FindAllWithTag("Destruct", props);
     for (SceneObject* prop : props) AddDestructObject(*prop);
 
     tutorial = GetScene().FindObjectOfType<Tutorial>();
+    match_ = &Match::Begin(rules);
+    targetPassed_ = false;
     playerColor.a = 1;
     enemyColor.a = 0.5f;
     SetInstance(this);
@@ -34,12 +40,12 @@ void Scores::OnCreate() {
         ShowCountdown();
     }
 
-    needScoresForWin = static_cast<int>(RoundHalfEven(percentNeed * (static_cast<float>(destructObjectCount) / 100.0f)));
+    needScoresForWin = rules::ScoreTarget(percentNeed, destructObjectCount);
     if (needForWinText) needForWinText->text = std::to_string(needScoresForWin);
 }
 
 void Scores::BeforeFirstFrame() {
-    if (timer > 0) StartRoutine(Timer());
+    if (timer > 0 && rules.endsOnClock) StartRoutine(Timer());
 
     backGround.assign(scores.size(), nullptr);
     EnemysList* roster = EnemysList::Instance();
@@ -90,9 +96,9 @@ void Scores::SortList() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         EnemyMain* rider = list[i].Get();
         if (!rider) continue;
-        if (i == 0 && tutorial && ReachesTarget(rider->scores, needScoresForWin)) {
-            if (PlayerController* controller = PlayerController::Instance()) controller->Winner();
-        }
+        // Only a lesson's step ends on the target; once it is over nothing more is tested.
+        if (i == 0 && rules.targetEndsStep && !targetPassed_ && ReachesTarget(rider->scores, needScoresForWin))
+            StepTargetReached();
         if (i >= scores.size()) continue;
         // Written into the kept buffer and copied into the row's own, so a re-sort allocates
         // nothing once the texts have grown to size.
@@ -126,59 +132,74 @@ void Scores::IncreaseScores(int score, EnemyMain& enemyMain) {
     SortList();
 }
 
+void Scores::Smashed(EnemyMain& rider, int points, const char* what, Vec3 at) {
+    if (PlayerController::MatchWon()) return;
+    rules::Smash(rider, points);
+    SortList();
+    if (rider.isThisPlayer) Audio().Play2D("speed");
+    if (match_) {
+        MatchEvent e = rider.Event(MatchEvent::Kind::Smashed);
+        e.x = at.x;
+        e.z = at.z;
+        e.points = points;
+        e.what = what;
+        match_->Add(std::move(e));
+    }
+}
+
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     if (PlayerController::MatchWon()) return;
-    const int moved = from.scores;
-    if (knockedOut) knockedOut(from, to, moved);
     ++knockOuts;
-    pointsMovedByKnockOuts += moved;
-    from.scores = 0;
+    pointsMovedByKnockOuts += from.scores;
+    if (match_) {
+        // Told before the points move, with where the struck rider went down.
+        MatchEvent e = from.Event(MatchEvent::Kind::KnockedOut);
+        e.by = to.index;
+        e.byName = to.ShownName();
+        e.byPlayer = to.isThisPlayer;
+        e.points = from.scores;
+        match_->Add(std::move(e));
+    }
+    const int moved = rules::KnockOut(from, to);
     if (moved > 0) {
-        to.scores += moved;
-        PlayerController* controller = PlayerController::Instance();
-        if (controller && to.chicken) controller->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
+        EffectPools* pools = EffectPools::Instance();
+        if (pools && to.chicken) pools->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
         SortList();
-        IncreaseSpeed(to, static_cast<float>(moved));
+        if (to.isThisPlayer) Audio().Play2D("speed");
     }
 
+    const int banner = rules::StreakAfterKnockOut(killsCount, from.isThisPlayer, to.isThisPlayer);
     if (to.isThisPlayer) {
         PlayerController* controller = PlayerController::Instance();
         if (controller) controller->ShowSkills();
         previusKillTimer = 0;
         startKillTimer = true;
-        if (killsCount >= 1 && controller) controller->MegaKill(killsCount);
-        killsCount += 1;
+        // The match controller hears of the streak and shows its banner.
+        if (banner >= 1 && match_) {
+            MatchEvent e = to.Event(MatchEvent::Kind::Streak);
+            e.points = banner;
+            match_->Add(std::move(e));
+        }
     } else {
         EnemySkills(to);
-        if (from.isThisPlayer) {
-            killsCount = 0;
-            startKillTimer = false;
-        }
+        if (from.isThisPlayer) startKillTimer = false;
     }
 }
 
 void Scores::IncreaseSpeed(EnemyMain& _eM, float percent) {
-    _eM.speed += _eM.cashSpeed * percent / 100;
+    rules::SpeedUp(_eM, percent);
     if (_eM.isThisPlayer) Audio().Play2D("speed");
 }
 
-void Scores::EnemySkills(EnemyMain& _em) {
-    switch (RandomInt(0, 3)) {
-        case 0: _em.speed += _em.cashSpeed / 10; break;
-        case 1:
-            if (Collider* lance = _em.sword.Get()) {
-                Transform& t = lance->Object().transform();
-                t.SetLocalScale(t.LocalScale() + _em.cashLocalScale * 20 / 100);
-            }
-            break;
-        default:
-            _em.distanceTargeting += _em.distanceTargeting * 5 / 100;
-            if (SceneObject* ring = _em.circleParrent.Get()) {
-                Transform& t = ring->transform();
-                t.SetLocalScale(t.LocalScale() + t.LocalScale() * 5 / 100);
-            }
-            break;
-    }
+void Scores::EnemySkills(EnemyMain& _em) { _em.TakeUpgrade(rules::BotUpgrade(RandomInt(0, 3)), 0); }
+
+void Scores::StepTargetReached() {
+    Tutorial* guide = tutorial.Get();
+    if (!guide || guide->tutorialStep != 1) return;
+    needScoresForWin = rules.targetAfterStep;
+    targetPassed_ = true;
+    guide->tutorialStep = 2;
+    guide->TutorialStep(2);
 }
 
 void Scores::HideScores(bool hide, int count) {
@@ -220,7 +241,7 @@ void Scores::WriteRowText(std::string& out, std::string_view name, int score) {
     out.append(digits, end);
 }
 
-bool Scores::ReachesTarget(int score, int target) { return target <= 0 ? score > 0 : score >= target; }
+bool Scores::ReachesTarget(int score, int target) { return rules::ReachesTarget(score, target); }
 
 Routine Scores::Timer() {
     while (timer > 0) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "arena/Match.h"
 
 namespace tiltyard {
 
@@ -44,12 +44,15 @@ public:
     float previusKillTimer = 0;
     int killsCount = 0;
 
+    ~Scores() override;
     void OnCreate() override;
     void BeforeFirstFrame() override;
     void Update() override;
 
     void SortList();
     void IncreaseScores(int score, EnemyMain& enemyMain);
+    // A smashed prop or chest: the rider takes the points and as many percent of speed.
+    void Smashed(EnemyMain& rider, int points, const char* what, Vec3 at);
     void DecreaseScores(EnemyMain& from, EnemyMain& to);
     void IncreaseSpeed(EnemyMain& _eM, float percent);
     void HideScores(bool hide, int count);
@@ -67,10 +70,15 @@ public:
     static void WriteRowText(std::string& out, std::string_view name, int score);
     // The tutorial's score test: the target reached, or any positive score for a target of 0.
     static bool ReachesTarget(int score, int target);
+    // The lesson's score step is over: the target becomes the rules' resting one and the guide
+    // moves on. Only the tutorial's rules have such a step.
+    void StepTargetReached();
 
-    // Told of every knock-out as it is scored, before the points move: the struck rider, the
-    // striker and the points the striker takes. For accounts of a match; the game sets none.
-    std::function<void(const EnemyMain& from, const EnemyMain& to, int points)> knockedOut;
+    // How this scene's match is decided; the scene builder sets it before the scene starts.
+    MatchRules rules = MatchRules::Arena();
+    // The match this scoreboard started (null before its set-up).
+    Match* TheMatch() const { return match_; }
+
     // Knock-outs scored in this match and the points they moved from the struck to the striker.
     int knockOuts = 0;
     int pointsMovedByKnockOuts = 0;
@@ -79,6 +87,8 @@ public:
 
 private:
     void EnemySkills(EnemyMain& _em);
+    Match* match_ = nullptr;
+    bool targetPassed_ = false;
     Routine Timer();
     void ShowCountdown();
     // Reports once when the rows and the riders differ in number (a content error).

@@ -12,7 +12,6 @@
 namespace tiltyard {
 namespace {
 using GameState = PlayerController::GameState;
-constexpr int kArenaScene = 2;
 
 void SetState(GameState state) {
     if (PlayerController* pc = PlayerController::Instance()) pc->gameState = state;
@@ -41,11 +40,12 @@ void Tutorial::HideOpponents(bool hide) {
 
 void Tutorial::StartUp() {
     startedUp_ = true;
+    const bool frozen = Match::CurrentRules().frozenOpponents;
     if (EnemysList* roster = EnemysList::Instance()) {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
             EnemyMain* rider = ref.Get();
             if (!rider) continue;
-            if (!rider->isThisPlayer) {
+            if (!rider->isThisPlayer && frozen) {
                 // Opponents stand still and target nobody until they are needed.
                 rider->distanceTargeting = 0;
                 rider->nowMoving = false;
@@ -59,18 +59,18 @@ void Tutorial::StartUp() {
 void Tutorial::TutorialStep(int /*_step*/) {
     if (tutorialStep <= 0) {
         HideOpponents(true);
-        ShowInstruction("Swipe and hold to move the character");
+        ShowInstruction(lines.instruction[0]);
         ShowHint(0);
         SetState(GameState::Menu);
     } else if (tutorialStep == 2) {
         HideOpponents(false);
-        ShowInstruction("Find an opponent");
+        ShowInstruction(lines.instruction[2]);
         ShowHint(2);
         if (EnemyMain* rider = enemyMain.Get())
             if (SceneObject* ring = rider->circleParrent.Get()) ring->SetActive(true);
         SetState(GameState::Start);
     } else if (tutorialStep == 3) {
-        ShowInstruction("Release your finger to attack");
+        ShowInstruction(lines.instruction[3]);
         ShowHint(3);
         SetState(GameState::Start);
     } else if (tutorialStep == 4) {
@@ -97,7 +97,7 @@ void Tutorial::Update() {
 
 void Tutorial::OnTriggerExit(Collider& other) {
     if (!other.Object().CompareTag("Enemy") || tutorialStep != 0) return;
-    if (TextLabel* label = upperText.Get()) label->text = "Destroy objects to move faster";
+    if (TextLabel* label = upperText.Get()) label->text = lines.instruction[1];
     ShowHint(1);
     if (SceneObject* way = wayImage.Get()) way->SetActive(false);
     tutorialStep = 1;
@@ -106,7 +106,7 @@ void Tutorial::OnTriggerExit(Collider& other) {
 
 void Tutorial::ButtonDown() {
     GameSettings().SetInt("tutorial", 3);
-    Runtime::Current().LoadScene(kArenaScene);
+    Runtime::Current().LoadScene(nextScene);
 }
 
 Routine Tutorial::WaitBeforeWinShow(float timer) {
@@ -114,37 +114,29 @@ Routine Tutorial::WaitBeforeWinShow(float timer) {
     ShowFinalScreen();
 }
 
-void Tutorial::ShowInstruction(const char* text) {
+void Tutorial::ShowInstruction(const std::string& text) {
     if (TextLabel* label = upperText.Get()) {
         label->text = text;
         label->SetEnabled(true);
     }
 }
 
-const char* Tutorial::Hint(int step, bool touchScreen) {
-    switch (step <= 0 ? 0 : step) {
-        case 0:
-            return touchScreen ? "Put a finger down and slide it: your mount rides where the stick points"
-                               : "Hold the mouse button and drag, or steer with WASD or the arrow keys";
-        case 1: return "Ride into crates and fences. The step ends when your score reaches the Goal";
-        case 2: return "Steer towards the rider until your aim line points at it";
-        case 3:
-            return touchScreen ? "Lift your finger: your mount charges with the lance down"
-                               : "Let go of the mouse button, or press Space, to charge with the lance";
-        case 5: return touchScreen ? "Tap the button below to enter the arena" : "Click the button below to enter the arena";
-        default: return "";
-    }
+const std::string& TutorialLines::Hint(int step, bool touchScreen) const {
+    static const std::string none;
+    const int i = step < 0 ? 0 : step;
+    if (i >= kSteps) return none;
+    return touchScreen ? hintTouch[static_cast<std::size_t>(i)] : hintDesk[static_cast<std::size_t>(i)];
 }
 
 void Tutorial::ShowHint(int step) {
     TextLabel* label = hintText.Get();
     if (!label) return;
-    label->text = Hint(step, Input().touchScreen);
+    label->text = lines.Hint(step, Input().touchScreen);
     label->SetEnabled(!label->text.empty());
 }
 
 void Tutorial::ShowFinalScreen() {
-    ShowInstruction("Now you are ready to fight!");
+    ShowInstruction(lines.instruction[5]);
     ShowHint(5);
     if (Button* finish = button.Get()) finish->Object().SetActive(true);
     SetState(GameState::Menu);

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
@@ -8,6 +11,15 @@ namespace tiltyard {
 
 class Collider;
 class EnemyMain;
+
+// The lesson's words, as the scene builder gives them: each step's instruction, and the hint
+// under it on a touch screen and with mouse and keys (empty: none).
+struct TutorialLines {
+    static constexpr int kSteps = 6;
+    std::array<std::string, kSteps> instruction, hintTouch, hintDesk;
+    // The hint of a step (one below 0 is step 0; one past the last, none).
+    const std::string& Hint(int step, bool touchScreen) const;
+};
 
 // The guide of the tutorial arena: one instruction line leads the player through riding,
 // smashing props, finding an opponent and striking it, then offers the finish button. It
@@ -28,6 +40,8 @@ private:
     Ref<EnemyMain> enemyMain;
 
 public:
+    // The scene the finish button goes on to, by name; the scene builder sets it.
+    std::string nextScene = "Arena";
     ObjectRef arrowImage;
     ObjectRef wayImage;
     // While set, the opponents and their leaderboard row are out of the arena (the first steps).
@@ -48,8 +62,8 @@ public:
     }
     const Ref<Button>& FinishButton() const { return button; }
 
-    // The hint line for a step on a touch screen or with mouse and keys (empty: none).
-    static const char* Hint(int step, bool touchScreen);
+    // What the guide says at each step.
+    TutorialLines lines;
 
     void Refs(RefVisitor& v) override { VisitRefs(v, upperText, hintText, button, enemyMain, arrowImage, wayImage); }
 
@@ -59,7 +73,7 @@ private:
 private:
     void StartUp();
     Routine WaitBeforeWinShow(float timer);
-    void ShowInstruction(const char* text);
+    void ShowInstruction(const std::string& text);
     void ShowHint(int step);
     void ShowFinalScreen();
 };

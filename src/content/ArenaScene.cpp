@@ -2,6 +2,7 @@
 
 #include "content/RiderLooks.h"
 
+#include "content/GameContent.h"
 #include "engine/Settings.h"
 
 #include "arena/EnemyMain.h"
@@ -24,6 +25,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "effects/DestroingObject.h"
 #include "hud/IndicatorPanel.h"
+#include "effects/EffectPools.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
 
@@ -161,6 +163,7 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     for (const RiderLook& look : t.bots) roster.enemysPrefabs.emplace_back(&BuildRider(scene, look, true).Object());
     roster.enemysCount = t.enemysCount;
     roster.enemyRespawnTimer = t.enemyRespawnTimer;
+    controller.playerReviveTimer = t.playerReviveTimer;
 
     BuildCamera(scene, t, playerRider);
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_match";
@@ -183,9 +186,13 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     controller.skillText = hud.skillText;
     controller.text = hud.winnerText;
     for (SceneObject* banner : hud.banners) controller.killsText.emplace_back(banner);
-    controller.pullCount = t.pullCount;
-    controller.destroingObject = BuildDebrisTemplate(scene);
-    controller.scorePrefab = BuildScorePopupTemplate(scene);
+    // The pools sit beside the controller and fill right after it sets up.
+    EffectPools& pools = controller.Object().AddComponent<EffectPools>();
+    pools.pullCount = t.pullCount;
+    controller.menuScene = kStartSceneName;
+    controller.nextScene = kArenaSceneName;
+    pools.destroingObject = BuildDebrisTemplate(scene);
+    pools.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
     // A match with a countdown ends with the player's results; the guided arena has none.
     if (t.timer > 0) {

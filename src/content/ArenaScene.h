@@ -23,6 +23,8 @@ struct ArenaTuning {
     // Roster.
     int enemysCount = 9;
     float enemyRespawnTimer = 2;
+    // Seconds from the player's knock-out to the revive pop-up.
+    float playerReviveTimer = 1.5f;
     RiderLook player{"PlayerRider", palette::RiderColour(palette::kStandardPalette, 0), MountBreed::White, 8, 10, true};
     // One template per bot, each its own colour, so ten riders never share one.
     std::vector<RiderLook> bots;

@@ -25,6 +25,7 @@ const std::vector<Knob>& Knobs() {
              t.leaderboardRows = t.enemysCount + 1;
          }},
         {"enemyRespawnTimer", 0, 60, false, [](ArenaTuning& t, double v) { t.enemyRespawnTimer = static_cast<float>(v); }},
+        {"playerReviveTimer", 0, 60, false, [](ArenaTuning& t, double v) { t.playerReviveTimer = static_cast<float>(v); }},
         {"timer", 1, 3600, true, [](ArenaTuning& t, double v) { t.timer = static_cast<int>(v); }},
         {"propCount", 0, 400, true, [](ArenaTuning& t, double v) { t.propCount = static_cast<int>(v); }},
         {"playerSpeed", 0.5, 40, false, [](ArenaTuning& t, double v) { t.player.speed = static_cast<float>(v); }},

@@ -10,7 +10,8 @@ struct ArenaTuning;
 // A designer's changes to the arena's tuning (`--tuning FILE`): a JSON object whose keys name
 // tuning values, each held to its range. Once accepted they apply to every arena built in
 // this process, so the window plays what a study simulated.
-//   enemysCount 0..9, enemyRespawnTimer 0..60 s, timer 1..3600 s, propCount 0..400,
+//   enemysCount 0..9, enemyRespawnTimer 0..60 s, playerReviveTimer 0..60 s, timer 1..3600 s,
+//   propCount 0..400,
 //   playerSpeed and botSpeed 0.5..40, playerDistanceTargeting and botDistanceTargeting 1..40,
 //   killTimer 0.5..120 s
 // False with a one-line reason for anything else (nothing is then changed).

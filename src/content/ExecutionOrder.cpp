@@ -7,6 +7,7 @@
 #include "arena/PlayerController.h"
 #include "arena/SceneBorders.h"
 #include "arena/Scores.h"
+#include "effects/EffectPools.h"
 #include "cameras/CameraFollow.h"
 #include "engine/ExecutionOrder.h"
 #include "hud/IndicatorPanel.h"
@@ -27,8 +28,10 @@ void InstallExecutionOrder() {
     const Entry table[] = {
         // Props register with the scoreboard on creation, so it must exist before any of them.
         {typeid(Scores), -200},
-        // Its pools exist before anything hands out debris or pop-ups.
+        // The match controller and its effect pools, which exist before anything hands out
+        // debris or pop-ups.
         {typeid(PlayerController), -100},
+        {typeid(EffectPools), -100},
         // The roster reads the borders while it spawns bots.
         {typeid(SceneBorders), -90},
         // Its offset is measured from the player's rider as placed in the scene; it glides

@@ -17,18 +17,37 @@
 #include "engine/Files.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioCues.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tiltyard {
 std::span<const PackedResource> GamePackedResources();
 }
 
 namespace tiltyard::content {
+namespace {
+// The cue names of the packed sound sheet, so every run (headless too) reports a cue asked for
+// that has no sound. An unreadable index leaves the check off; the device reports it.
+void KnowSoundCues() {
+    const auto index = Resources::Text("sounds_index");
+    if (!index) return;
+    const nlohmann::json sheet = nlohmann::json::parse(*index, nullptr, false);
+    if (!sheet.is_object() || !sheet.contains("cues") || !sheet["cues"].is_array()) return;
+    std::vector<std::string> names;
+    for (const auto& cue : sheet["cues"])
+        if (cue.is_object() && cue.contains("name") && cue["name"].is_string()) names.push_back(cue["name"].get<std::string>());
+    Audio().KnowCues(std::move(names));
+}
+}  // namespace
+
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
+    KnowSoundCues();
     InstallExecutionOrder();
-    runtime.RegisterScene(kStartScene, "StartScene", WithPausePanel(BuildStartScene));
-    runtime.RegisterScene(kTutorialScene, "Tutorial", WithPausePanel(BuildTutorialScene), TutorialAccount());
-    runtime.RegisterScene(kArenaScene, "Arena", WithPausePanel(BuildArenaScene), ArenaAccount());
+    runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
+    runtime.RegisterScene(kTutorialScene, kTutorialSceneName, WithPausePanel(BuildTutorialScene), TutorialAccount());
+    runtime.RegisterScene(kArenaScene, kArenaSceneName, WithPausePanel(BuildArenaScene), ArenaAccount());
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }

@@ -14,6 +14,10 @@ namespace tiltyard::content {
 inline constexpr int kStartScene = 0;
 inline constexpr int kTutorialScene = 1;
 inline constexpr int kArenaScene = 2;
+// Their names, which the behaviours load them by.
+inline constexpr const char* kStartSceneName = "StartScene";
+inline constexpr const char* kTutorialSceneName = "Tutorial";
+inline constexpr const char* kArenaSceneName = "Arena";
 
 // Everything the game brings to the engine: the scene registry, the packed resources and the
 // execution order of the behaviour classes.

@@ -4,6 +4,7 @@
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
+#include "arena/Match.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "content/ArenaScene.h"
@@ -36,9 +37,7 @@ const RiderLook& LookOf(const EnemyMain& rider) {
 }
 }  // namespace
 
-MatchResults::~MatchResults() {
-    if (Scores* board = board_.Get()) board->knockedOut = nullptr;
-}
+MatchResults::~MatchResults() = default;
 
 MatchResults::Slot& MatchResults::At(int slot) {
     if (slot >= static_cast<int>(slots_.size())) slots_.resize(static_cast<std::size_t>(slot) + 1);
@@ -53,16 +52,18 @@ void MatchResults::Attach(Scores& board) {
     nextPropsSample_ = 0;
     propsAtStart_ = board.destructObjectCount;
     finished_ = false;
-    board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
-        knockOuts_.push_back({Time().time, to.index, from.index, points});
-        Slot& striker = At(to.index);
-        ++striker.knockOuts;
-        ++striker.streak;
-        striker.longestStreak = std::max(striker.longestStreak, striker.streak);
-        Slot& struck = At(from.index);
-        ++struck.knockedOut;
-        struck.streak = 0;
-    };
+    if (Match* match = board.TheMatch())
+        listening_ = std::make_unique<MatchListening>(*match, [this](const MatchEvent& e) {
+            if (e.kind != MatchEvent::Kind::KnockedOut) return;
+            knockOuts_.push_back({e.time, e.by, e.slot, e.points});
+            Slot& striker = At(e.by);
+            ++striker.knockOuts;
+            ++striker.streak;
+            striker.longestStreak = std::max(striker.longestStreak, striker.streak);
+            Slot& struck = At(e.slot);
+            ++struck.knockedOut;
+            struck.streak = 0;
+        });
 }
 
 void MatchResults::AfterFrame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -6,6 +7,7 @@
 
 namespace tiltyard {
 class Scores;
+class MatchListening;
 }
 
 namespace tiltyard::content {
@@ -40,6 +42,8 @@ private:
     Slot& At(int slot);
 
     Ref<Scores> board_;
+    // Told of the match's knock-outs as they are scored.
+    std::unique_ptr<MatchListening> listening_;
     std::vector<Slot> slots_;
     std::vector<KnockOut> knockOuts_;
     std::vector<int> propsStanding_;

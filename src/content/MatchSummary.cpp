@@ -5,6 +5,7 @@
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
+#include "arena/Match.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "effects/PlayerName.h"
@@ -20,9 +21,7 @@ std::string NameOf(const EnemyMain& rider) {
 }
 }  // namespace
 
-MatchSummary::~MatchSummary() {
-    if (Scores* board = board_.Get()) board->knockedOut = nullptr;
-}
+MatchSummary::~MatchSummary() = default;
 
 void MatchSummary::Line(const std::string& text) {
     // Names come from outside (the settings file); none may steer the terminal it is printed on.
@@ -32,11 +31,16 @@ void MatchSummary::Line(const std::string& text) {
 
 void MatchSummary::Attach(Scores& board) {
     board_ = &board;
-    board.knockedOut = [this](const EnemyMain& from, const EnemyMain& to, int points) {
-        Line(NameOf(to) + " knocked out " + NameOf(from) +
-             (points > 0 ? " and takes " + std::to_string(points) + (points == 1 ? " point" : " points")
-                         : ", who had no points"));
-    };
+    if (Match* match = board.TheMatch())
+        listening_ = std::make_unique<MatchListening>(*match, [this](const MatchEvent& e) {
+            if (e.kind != MatchEvent::Kind::KnockedOut) return;
+            const std::string struck = e.name + (e.isThisPlayer ? " (you)" : "");
+            const std::string striker = e.byName + (e.byPlayer ? " (you)" : "");
+            const int points = e.points;
+            Line(striker + " knocked out " + struck +
+                 (points > 0 ? " and takes " + std::to_string(points) + (points == 1 ? " point" : " points")
+                             : ", who had no points"));
+        });
     nextLeaderboard_ = Time().time + kLeaderboardEvery;
     winnerNamed_ = false;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 namespace tiltyard {
 class Scores;
+class MatchListening;
 }
 
 namespace tiltyard::content {
@@ -35,6 +37,8 @@ private:
 
     std::FILE* out_;
     Ref<Scores> board_;
+    // Told of the match's knock-outs as they are scored.
+    std::unique_ptr<MatchListening> listening_;
     double nextLeaderboard_ = kLeaderboardEvery;
     bool winnerNamed_ = false;
 };

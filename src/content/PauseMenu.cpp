@@ -1,5 +1,7 @@
 #include "content/PauseMenu.h"
 
+#include "content/GameContent.h"
+
 #include <utility>
 
 #include "content/Palette.h"
@@ -35,6 +37,7 @@ void BuildPausePanel(Scene& scene) {
     Button& menu = AddButton(Widget(scene, kMainMenuButton, 620, panel), "Main menu", kButtonCalm, kPanelButton);
 
     auto& behaviour = panel.AddComponent<PausePanel>();
+    behaviour.menuScene = kStartSceneName;
     behaviour.soundButton = sound;
     behaviour.musicButton = music;
     resume.onClick = CallOn(behaviour, &PausePanel::Resume);

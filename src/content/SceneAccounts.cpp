@@ -3,6 +3,7 @@
 #include "arena/BotAI.h"
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
+#include "arena/Match.h"
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "arena/Tutorial.h"
@@ -72,7 +73,10 @@ void AddArena(nlohmann::json& report, const Scene&) {
         report["needScoresForWin"] = scores->needScoresForWin;
         report["destructObjectCount"] = scores->destructObjectCount;
         report["killsCount"] = scores->killsCount;
-        report["knockOuts"] = {{"count", scores->knockOuts}, {"pointsMoved", scores->pointsMovedByKnockOuts}};
+        // Counted by the match as its knock-outs are told.
+        const Match* match = scores->TheMatch();
+        report["knockOuts"] = {{"count", match ? match->KnockOuts() : scores->knockOuts},
+                               {"pointsMoved", match ? match->PointsMovedByKnockOuts() : scores->pointsMovedByKnockOuts}};
     }
     if (const ResultsPanel* results = ResultsPanel::Instance())
         if (const auto f = results->Figures()) {

@@ -1,10 +1,13 @@
 #include "content/StartScene.h"
 
+#include "content/GameContent.h"
+
 #include <string>
 
 #include "content/RiderAnimations.h"
 #include "content/RiderLooks.h"
 #include "content/RiderTemplates.h"
+#include "content/SeaShotScene.h"
 #include "content/Shapes.h"
 #include "content/SoundToggles.h"
 #include "effects/PlayerName.h"
@@ -203,6 +206,9 @@ void BuildStartScene(Scene& scene) {
         fresh.SetBool("Eat_b", true);
         controller.SetMount(&fresh);
     };
+    controller.tutorialScene = kTutorialSceneName;
+    controller.arenaScene = kArenaSceneName;
+    controller.seaShotScene = kSeaShotSceneName;
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
     editName.onClick = CallOn(controller, &StartSceneControll::EditName);

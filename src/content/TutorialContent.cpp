@@ -1,5 +1,6 @@
 #include "content/TutorialContent.h"
 
+#include "content/GameContent.h"
 #include "arena/EnemyMain.h"
 #include "arena/PlayerController.h"
 #include "content/Shapes.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/TextLabel.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
+#include "arena/Scores.h"
 #include "arena/Tutorial.h"
 
 namespace tiltyard::content {
@@ -23,7 +25,27 @@ constexpr Rgba kWayColor{1, 0.9f, 0.3f, 0.9f};
 constexpr Rgba kRestartColor = palette::kButtonCalm;
 }  // namespace
 
+TutorialLines TutorialWords() {
+    TutorialLines w;
+    w.instruction = {"Swipe and hold to move the character", "Destroy objects to move faster", "Find an opponent",
+                     "Release your finger to attack", "", "Now you are ready to fight!"};
+    w.hintTouch = {"Put a finger down and slide it: your mount rides where the stick points",
+                   "Ride into crates and fences. The step ends when your score reaches the Goal",
+                   "Steer towards the rider until your aim line points at it",
+                   "Lift your finger: your mount charges with the lance down",
+                   "",
+                   "Tap the button below to enter the arena"};
+    w.hintDesk = {"Hold the mouse button and drag, or steer with WASD or the arrow keys",
+                  "Ride into crates and fences. The step ends when your score reaches the Goal",
+                  "Steer towards the rider until your aim line points at it",
+                  "Let go of the mouse button, or press Space, to charge with the lance",
+                  "",
+                  "Click the button below to enter the arena"};
+    return w;
+}
+
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller) {
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = MatchRules::Tutorial();
     SceneObject& mount = playerRider.chicken ? *playerRider.chicken.Get() : playerRider.Object();
     const Vec3 start = mount.transform().Position();
 
@@ -74,6 +96,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     SceneObject& guide = scene.CreateObject("Tutorial");
     guide.transform().SetLocalPosition({start.x, 0, start.z});
     Tutorial& tutorial = guide.AddComponent<Tutorial>();
+    tutorial.lines = TutorialWords();
     // A kinematic body makes the area a moving trigger, which meets every kind of collider.
     AddBody(guide, 1, true).SetUseGravity(false);
     AddBox(guide, kStartAreaSize, {0, kStartAreaSize.y * 0.5f, 0}, true);
@@ -93,6 +116,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     restart.onClick = CallOn(restarter, &RestartScene::Restart);
 
     controller.tutorial = &tutorial;
+    tutorial.nextScene = kArenaSceneName;
     return tutorial;
 }
 

@@ -5,6 +5,7 @@ class EnemyMain;
 class PlayerController;
 class Scene;
 class Tutorial;
+struct TutorialLines;
 }  // namespace tiltyard
 
 namespace tiltyard::content {
@@ -14,5 +15,8 @@ namespace tiltyard::content {
 // restart button, and points the match controller at the tutorial. The player's mount gets a
 // small sensor tagged "Enemy": leaving the start area is told by that tag.
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller);
+
+// What the guide says: each step's instruction and its hints for touch and for mouse and keys.
+TutorialLines TutorialWords();
 
 }  // namespace tiltyard::content

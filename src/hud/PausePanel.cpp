@@ -7,11 +7,6 @@
 #include "engine/Settings.h"
 
 namespace tiltyard {
-namespace {
-// The start scene's build index.
-constexpr int kMainMenuScene = 0;
-}  // namespace
-
 bool PausePanel::SwitchOn(std::string_view key) {
     // Only a stored 0 switches off: a missing or unreadable value leaves the sound on.
     const auto& values = GameSettings().Values();
@@ -35,7 +30,7 @@ void PausePanel::ToggleMusic() {
     ShowSwitches();
 }
 
-void PausePanel::MainMenu() { Runtime::Current().LoadScene(kMainMenuScene); }
+void PausePanel::MainMenu() { Runtime::Current().LoadScene(menuScene); }
 
 void PausePanel::ShowSwitches() {
     auto show = [](Button* button, const char* name, std::string_view key) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "engine/Behaviour.h"
@@ -14,6 +15,8 @@ class PausePanel : public Cloneable<PausePanel, Behaviour> {
 public:
     static constexpr std::string_view kSoundKey = "Sound";
     static constexpr std::string_view kMusicKey = "Music";
+    // The scene the menu button goes back to, by name; the scene builder sets it.
+    std::string menuScene = "StartScene";
 
     Ref<Button> soundButton;  // its label says whether sound is on
     Ref<Button> musicButton;

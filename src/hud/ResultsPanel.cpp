@@ -12,17 +12,6 @@
 
 namespace tiltyard {
 namespace {
-// Put in front of whatever account of the match already listens to the scoreboard, so that
-// both hear every knock-out; a listener set later is wrapped again before the next contact.
-struct ChainedListener {
-    std::function<void(const EnemyMain&, const EnemyMain&, int)> previous;
-    Ref<ResultsPanel> panel;
-    void operator()(const EnemyMain& from, const EnemyMain& to, int points) const {
-        if (previous) previous(from, to, points);
-        if (ResultsPanel* p = panel.Get()) p->KnockedOut(from, to);
-    }
-};
-
 std::string Clock(double seconds) {
     const int s = static_cast<int>(std::floor(std::max(0.0, seconds)));
     return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
@@ -50,12 +39,13 @@ int ResultsPanel::PlayerRank() {
 
 void ResultsPanel::Listen() {
     Scores* board = Scores::Instance();
-    if (!board || board->knockedOut.target<ChainedListener>()) return;
-    board->knockedOut = ChainedListener{std::move(board->knockedOut), Ref<ResultsPanel>(this)};
-}
-
-void ResultsPanel::KnockedOut(const EnemyMain& from, const EnemyMain& to) {
-    if (!finished_) tracker_.KnockOut(to.index, from.index);
+    Match* match = board ? board->TheMatch() : nullptr;
+    if (!match || (listening_ && listening_->Follows(match))) return;
+    Ref<ResultsPanel> self(this);
+    listening_ = std::make_shared<MatchListening>(*match, [self](const MatchEvent& e) {
+        if (e.kind != MatchEvent::Kind::KnockedOut) return;
+        if (ResultsPanel* panel = self.Get(); panel && !panel->finished_) panel->tracker_.KnockOut(e.by, e.slot);
+    });
 }
 
 // Before the physics step's contacts, where knock-outs are scored.

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "arena/Match.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
@@ -15,7 +17,8 @@ namespace tiltyard {
 class EnemyMain;
 
 // The player's results beside the win pop-up: follows the match, and when the winner is named
-// counts the match into the records once and fills the panel's lines. Reads the match only.
+// counts the match into the records once and fills the panel's lines. Hears the knock-outs
+// from the match's events; reads the match only.
 class ResultsPanel : public Cloneable<ResultsPanel, Behaviour>, public Singleton<ResultsPanel> {
 public:
     // The panel's lines, top first: place, points and knock-outs, streak and lead, time on the
@@ -36,8 +39,6 @@ public:
 
     void Refs(RefVisitor& v) override { VisitRefs(v, lines); }
 
-    void KnockedOut(const EnemyMain& from, const EnemyMain& to);
-
 private:
     void Listen();
     void Finish();
@@ -46,6 +47,8 @@ private:
     static const EnemyMain* Player();
 
     ResultsTracker tracker_;
+    // Shared so the behaviour stays copyable as every component is; a copy is never made.
+    std::shared_ptr<MatchListening> listening_;
     bool finished_ = false;
     MatchFigures final_;
     std::vector<std::string> newBests_;

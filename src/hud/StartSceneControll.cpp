@@ -15,10 +15,6 @@
 
 namespace tiltyard {
 namespace {
-constexpr int kTutorialScene = 1;
-constexpr int kArenaScene = 2;
-constexpr const char* kSeaShotScene = "SeaShot";
-
 void SetText(Component* c, const std::string& text) {
     if (auto* button = dynamic_cast<Button*>(c)) button->label = text;
     if (auto* label = dynamic_cast<TextLabel*>(c)) label->text = text;
@@ -113,10 +109,10 @@ void StartSceneControll::Daily() {
     if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
     SetDailyInPlay(true);
     Random::Seed(DailySeed(Today()));
-    Runtime::Current().LoadScene(kArenaScene);
+    Runtime::Current().LoadScene(arenaScene);
 }
 
-void StartSceneControll::SeaShot() { Runtime::Current().LoadScene(kSeaShotScene); }
+void StartSceneControll::SeaShot() { Runtime::Current().LoadScene(seaShotScene); }
 
 namespace {
 // Steps one look on among those unlocked and stores it.
@@ -177,7 +173,7 @@ void StartSceneControll::Play() {
     // The name the label stands for: a stored name the label had to cut or mend goes back
     // unchanged, only without control characters.
     if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
-    Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? kTutorialScene : kArenaScene);
+    Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? tutorialScene : arenaScene);
 }
 
 }  // namespace tiltyard

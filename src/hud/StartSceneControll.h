@@ -21,6 +21,13 @@ private:
     Ref<Button> nameButton;
 
 public:
+    // Where the play button goes, by scene name: the lesson until it is done, then the arena.
+    // The scene builder sets them.
+    std::string tutorialScene = "Tutorial";
+    std::string arenaScene = "Arena";
+    // Where the sea game's button goes.
+    std::string seaShotScene = "SeaShot";
+
     void OnCreate() override;
     void BeforeFirstFrame() override;
 

@@ -13,6 +13,7 @@
 #include "arena/Scores.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
+#include "support/log_lines.h"
 #include "support/temp_data_dir.h"
 
 using namespace tiltyard;
@@ -165,4 +166,25 @@ TEST(SoundCues, AScriptedClickOnTheSoundSwitchIsHeardAndStoredOff) {
     EXPECT_TRUE(pressed) << report["sounds"].dump();
     for (const auto& line : report["log"])
         EXPECT_NE(line.get<std::string>().rfind("Audio:", 0), 0u) << "a headless run opens no sound device: " << line;
+}
+
+TEST(SoundCues, ACueTheSoundSheetLacksIsLoggedInAHeadlessRunToo) {
+    test::TempDataDir dir;
+    Options o = HeadlessRun(dir, "2", 6);
+    o.inputFile = StrikeScript(dir);
+    HeadlessSession session;
+    std::string error;
+    ASSERT_TRUE(session.Start(o, error)) << error;
+    for (long f = 0; f < session.FramesToRun(); ++f) session.Frame();
+    EXPECT_FALSE(test::Logged("no sound for the cue")) << "every cue a match asks for is on the sheet";
+    struct Case {
+        const char* cue;
+        bool reported;
+    };
+    for (const Case c : {Case{"fanfare", false}, Case{"fanfar", true}, Case{"Smash", true}}) {
+        Audio().Play2D(c.cue);
+        session.Frame();
+        EXPECT_EQ(test::Logged(std::string("no sound for the cue '") + c.cue + "'"), c.reported) << c.cue;
+    }
+    session.Finish();
 }

@@ -84,12 +84,12 @@ TEST_F(HitTest, SevenPointKnockOutMovesScoreSpeedAndPopup) {
     // 7 % of the base speed, and 5 % more when the player's random upgrade drew speed.
     const float gain = (player.speed - base) / base;
     EXPECT_TRUE(std::abs(gain - 0.07f) < 1e-5f || std::abs(gain - 0.12f) < 1e-5f) << gain;
-    PlayerController& pc = arena.controller();
-    ASSERT_FALSE(pc.scorePrefabs.empty());
-    SceneObject* popup = pc.scorePrefabs[0].Get();
+    EffectPools& pools = arena.pools();
+    ASSERT_FALSE(pools.scorePrefabs.empty());
+    SceneObject* popup = pools.scorePrefabs[0].Get();
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_EQ(popup->GetComponent<ScoresFly>()->scoreText->text, "+ 7");
-    EXPECT_TRUE(pc.SkillsRunning());
+    EXPECT_TRUE(arena.controller().SkillsRunning());
 }
 
 TEST_F(HitTest, AfterTheWinALiveLanceKnocksNobodyOut) {

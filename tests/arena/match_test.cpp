@@ -25,8 +25,8 @@ TEST_F(MatchTest, CreationPreparesTheScene) {
     EXPECT_FALSE(arena.skillsPopUp->activeSelf());
     for (auto& banner : arena.banners) EXPECT_FALSE(banner->activeSelf());
     EXPECT_EQ(pc.skillText->color.a, 1);
-    EXPECT_EQ(pc.destroingObjects.size(), 10u);
-    EXPECT_EQ(pc.scorePrefabs.size(), 10u);
+    EXPECT_EQ(arena.pools().destroingObjects.size(), 10u);
+    EXPECT_EQ(arena.pools().scorePrefabs.size(), 10u);
     EXPECT_EQ(pc.playerMain.Get(), &arena.player());
 }
 
@@ -56,6 +56,25 @@ TEST_F(MatchTest, NoRevivePopUpOnceTheMatchIsOver) {
     Seconds(1.0f);
     EXPECT_TRUE(arena.winPopup->activeSelf());
     EXPECT_FALSE(arena.revive->activeSelf());
+}
+
+TEST(MatchRevive, ThePopUpWaitsTheReviveTimer) {
+    for (const float wait : {1.5f, 0.5f, 3.0f}) {
+        RiderArena arena;
+        arena.Frames(1);
+        arena.controller().playerReviveTimer = wait;
+        std::vector<MatchEvent::Kind> told;
+        Match::Current()->Listen([&told](const MatchEvent& e) { told.push_back(e.kind); });
+        arena.player().HitIn(arena.rider(1));
+        arena.Frames(static_cast<int>((wait - 0.1f) / kFrame));
+        EXPECT_FALSE(arena.revive->activeSelf()) << wait;
+        arena.Frames(static_cast<int>(0.2f / kFrame));
+        EXPECT_TRUE(arena.revive->activeSelf()) << wait;
+        arena.controller().ReviveClick();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), MatchEvent::Kind::KnockedOut);
+        EXPECT_EQ(told.back(), MatchEvent::Kind::Revived) << wait;
+    }
 }
 
 TEST_F(MatchTest, WinHidesAReviveAlreadyShown) {
@@ -88,18 +107,25 @@ TEST(MatchTutorial, WinnerAdvancesTheTutorialInsteadOfEndingTheMatch) {
     EXPECT_FALSE(arena.winPopup->activeSelf());
 }
 
-TEST_F(MatchTest, SceneSwitchesUseTheBuildIndices) {
+TEST_F(MatchTest, SceneSwitchesGoByTheNamesTheBuilderSets) {
     struct Case {
         void (PlayerController::*button)();
+        std::string PlayerController::*target;
+        const char* name;
         int index;
     };
-    for (const Case c : {Case{&PlayerController::Restart, 0}, Case{&PlayerController::NextLevel, 2}}) {
+    // A second arena at another index is reached by its name, not sent back to the first.
+    for (const Case c : {Case{&PlayerController::Restart, &PlayerController::menuScene, "Start", 0},
+                         Case{&PlayerController::NextLevel, &PlayerController::nextScene, "Arena", 2},
+                         Case{&PlayerController::NextLevel, &PlayerController::nextScene, "Daily", 5}}) {
         RiderArena match;
         match.runtime.RegisterScene(0, "Start", [](Scene& s) { s.CreateObject("Name entry"); });
+        match.runtime.RegisterScene(5, "Daily", [](Scene& s) { s.CreateObject("Daily arena"); });
         match.Frames(1);
+        match.controller().*c.target = c.name;
         (match.controller().*c.button)();
         match.Frames(1);
-        EXPECT_EQ(match.runtime.ActiveScene()->BuildIndex(), c.index);
+        EXPECT_EQ(match.runtime.ActiveScene()->BuildIndex(), c.index) << c.name;
     }
 }
 
@@ -180,7 +206,7 @@ TEST(MatchTutorialUpgrade, MessageGoesToTheTutorialLabelAndThePopUpIsBrief) {
 // --- effect pools ---
 
 TEST_F(MatchTest, PoolsHandOutInTurnAndWrap) {
-    PlayerController& pc = arena.controller();
+    EffectPools& pc = arena.pools();
     std::vector<SceneObject*> handed;
     for (int i = 0; i < 11; ++i) handed.push_back(pc.GetFromPullDestroingObjects({1.0f * i, 0, 0}, Rgba::Red()));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(handed[i], pc.destroingObjects[i].Get());

@@ -34,7 +34,7 @@ TEST(PropSmash, PlayerGetsAPointSpeedDebrisAndAPopUpAboveTheProp) {
     ASSERT_NE(debris, nullptr);
     EXPECT_TRUE(PositionsEqual(debris->transform().Position(), at));
     EXPECT_EQ(debris->GetComponent<DestroingObject>()->destroingObjectRenderers[0]->color, player.nameColor);
-    const auto popups = ScoreArena::Showing(a.controller().scorePrefabs);
+    const auto popups = ScoreArena::Showing(a.pools().scorePrefabs);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(ScoreArena::PopupText(*popups[0]), "+ 1");
     EXPECT_NEAR(popups[0]->transform().Position().x, at.x, 1e-4f);
@@ -52,7 +52,7 @@ TEST(PropSmash, BotGetsThePointAndHeadsSomewhereNewWithoutAPopUp) {
 
     EXPECT_EQ(bot.scores, 1);
     EXPECT_FLOAT_EQ(bot.speed, speed + bot.cashSpeed / 100);
-    EXPECT_TRUE(ScoreArena::Showing(a.controller().scorePrefabs).empty());
+    EXPECT_TRUE(ScoreArena::Showing(a.pools().scorePrefabs).empty());
     EXPECT_NE(bot.V3newPos.x, 999) << "a new wander point";
     EXPECT_EQ(bot.V3newPos.y, 1);
 }
@@ -121,7 +121,7 @@ TEST(ChestSmash, TenPointsTenPercentChestColouredDebrisAndTheSetUnchanged) {
         SceneObject* debris = Mount(rider).LastDebris();
         ASSERT_NE(debris, nullptr);
         EXPECT_EQ(debris->GetComponent<DestroingObject>()->destroingObjectRenderers[1]->color, test::kChestColor);
-        const auto popups = ScoreArena::Showing(a.controller().scorePrefabs);
+        const auto popups = ScoreArena::Showing(a.pools().scorePrefabs);
         if (isPlayer) {
             ASSERT_EQ(popups.size(), 1u);
             EXPECT_EQ(ScoreArena::PopupText(*popups[0]), "+ 10");

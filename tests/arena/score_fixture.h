@@ -42,6 +42,7 @@ public:
     RiderArena& arena() { return arena_; }
     Scores& scores() { return *Scores::Instance(); }
     PlayerController& controller() { return arena_.controller(); }
+    EffectPools& pools() { return arena_.pools(); }
     EnemyMain& rider(int slot) { return arena_.rider(slot); }
     EnemyMain& player() { return arena_.player(); }
     void Frames(int n = 1) { arena_.Frames(n); }
@@ -93,11 +94,12 @@ private:
         TextLabel& popupLabel = popup.AddComponent<TextLabel>();
         popupLabel.inWorld = true;
         popup.AddComponent<ScoresFly>().scoreText = &popupLabel;
-        pc.destroingObject = &debris;
-        pc.scorePrefab = &popup;
+        pc.Object().GetComponent<EffectPools>()->destroingObject = &debris;
+        pc.Object().GetComponent<EffectPools>()->scorePrefab = &popup;
 
         SceneObject& board = s.CreateObject("Scoreboard");
         Scores& sc = board.AddComponent<Scores>();
+        if (config_.tutorial) sc.rules = MatchRules::Tutorial();
         sc.timer = config_.timer;
         sc.playerColor = kPlayerRow;
         sc.enemyColor = kEnemyRow;

@@ -104,7 +104,7 @@ TEST(KnockOut, ZeroPointsMoveNothingButStillUpgradeAndCount) {
         a.scores().DecreaseScores(struck, striker);
 
         EXPECT_EQ(striker.scores, 0);
-        EXPECT_TRUE(ScoreArena::Showing(a.controller().scorePrefabs).empty()) << "no pop-up";
+        EXPECT_TRUE(ScoreArena::Showing(a.pools().scorePrefabs).empty()) << "no pop-up";
         EXPECT_EQ(a.Row(0), top) << "no re-sort";
         if (playerStrikes) {
             const float gain = striker.speed - speed;
@@ -128,15 +128,28 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     EnemyMain& struck = a.rider(1);
     struck.scores = 7;
     const float speed = striker.speed;
-    std::vector<std::tuple<const EnemyMain*, const EnemyMain*, int, int>> heard;
-    a.scores().knockedOut = [&heard](const EnemyMain& from, const EnemyMain& to, int points) {
-        heard.emplace_back(&from, &to, points, from.scores);
-    };
+    // Two listeners at once, as the readable account and the balance lab listen together.
+    std::vector<std::tuple<int, int, int, int>> heard, heardToo;
+    Match& match = *a.scores().TheMatch();
+    match.Listen([&](const MatchEvent& e) {
+        if (e.kind == MatchEvent::Kind::KnockedOut) heard.emplace_back(e.slot, e.by, e.points, struck.scores);
+    });
+    match.Listen([&](const MatchEvent& e) {
+        if (e.kind == MatchEvent::Kind::KnockedOut) heardToo.emplace_back(e.slot, e.by, e.points, struck.scores);
+    });
 
     a.scores().DecreaseScores(struck, striker);
 
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], std::make_tuple(&struck, &striker, 7, 7)) << "told before the points move";
+    EXPECT_EQ(heard[0], std::make_tuple(struck.index, striker.index, 7, 7)) << "told before the points move";
+    EXPECT_EQ(heardToo, heard);
+    ASSERT_EQ(match.FrameEvents().empty(), false);
+    const MatchEvent& ko = match.FrameEvents().front();
+    EXPECT_EQ(ko.kind, MatchEvent::Kind::KnockedOut);
+    EXPECT_EQ(ko.name, struck.nameText->text);
+    EXPECT_EQ(ko.byName, striker.nameText->text);
+    EXPECT_FLOAT_EQ(ko.x, struck.chicken->transform().Position().x);
+    EXPECT_FLOAT_EQ(ko.z, struck.chicken->transform().Position().z);
     EXPECT_EQ(a.scores().knockOuts, 1);
     EXPECT_EQ(a.scores().pointsMovedByKnockOuts, 7);
     EXPECT_EQ(striker.scores, 7);
@@ -144,7 +157,7 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     // The bot's own upgrade may add 10 % on top of the 7 %.
     const float gained = (striker.speed - speed) / striker.cashSpeed;
     EXPECT_TRUE(std::fabs(gained - 0.07f) < 1e-5f || std::fabs(gained - 0.17f) < 1e-5f) << gained;
-    const auto popups = ScoreArena::Showing(a.controller().scorePrefabs);
+    const auto popups = ScoreArena::Showing(a.pools().scorePrefabs);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(ScoreArena::PopupText(*popups[0]), "+ 7");
     EXPECT_EQ(popups[0]->GetComponent<ScoresFly>()->scoreText->color, striker.nameColor);

@@ -193,12 +193,15 @@ TEST_F(TutorialTest, StartingAtStepFiveShowsTheFinalScreenFrozen) {
 
 // Under each instruction a hint in the player's own terms; the smashing step names its end.
 TEST(TutorialHints, SpeakOfFingersOnATouchScreenAndOfMouseAndKeysOnADesktop) {
-    const std::string touchMove = Tutorial::Hint(0, true), deskMove = Tutorial::Hint(0, false);
+    const TutorialLines words = content::TutorialWords();
+    const std::string touchMove = words.Hint(0, true), deskMove = words.Hint(0, false);
     EXPECT_NE(touchMove.find("finger"), std::string::npos);
     EXPECT_NE(deskMove.find("mouse"), std::string::npos);
     EXPECT_NE(deskMove.find("WASD"), std::string::npos);
-    EXPECT_NE(std::string(Tutorial::Hint(3, false)).find("Space"), std::string::npos);
-    EXPECT_NE(std::string(Tutorial::Hint(3, true)).find("finger"), std::string::npos);
-    for (bool touch : {true, false}) EXPECT_NE(std::string(Tutorial::Hint(1, touch)).find("Goal"), std::string::npos);
-    EXPECT_STREQ(Tutorial::Hint(4, true), "");
+    EXPECT_NE(std::string(words.Hint(3, false)).find("Space"), std::string::npos);
+    EXPECT_NE(std::string(words.Hint(3, true)).find("finger"), std::string::npos);
+    for (bool touch : {true, false}) EXPECT_NE(std::string(words.Hint(1, touch)).find("Goal"), std::string::npos);
+    EXPECT_EQ(words.Hint(4, true), "");
+    EXPECT_EQ(words.Hint(-1, false), deskMove);
+    EXPECT_EQ(words.Hint(9, true), "");
 }

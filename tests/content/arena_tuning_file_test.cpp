@@ -22,7 +22,7 @@ TEST(ArenaTuningFile, TheTunedValuesShapeTheArena) {
     test::TempDataDir dir;
     const std::string file = dir.File("tuning.json");
     std::ofstream(file) << R"({"enemysCount": 3, "propCount": 12, "timer": 4, "botSpeed": 3.5, "botDistanceTargeting": 6,
-                               "playerSpeed": 9, "enemyRespawnTimer": 0.5, "killTimer": 4})";
+                               "playerSpeed": 9, "enemyRespawnTimer": 0.5, "playerReviveTimer": 0.25, "killTimer": 4})";
     app::Options o;
     o.headless = true;
     o.scene = "2";
@@ -38,6 +38,7 @@ TEST(ArenaTuningFile, TheTunedValuesShapeTheArena) {
     EXPECT_FLOAT_EQ(riders[1]->speed, 3.5f);
     EXPECT_FLOAT_EQ(riders[1]->distanceTargeting, 6);
     EXPECT_FLOAT_EQ(EnemysList::Instance()->enemyRespawnTimer, 0.5f);
+    EXPECT_FLOAT_EQ(PlayerController::Instance()->playerReviveTimer, 0.25f);
     EXPECT_EQ(Scores::Instance()->destructObjectCount, 12);
     EXPECT_EQ(Scores::Instance()->scores.size(), 4u) << "one leaderboard row per rider";
     EXPECT_FLOAT_EQ(Scores::Instance()->killTimer, 4);

@@ -15,7 +15,7 @@ Vec3 LocalOf(const Ref<Rigidbody>& piece) { return piece->Object().transform().L
 TEST(DebrisBurst, HidesAfterItsTimeWithThePiecesBackAtRest) {
     ScoreArena a;
     a.Frames(1);
-    SceneObject& burst = *a.controller().GetFromPullDestroingObjects({5, 1, 5}, Rgba::Red());
+    SceneObject& burst = *a.pools().GetFromPullDestroingObjects({5, 1, 5}, Rgba::Red());
     auto& debris = *burst.GetComponent<DestroingObject>();
     ASSERT_EQ(debris.V3Trans.size(), 3u);
     const Vec3 rest = debris.V3Trans[2];
@@ -33,7 +33,7 @@ TEST(DebrisBurst, HidesAfterItsTimeWithThePiecesBackAtRest) {
 TEST(DebrisBurst, ACloneHandedOutWhileShowingKeepsItsFirstRestAndTimer) {
     ScoreArena a;
     a.Frames(1);
-    auto& pc = a.controller();
+    auto& pc = a.pools();
     SceneObject* first = pc.GetFromPullDestroingObjects({0, 1, 0}, Rgba::Red());
     auto& debris = *first->GetComponent<DestroingObject>();
     const Vec3 rest = debris.V3Trans[0];
@@ -56,7 +56,7 @@ TEST(ScorePopUp, RisesAboutSevenAndAHalfUnitsThenHides) {
     for (float dt : {1.0f / 60, 1.0f / 30}) {
         ScoreArena a;
         a.Frames(1);
-        SceneObject& popup = *a.controller().GetFromPullscorePrefabs({0, 2, 0}, Rgba::Red(), 3);
+        SceneObject& popup = *a.pools().GetFromPullscorePrefabs({0, 2, 0}, Rgba::Red(), 3);
         EXPECT_EQ(popup.GetComponent<ScoresFly>()->scoreText->color, Rgba::Red());
         float top = 2;
         for (int i = 0; i < 200 && popup.activeSelf(); ++i) {
@@ -71,7 +71,7 @@ TEST(ScorePopUp, RisesAboutSevenAndAHalfUnitsThenHides) {
 TEST(ScorePopUp, ReusedWhileShowingTakesNewTextKeepsColourAndFirstTimer) {
     ScoreArena a;
     a.Frames(1);
-    auto& pc = a.controller();
+    auto& pc = a.pools();
     SceneObject* first = pc.GetFromPullscorePrefabs({0, 0, 0}, Rgba::Red(), 1);
     a.Seconds(1);
     for (int i = 1; i < pc.pullCount; ++i) pc.GetFromPullscorePrefabs({0, 0, 0}, Rgba::White(), 1);

@@ -31,7 +31,7 @@ class LayerCheck(unittest.TestCase):
         path = os.path.join(self.src, relative)
         with open(path, encoding="utf-8") as f:
             lines = f.read().split("\n")
-        lines.insert(1, f'#include "{include}"')
+        lines.insert(1, f"#include {include}" if include.startswith("<") else f'#include "{include}"')
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines))
         return path
@@ -49,14 +49,42 @@ class LayerCheck(unittest.TestCase):
             ("render/Renderer.cpp", "engine/Scene.h", "render may not use engine"),
             ("content/GameContent.h", "arena/Scores.h", "content headers may not use arena"),
             ("arena/Scores.cpp", "../hud/IndicatorPanel.h", "arena may not use hud"),
+            # Normalised before it is judged: the path's first folder is not the one it reaches.
+            ("engine/Scene.cpp", "engine/../arena/Scores.h", "engine may not use arena"),
+            ("app/Report.cpp", "content/../arena/Scores.h", "app may not use arena"),
+            ("engine/Scene.cpp", "engine/./../arena/Scores.h", "engine may not use arena"),
+            # Angle includes of a src/ folder are judged too.
+            ("app/Report.cpp", "<arena/Scores.h>", "app may not use arena"),
+            ("effects/ScoresFly.cpp", "<arena/../hud/IndicatorPanel.h>", "effects may not use hud"),
+            # A ".." leaving its folder is refused even where the arrow itself is allowed.
+            ("hud/IndicatorPanel.cpp", "arena/../engine/Scene.h", "'..' may not leave the folder it starts in"),
+            ("content/GameContent.cpp", "../content/GameContent.h", "'..' may not leave the folder it starts in"),
+            ("arena/Scores.cpp", "arena/../arena/EnemyMain.h", "'..' may not leave the folder it starts in"),
         ]
         for relative, include, rule in cases:
             with self.subTest(file=relative, include=include):
                 path = self.plant(relative, include)
-                result = run(self.src)
-                self.assertEqual(result.returncode, 1, result.stdout)
-                self.assertIn(f'{path}:2: includes "{include}": {rule}', result.stdout)
-                shutil.copyfile(os.path.join(ROOT, "src", relative), path)
+                try:
+                    result = run(self.src)
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    shown = include if include.startswith("<") else f'"{include}"'
+                    self.assertIn(f"{path}:2: includes {shown}: {rule}", result.stdout)
+                finally:
+                    shutil.copyfile(os.path.join(ROOT, "src", relative), path)
+
+    def test_includes_that_stay_inside_their_folder_or_name_no_src_folder_pass(self):
+        for relative, include in [
+            ("app/Report.cpp", "<nlohmann/json.hpp>"),
+            ("hud/IndicatorPanel.cpp", "<arena/Scores.h>"),
+            ("engine/Scene.cpp", "engine/physics/../Scene.h"),
+        ]:
+            with self.subTest(file=relative, include=include):
+                path = self.plant(relative, include)
+                try:
+                    result = run(self.src)
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                finally:
+                    shutil.copyfile(os.path.join(ROOT, "src", relative), path)
 
     def test_a_folder_without_a_rule_is_reported(self):
         os.makedirs(os.path.join(self.src, "netcode"))

@@ -16,6 +16,7 @@
 #include "arena/StopAnim.h"
 #include "cameras/CameraFollow.h"
 #include "content/ExecutionOrder.h"
+#include "content/TutorialContent.h"
 #include "core/Random.h"
 #include "engine/Animator.h"
 #include "engine/ExecutionOrder.h"
@@ -28,6 +29,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/ui/Joystick.h"
 #include "effects/DestroingObject.h"
+#include "effects/EffectPools.h"
 #include "effects/RotateToCamera.h"
 #include "effects/ScoresFly.h"
 #include "arena/Tutorial.h"
@@ -161,6 +163,7 @@ public:
     }
     Scene& scene() { return *runtime.ActiveScene(); }
     PlayerController& controller() { return *PlayerController::Instance(); }
+    EffectPools& pools() { return *EffectPools::Instance(); }
     EnemysList& roster() { return *EnemysList::Instance(); }
     CameraFollow& camera() { return *CameraFollow::Instance(); }
     EnemyMain& rider(int slot) { return *roster().enemyMainList.at(slot).Get(); }
@@ -209,6 +212,7 @@ private:
 
         SceneObject& match = s.CreateObject("Match");
         PlayerController& pc = match.AddComponent<PlayerController>();
+        match.AddComponent<EffectPools>();
         SceneObject& win = s.CreateObject("WinPopup");
         SceneObject& result = s.CreateObject("Result", &win);
         TextLabel& resultText = result.AddComponent<TextLabel>();
@@ -231,7 +235,7 @@ private:
         TextLabel& popupText = popup.AddComponent<TextLabel>();
         popupText.inWorld = true;
         popup.AddComponent<ScoresFly>().scoreText = &popupText;
-        pc.scorePrefab = &popup;
+        pc.Object().GetComponent<EffectPools>()->scorePrefab = &popup;
         SceneObject& debris = s.CreateObject("Debris");
         DestroingObject& burst = debris.AddComponent<DestroingObject>();
         for (int i = 0; i < 2; ++i) {
@@ -239,18 +243,23 @@ private:
             burst.destroingObjectRbs.emplace_back(&piece.AddComponent<Rigidbody>());
             burst.destroingObjectRenderers.emplace_back(&piece.AddComponent<MeshRenderer>());
         }
-        pc.destroingObject = &debris;
+        pc.Object().GetComponent<EffectPools>()->destroingObject = &debris;
         winPopup = &win;
         revive = &rev;
         skillsPopUp = &skills;
         resultLabel = &resultText;
         if (config_.tutorial) {
             Tutorial& t = s.CreateObject("Tutorial").AddComponent<Tutorial>();
+            t.lines = content::TutorialWords();
             pc.tutorial = &t;
             tutorial = &t;
         }
 
-        if (config_.scoreboard) s.CreateObject("Scoreboard").AddComponent<Scores>().timer = config_.countdown;
+        if (config_.scoreboard) {
+            Scores& board = s.CreateObject("Scoreboard").AddComponent<Scores>();
+            board.timer = config_.countdown;
+            if (config_.tutorial) board.rules = MatchRules::Tutorial();
+        }
 
         SceneObject& rosterObject = s.CreateObject("Roster");
         EnemysList& list = rosterObject.AddComponent<EnemysList>();

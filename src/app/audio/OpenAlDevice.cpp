@@ -150,6 +150,8 @@ void OpenAlDevice::Resume() {
 }
 
 void OpenAlDevice::Unknown(const std::string& name) {
+    // The cue log reports names the sheet lacks itself, device or none.
+    if (Audio().HasCueList()) return;
     if (std::find(unknownReported_.begin(), unknownReported_.end(), name) != unknownReported_.end()) return;
     unknownReported_.push_back(name);
     LogLine("Audio: no sound for the cue '" + name + "'");

@@ -1,5 +1,8 @@
 #include "engine/audio/AudioCues.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -16,7 +19,20 @@ AudioCues& Audio() {
 void AudioCues::Play(std::string_view cue, Vec3 at) { Add(cue, at, true); }
 void AudioCues::Play2D(std::string_view cue) { Add(cue, {}, false); }
 
+void AudioCues::KnowCues(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    known_ = std::move(names);
+}
+
+bool AudioCues::KnowsCue(std::string_view cue) const {
+    return known_.empty() || std::binary_search(known_.begin(), known_.end(), cue, std::less<>());
+}
+
 void AudioCues::Add(std::string_view cue, Vec3 at, bool positioned) {
+    if (!KnowsCue(cue) && std::find(unknownReported_.begin(), unknownReported_.end(), cue) == unknownReported_.end()) {
+        unknownReported_.emplace_back(cue);
+        LogLine("Audio: no sound for the cue '" + std::string(cue) + "'");
+    }
     if (log_.size() < kLogCapacity) {
         // A match lists a few hundred cues: room for them at the first, not a growth every so often.
         if (log_.capacity() == 0) log_.reserve(1024);
@@ -63,6 +79,7 @@ void AudioCues::Reset() {
     log_.clear();
     music_.clear();
     listener = {};
+    unknownReported_.clear();
     requestsDropped_ = false;
     logFull_ = false;
 }

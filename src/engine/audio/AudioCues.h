@@ -59,13 +59,23 @@ public:
     static bool MusicOn();
 
     const std::vector<CueRecord>& Records() const { return log_; }
+    // Keeps the cue log's list of known names: Reset starts a run's log afresh.
     void Reset();
+
+    // The cue names the sound sheet holds. Once they are given, a cue asked for that is not
+    // among them is logged (once a name), with or without a sound device, so a mistyped cue
+    // shows in every run's log.
+    void KnowCues(std::vector<std::string> names);
+    bool HasCueList() const { return !known_.empty(); }
+    bool KnowsCue(std::string_view cue) const;
 
 private:
     void Add(std::string_view cue, Vec3 at, bool positioned);
     std::vector<CueRequest> pending_;
     std::vector<CueRecord> log_;
     std::string music_;
+    std::vector<std::string> known_;  // sorted
+    std::vector<std::string> unknownReported_;
     bool requestsDropped_ = false;
     bool logFull_ = false;
 };
