@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the key states of every scene, held upright and sideways, into docs/screens/ (the
 # README's gallery): the start scene, the tutorial's first two steps, the arena in play and at
-# its end, the sea game's aim and two outcomes, and the playground.
+# its end, the sea game's aim and two outcomes, and the playground; the player's results panel
+# after a short match, and the looks a levelled player chose, on the start scene and in the arena.
 #
 #   scripts/render-screens.sh [--binary PATH] [--out DIR] [--only STATE] [--sizes "WxH WxH"]
 #
@@ -56,6 +57,10 @@ sea-aim SeaShot 0.8 -
 sea-shore SeaShot 10 tap
 sea-shark SeaShot 10 tapsoon
 playground Playground 4 -
+arena-results 2 9.3 strike
+start-looks 0 1 -
+start-records 0 1 speedtab
+arena-looks 2 3 press
 "
 
 rendered=0
@@ -78,6 +83,7 @@ while read -r name scene seconds input; do
              $((w / 2)) $((h / 2)) $((w / 2)) $((h / 2)) >"$script" ;;
       tapsoon) printf '[{"t":0.3,"pointer":"down","x":%d,"y":%d},{"t":0.4,"pointer":"up","x":%d,"y":%d}]' \
                  $((w / 2)) $((h / 2)) $((w / 2)) $((h / 2)) >"$script" ;;
+      speedtab) printf '[{"t":0.3,"click":"SpeedTab"}]' >"$script" ;;
       *) script="" ;;
     esac
     shape=portrait
@@ -86,8 +92,21 @@ while read -r name scene seconds input; do
     mkdir -p "$data"
     # The colour-blind-safe rider palette, as the start scene's colour button stores it.
     case "$name" in *colour-blind*) printf '{"Palette": 1}\n' >"$data/settings.json" ;; esac
+    # A returning player: a few matches played, level 5, a speckled coat, a gold lance and a
+    # blue and white pennant; the results come after an 8-second match that beats the best.
+    case "$name" in
+      *-looks|*-records|arena-results)
+        printf '{"PlayerName": "Sir Wobbleton", "tutorial": 3}\n' >"$data/settings.json"
+        printf '{"matches": 12, "wins": 2, "topThree": 5, "bestScore": 0, "bestRank": 2, "knockOuts": 23, "bestStreak": 0, "playTime": 1440, "xp": 820, "coat": 3, "lance": 3, "pennant": 2}\n' >"$data/records.json" ;;
+    esac
+    extra=()
+    if [ "$name" = arena-results ]; then
+      printf '{"timer": 8}\n' >"$data/tuning.json"
+      extra=(--tuning "$data/tuning.json" --seed 1)
+    fi
     args=(--scene "$scene" --screen "$size" --seconds "$seconds" --data-dir "$data" --screenshot "$out/$name-$shape.png")
     [ -n "$script" ] && args+=(--input "$script")
+    args+=("${extra[@]}")
     if ! run_game "${args[@]}" >"$work/log" 2>&1; then
       echo "render-screens: $name at $size failed:" >&2
       cat "$work/log" >&2

@@ -69,6 +69,8 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--replay FILE", "play a recorded run again, in the window or with --headless, and check it ends the same"},
     {"--replay-speed X", "with --replay in the window: play X times as fast as recorded (0.1 to 16, default 1)"},
     {"--tuning FILE", "a JSON file of arena tuning values (bots, speeds, respawn timer, props, ranges, countdown)"},
+    {"--daily", "play the day's challenge: the arena match whose seed comes from the date"},
+    {"--date YYYY-MM-DD", "take this day as today (the daily challenge; default the clock's day, UTC)"},
     {"--matches N", "with simulate: how many bots-only arena matches to play"},
     {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
     {"--out DIR", "with simulate: where the per-match results and the plots go"},
@@ -110,6 +112,7 @@ std::string HelpText() {
         "  closing the window quits\n"
         "\nFiles:\n"
         "  settings   $XDG_CONFIG_HOME/tiltyard/settings.json (~/.config/tiltyard), or DIR with --data-dir\n"
+        "  records    records.json beside settings.json: matches, bests, level, looks, the daily result\n"
         "  data       $XDG_DATA_HOME/tiltyard (~/.local/share/tiltyard), or DIR with --data-dir;\n"
         "             --clean-names writes filteredNames.json there\n"
         "\nExit codes:\n"
@@ -230,6 +233,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.replaySpeed = x;
             replaySpeedGiven = true;
+        } else if (arg == "--daily") {
+            o.daily = true;
+        } else if (arg == "--date") {
+            if (!value(v)) return false;
+            o.date = v;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
         } else if (arg == "--verbose") {
@@ -258,6 +266,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (replaySpeedGiven && o.replayFile.empty()) {
         error = "--replay-speed paces a replay; give it with --replay";
+        return false;
+    }
+    if (o.daily && (o.seedGiven || !o.scene.empty())) {
+        error = "--daily plays the day's own arena match; it takes no --seed or --scene";
         return false;
     }
     if (o.headless && !o.screenshot.empty()) {

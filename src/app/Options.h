@@ -28,6 +28,9 @@ struct Options {
     std::string replayFile;
     std::string tuningFile;
     double replaySpeed = 1;  // a window's playback: recorded seconds a second
+    // The daily challenge: play the day's arena match; the day the game takes as today.
+    bool daily = false;
+    std::string date;
     bool probeWindow = false;
     bool help = false;
     bool version = false;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/Report.h"
+#include "content/GameContent.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -25,7 +27,8 @@ void ReplayDriver::Start() {
             if (before) before(scene);
         };
     }
-    if (!options_.recordFile.empty()) {
+    keepDaily_ = !replay_ && !botsOnly && (!options_.headless || options_.daily);
+    if (!options_.recordFile.empty() || keepDaily_) {
         recorder_.Start(runtime_, sceneIndex_, script_, botsOnly);
         runtime_.sceneLoaded = [this, before = std::move(runtime_.sceneLoaded)](Scene& scene) {
             if (before) before(scene);
@@ -78,8 +81,19 @@ void ReplayDriver::CheckState() {
     if (!field.empty()) divergence_ = field + " at frame " + std::to_string(frame_);
 }
 
+void ReplayDriver::KeepDailyReplay() {
+    const std::string path = content::DailyReplayPath();
+    std::string error;
+    EnsureDirectory(AppPaths::DataDir());
+    if (recorder_.Recording() && WriteTextFileAtomic(path, RecordingSoFar(options_), &error))
+        LogLine("Daily: kept the replay of the day's best match as " + path);
+    else
+        LogLine("Daily: cannot keep the replay of the day's best match: " + error);
+}
+
 float ReplayDriver::BeforeFrame(float dt) {
     if (frame_ > 0) CheckState();
+    if (keepDaily_ && content::TakeDailyKept()) KeepDailyReplay();
     if (replay_) {
         if (frame_ < static_cast<long>(replay_->frameDeltas.size())) dt = replay_->frameDeltas[static_cast<std::size_t>(frame_)];
         while (nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frame_) ++nextResize_;
@@ -99,9 +113,10 @@ std::string ReplayDriver::RecordingSoFar(const Options& options) const {
 }
 
 int ReplayDriver::Finish(const Options& options) {
+    if (keepDaily_ && content::TakeDailyKept()) KeepDailyReplay();
     int code = 0;
     std::string error;
-    if (recorder_.Recording()) {
+    if (recorder_.Recording() && !options.recordFile.empty()) {
         if (!recorder_.Write(options.recordFile, BuildReport(runtime_, options), error)) {
             std::fprintf(stderr, "tiltyard: cannot write the replay: %s\n", error.c_str());
             code = 1;

@@ -70,7 +70,11 @@ public:
     bool PlayedThrough() const { return replay_ && frame_ >= static_cast<long>(replay_->frameDeltas.size()); }
 
 private:
+    // Writes the recording so far as the replay of the day's best match.
+    void KeepDailyReplay();
     std::shared_ptr<const Replay> replay_;
+    // A live run, or a headless daily one, records itself so that a daily best can be kept.
+    bool keepDaily_ = false;
     Options options_;
     int sceneIndex_;
     Runtime& runtime_;

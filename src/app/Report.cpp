@@ -5,6 +5,7 @@
 #include "app/RunSetup.h"
 #include "content/ReportFields.h"
 #include "engine/CleanText.h"
+#include "engine/DataStore.h"
 #include "engine/Files.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
@@ -37,6 +38,7 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
     for (const VibrationRecord& v : Haptics().Records())
         vibrations.push_back({{"time", v.time}, {"cue", v.name}, {"pattern", v.pattern}});
     report["vibrations"] = std::move(vibrations);
+    report["records"] = GameRecords().Document();
     const SceneAccount& account = runtime.ActiveAccount();
     if (scene && account.report) account.report(report, *scene);
     if (scene && options.reportObjects) {

@@ -13,6 +13,7 @@
 #include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/DataStore.h"
 #include "engine/Settings.h"
 
 namespace tiltyard::app {
@@ -59,6 +60,17 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         }
         setup.sceneIndex = index;
     }
+    // The daily challenge is the arena with the day's seed; a bad --date is refused like any
+    // bad option, before anything is played.
+    std::uint64_t dailySeed = 0;
+    if (!content::UseDate(options.date)) {
+        error = "--date needs a day as YYYY-MM-DD, not '" + options.date + "'";
+        return false;
+    }
+    if (options.daily) {
+        dailySeed = content::StartDaily();
+        setup.sceneIndex = content::kArenaScene;
+    }
     if (!options.inputFile.empty()) {
         std::string why;
         ReadFailure failure = ReadFailure::None;
@@ -75,10 +87,18 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     // Headless runs keep their default seed so scripts and tests replay; a window or a page
     // plays a match of its own unless a seed is asked for; a replay plays its recorded one.
-    const std::uint64_t seed = setup.replay ? setup.replay->seed : options.seedGiven || options.headless ? options.seed : FreshSeed();
+    const std::uint64_t seed = setup.replay                          ? setup.replay->seed
+                               : options.daily                         ? dailySeed
+                               : options.seedGiven || options.headless ? options.seed
+                                                                       : FreshSeed();
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
+    // A replay plays with records of its own; the player's stay as they are.
+    if (setup.replay)
+        GameRecords().Open(nullptr);
+    else
+        GameRecords().OpenDefault("records.json", content::RecordsCheck());
     content::StartServices();
     if (setup.replay) StartReplay(*setup.replay, runtime);
     return true;

@@ -161,14 +161,27 @@ void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts&
     }
 }
 
+// The winner across the top; the player's results on the left, the buttons on the right, so
+// the pop-up keeps within 390 pixels of the middle in landscape and within the width in portrait.
 void BuildWinPopup(Scene& scene, HudParts& hud) {
     constexpr float y = Layout::kMiddle;
+    constexpr float kWidth = 1040, kResultsX = 40 + 250, kButtonsX = 800;
     SceneObject& popup = Widget(scene, "WinPopup", 540, y);
-    AddImage(popup, ImageShape::Panel, kPopupPlate, {880, 780});
-    AddText(Widget(scene, "WinTitle", 540, y + 310, &popup), "Winner!", 76, kGold, 800, 110);
-    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 160, &popup), "Winner", 84, kTextLight, 820, 120);
-    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, 540, y - 60, &popup), "Ride again", kButton, Layout::kPopupButton);
-    hud.restartButton = &AddButton(Widget(scene, kRestartButton, 540, y - 250, &popup), "Main menu", kButtonCalm, Layout::kPopupButton);
+    AddImage(popup, ImageShape::Panel, kPopupPlate, {kWidth, 780});
+    AddText(Widget(scene, "WinTitle", 540, y + 330, &popup), "Winner!", 64, kGold, 800, 90);
+    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 235, &popup), "Winner", 72, kTextLight, 960, 100);
+    const Rgba tints[] = {kGold, kTextLight, kTextLight, kTextLight, kTextLight, kGold, kTextLight};
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& line = Widget(scene, "ResultLine" + std::to_string(i), kResultsX, y + 140 - 72 * static_cast<float>(i), &popup);
+        TextLabel& label = AddText(line, "", i == 0 ? 48 : 40, tints[i], 500, 64);
+        label.align = TextAlign::Left;
+        hud.resultLines.push_back(&label);
+    }
+    // The daily challenge's share text, the whole width.
+    hud.resultLines.push_back(&AddText(Widget(scene, "ResultShare", 540, y - 330, &popup), "", 34, kTextLight, 980, 56));
+    constexpr WidgetRect kButtonRect{440, 150};
+    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 60, &popup), "Ride again", kButton, kButtonRect);
+    hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 140, &popup), "Main menu", kButtonCalm, kButtonRect);
     hud.winPopup = &popup;
 }
 

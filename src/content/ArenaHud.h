@@ -21,6 +21,7 @@ struct HudParts {
     std::vector<TextLabel*> rows;  // leaderboard, top row first; each on its background image
     SceneObject* winPopup = nullptr;
     TextLabel* winnerText = nullptr;
+    std::vector<TextLabel*> resultLines;  // the player's results in the win pop-up
     Button* restartButton = nullptr;
     Button* nextLevelButton = nullptr;
     SceneObject* revivePopup = nullptr;

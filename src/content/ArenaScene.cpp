@@ -1,5 +1,7 @@
 #include "content/ArenaScene.h"
 
+#include "content/RiderLooks.h"
+
 #include "content/GameContent.h"
 #include "engine/Settings.h"
 
@@ -17,6 +19,7 @@
 #include "content/RiderTemplates.h"
 #include "content/TutorialContent.h"
 #include "engine/audio/MusicLoop.h"
+#include "hud/ResultsPanel.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -129,6 +132,8 @@ ArenaTuning TutorialDefaults() {
 
 ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     CheckArenaTuning(t);
+    // The player rides in the looks chosen on the start scene; they change no number of play.
+    WithPlayerLooks(t.player);
     ArenaParts parts;
     // Fewer than half Bullet's solver passes: a thrown rider's four joints give a little more,
     // unseen at play.
@@ -191,6 +196,11 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     pools.destroingObject = BuildDebrisTemplate(scene);
     pools.scorePrefab = BuildScorePopupTemplate(scene);
     BindButtons(hud, controller);
+    // A match with a countdown ends with the player's results; the guided arena has none.
+    if (t.timer > 0) {
+        ResultsPanel& results = scene.CreateObject("PlayerResults").AddComponent<ResultsPanel>();
+        for (TextLabel* line : hud.resultLines) results.lines.emplace_back(line);
+    }
 
     IndicatorPanel& indicators = *hud.indicatorPanel->GetComponent<IndicatorPanel>();
     indicators.testIndicator = hud.indicatorMarker;

@@ -5,6 +5,8 @@
 
 #include "content/ArenaScene.h"
 #include "hud/CleanList.h"
+#include "hud/DailyChallenge.h"
+#include "hud/PlayerRecords.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
 #include "content/PauseMenu.h"
@@ -55,6 +57,26 @@ void InstallGame(Runtime& runtime) {
 }
 
 void StartServices() { AppAnalytics::Initialize(); }
+
+DataStore::Check RecordsCheck() { return RecordsMisfit; }
+
+bool UseDate(const std::string& date) {
+    SetDailyInPlay(false);
+    tiltyard::TakeDailyKept();
+    SetToday(std::nullopt);
+    if (date.empty()) return true;
+    const auto day = ParseDate(date);
+    if (day) SetToday(day);
+    return day.has_value();
+}
+
+bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
+std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
+
+std::uint64_t StartDaily() {
+    SetDailyInPlay(true);
+    return DailySeed(Today());
+}
 
 int CleanNames(const std::string& file) {
     std::string why;

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "engine/DataStore.h"
 
 namespace tiltyard {
 class Runtime;
@@ -22,6 +25,19 @@ void InstallGame(Runtime& runtime);
 
 // The start-up services of a launch (the analytics), once the settings are open.
 void StartServices();
+
+// The player's records: the rule a stored records document must keep.
+DataStore::Check RecordsCheck();
+// A run's start: no daily match in play, and `date` ("YYYY-MM-DD") taken as today, or the
+// clock's day when empty; false when it is not a day.
+bool UseDate(const std::string& date);
+// The day's challenge (`--daily`, the start scene's button): marks the next arena match as
+// today's and returns its seed.
+std::uint64_t StartDaily();
+// True once after a daily match's result was kept as the day's best.
+bool TakeDailyKept();
+// Where the replay of the day's best match is kept: daily-best.json in the data folder.
+std::string DailyReplayPath();
 
 // The name-list tool of `--clean-names FILE`: keeps the lines without Cyrillic letters and
 // writes them to filteredNames.json in the data folder. Returns the exit code.

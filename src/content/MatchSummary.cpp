@@ -9,6 +9,7 @@
 #include "arena/PlayerController.h"
 #include "arena/Scores.h"
 #include "effects/PlayerName.h"
+#include "hud/ResultsPanel.h"
 #include "engine/Time.h"
 
 namespace tiltyard::content {
@@ -85,13 +86,27 @@ void MatchSummary::AfterFrame() {
         const std::string name = controller->text ? controller->text->text : std::string();
         Line("Winner: " + name + " with " + std::to_string(best) + (best == 1 ? " point" : " points"));
         PrintLeaderboard(*board, "Final leaderboard");
+        PrintPlayer();
     }
+}
+
+void MatchSummary::PrintPlayer() {
+    const ResultsPanel* results = ResultsPanel::Instance();
+    const auto f = results ? results->Figures() : std::nullopt;
+    if (!f) return;
+    char alive[32];
+    std::snprintf(alive, sizeof alive, "%.1f", f->timeAlive);
+    Line("You: " + Ordinal(f->rank) + " of " + std::to_string(f->riders) + " with " + std::to_string(f->points) +
+         (f->points == 1 ? " point, " : " points, ") + std::to_string(f->knockOuts) + (f->knockOuts == 1 ? " knock-out" : " knock-outs") +
+         ", longest streak " + std::to_string(f->longestStreak) + ", " + alive + " s on the mount, largest lead " +
+         std::to_string(f->largestLead));
 }
 
 void MatchSummary::Finish() {
     Scores* board = board_.Get();
     if (!board || winnerNamed_) return;
     PrintLeaderboard(*board, "The run ended before the match did; standings");
+    PrintPlayer();
 }
 
 }  // namespace tiltyard::content

@@ -32,6 +32,8 @@ private:
     void Attach(Scores& board);
     void Line(const std::string& text);
     void PrintLeaderboard(const Scores& board, const char* heading);
+    // The player's line: place, points, knock-outs, streak, time on the mount, lead.
+    void PrintPlayer();
 
     std::FILE* out_;
     Ref<Scores> board_;

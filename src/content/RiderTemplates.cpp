@@ -1,5 +1,10 @@
 #include "content/RiderTemplates.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "content/RiderLooks.h"
+
 #include "effects/InitialLabel.h"
 
 #include "arena/ChikenCollision.h"
@@ -22,15 +27,6 @@ namespace {
 using namespace palette;
 
 constexpr float kMountMass = 5;
-
-Rgba FeatherColor(MountBreed breed) {
-    switch (breed) {
-        case MountBreed::White: return {0.98f, 0.96f, 0.9f};
-        case MountBreed::Brown: return {0.72f, 0.45f, 0.25f};
-        case MountBreed::Black: return {0.22f, 0.22f, 0.26f};
-    }
-    return {0.98f, 0.96f, 0.9f};
-}
 
 // One ragdoll bone: a body, a capsule along its local y hanging below its pivot, and a mesh.
 struct Bone {
@@ -69,15 +65,30 @@ struct Mount {
 };
 
 Mount BuildMount(SceneObject& root, const RiderLook& look) {
-    const Rgba feathers = FeatherColor(look.breed);
+    const Coat coat = CoatOf(look);
+    const Rgba feathers = coat.feathers;
     Mount m;
 
     SceneObject& torso = Child(root, "Torso", {0, 0.35f, 0});
     AddMesh(torso, MeshKind::Sphere, {1.3f, 1.1f, 1.7f}, feathers);
-    MeshChild(torso, "WingLeft", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, Shade(feathers, 0.88f), {-0.64f, 0.05f, -0.05f},
+    MeshChild(torso, "WingLeft", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, coat.wings, {-0.64f, 0.05f, -0.05f},
               Quat::Euler(0, 0, -10));
-    MeshChild(torso, "WingRight", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, Shade(feathers, 0.88f), {0.64f, 0.05f, -0.05f},
+    MeshChild(torso, "WingRight", MeshKind::Sphere, {0.22f, 0.62f, 1.0f}, coat.wings, {0.64f, 0.05f, -0.05f},
               Quat::Euler(0, 0, 10));
+    // A pattern sits on the torso's skin: meshes only, nothing that collides.
+    if (coat.kind == CoatPattern::Speckled) {
+        // On the torso's skin (an ellipsoid of half-sizes 0.65, 0.55, 0.85), both flanks.
+        const float spots[][2] = {{0.1f, 0.45f}, {-0.2f, 0.15f}, {0.15f, -0.2f}, {-0.15f, -0.5f}, {0.25f, 0.0f}, {-0.3f, 0.45f}};
+        for (const float side : {-1.0f, 1.0f})
+            for (const auto& p : spots) {
+                const float y = p[0], z = p[1];
+                const float x = 0.65f * std::sqrt(std::max(0.0f, 1 - (y / 0.55f) * (y / 0.55f) - (z / 0.85f) * (z / 0.85f)));
+                MeshChild(torso, "Speckle", MeshKind::Sphere, {0.2f, 0.2f, 0.2f}, coat.pattern, {side * x, y, z});
+            }
+    } else if (coat.kind == CoatPattern::Barred) {
+        for (const float z : {-0.5f, -0.1f, 0.3f})
+            MeshChild(torso, "Bar", MeshKind::Box, {1.34f, 0.7f, 0.12f}, coat.pattern, {0, -0.05f, z});
+    }
     // The rider's colour on the mount: a caparison over the back and a fan of tail feathers.
     MeshChild(torso, "Caparison", MeshKind::Box, {1.36f, 0.34f, 0.72f}, look.nameColor, {0, 0.36f, -0.05f});
     MeshChild(torso, "Saddle", MeshKind::Box, {0.9f, 0.12f, 0.85f}, kDarkWood, {0, 0.56f, -0.05f});
@@ -179,7 +190,15 @@ Body BuildBody(SceneObject& seat, const RiderLook& look) {
     const float length = RiderMeasures::kLanceReach + RiderMeasures::kLanceButt;
     const Vec3 middle{0, (RiderMeasures::kLanceReach - RiderMeasures::kLanceButt) / 2, 0};
     b.lance = &AddCapsule(lance, RiderMeasures::kLanceRadius, length, 1, middle);
-    AddMesh(lance, MeshKind::Cylinder, {0.1f, length / 2, 0.1f}, look.nameColor, middle);
+    AddMesh(lance, MeshKind::Cylinder, {0.1f, length / 2, 0.1f}, LanceColourOf(look), middle);
+    Rgba pennant, pennantStripe;
+    if (PennantOf(look, pennant, pennantStripe)) {
+        // A flag below the tip, flying back from the shaft: a mesh only, so the lance's reach
+        // and hit stay those of every lance.
+        const float at = RiderMeasures::kLanceReach - 0.7f;
+        MeshChild(lance, "Pennant", MeshKind::Box, {0.03f, 0.5f, 0.42f}, pennant, {0, at, -0.26f});
+        MeshChild(lance, "PennantStripe", MeshKind::Box, {0.035f, 0.16f, 0.42f}, pennantStripe, {0, at, -0.26f});
+    }
     MeshChild(lance, "Vamplate", MeshKind::Cone, {0.42f, 0.35f, 0.42f}, kSteel, {0, 0.12f, 0});
     SceneObject& tip = MeshChild(lance, "LanceTip", MeshKind::Cone, {0.2f, 0.45f, 0.2f}, kSteel, {0, RiderMeasures::kLanceReach + 0.1f, 0});
     ParticleEffect& sparkle = tip.AddComponent<ParticleEffect>();

@@ -22,6 +22,11 @@ struct RiderLook {
     float speed = 8;
     float distanceTargeting = 10;
     bool isThisPlayer = false;
+    // The player's chosen looks (indices into the looks tables; content/RiderLooks.h). Only
+    // colours and a pennant: nothing here changes how a rider plays.
+    int coat = -1;  // -1: the breed's own feathers
+    int lanceColour = 0;
+    int pennant = 0;
 };
 
 // Sizes every rider shares, in world units, measured from the mount's root (which rides at

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/graphics/Camera.h"
 #include "hud/IndicatorPanel.h"
+#include "hud/ResultsPanel.h"
 #include "prototypes/FPS.h"
 #include "prototypes/TilesSpawner.h"
 #include "prototypes/characterMove.h"
@@ -77,6 +78,18 @@ void AddArena(nlohmann::json& report, const Scene&) {
         report["knockOuts"] = {{"count", match ? match->KnockOuts() : scores->knockOuts},
                                {"pointsMoved", match ? match->PointsMovedByKnockOuts() : scores->pointsMovedByKnockOuts}};
     }
+    if (const ResultsPanel* results = ResultsPanel::Instance())
+        if (const auto f = results->Figures()) {
+            nlohmann::json bests = results->NewBests();
+            nlohmann::json panel = nlohmann::json::array();
+            for (const Ref<TextLabel>& line : results->lines) panel.push_back(line ? line->text : "");
+            const LevelProgress level = results->Level();
+            report["results"] = {{"finished", results->Finished()}, {"rank", f->rank},         {"riders", f->riders},
+                                 {"points", f->points},             {"knockOuts", f->knockOuts}, {"longestStreak", f->longestStreak},
+                                 {"timeAlive", f->timeAlive},       {"largestLead", f->largestLead}, {"newBests", std::move(bests)},
+                                 {"level", level.level},            {"share", results->Share()},
+                                 {"panel", std::move(panel)}};
+        }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();
         for (std::size_t i = 0; i < panel->testIndicator2D.size(); ++i) {

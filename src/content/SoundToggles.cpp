@@ -9,8 +9,9 @@
 namespace tiltyard::content {
 namespace {
 constexpr Rgba kToggle{0.2f, 0.3f, 0.55f, 0.9f};
-constexpr WidgetRect kRect{210, 70, 0, 1};
-constexpr float kRowStep = 80;
+// 44 CSS pixels or more on a 360-pixel-wide phone, side by side.
+constexpr WidgetRect kRect{220, 132, 0, 1};
+constexpr float kColumnStep = 240;
 
 void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
     SceneObject& o = scene.CreateObject(name, &holder);
@@ -27,7 +28,7 @@ void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* 
 void AddSoundToggles(Scene& scene, Vec3 at) {
     SceneObject& holder = scene.CreateObject("SoundToggles");
     AddToggle(scene, holder, kSoundToggle, "Sound", at);
-    AddToggle(scene, holder, kMusicToggle, "Music", at - Vec3{0, kRowStep, 0});
+    AddToggle(scene, holder, kMusicToggle, "Music", at + Vec3{kColumnStep, 0, 0});
 }
 
 }  // namespace tiltyard::content

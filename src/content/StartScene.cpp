@@ -5,7 +5,9 @@
 #include <string>
 
 #include "content/RiderAnimations.h"
+#include "content/RiderLooks.h"
 #include "content/RiderTemplates.h"
+#include "content/SeaShotScene.h"
 #include "content/Shapes.h"
 #include "content/SoundToggles.h"
 #include "effects/PlayerName.h"
@@ -35,7 +37,7 @@ constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.92f};
 constexpr Rgba kTab = palette::kButtonCalm;
 // On a wide screen the menu stands left of the mount and the name and play buttons right of
 // it, each column its distance from its edge of the screen.
-constexpr float kMenuWidth = 780, kColumnMargin = 24;
+constexpr float kMenuWidth = 700, kColumnMargin = 24;
 
 void PlaceWhenWide(SceneObject& o, ScreenPlacement::Side side, float fromEdge) {
     ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
@@ -54,7 +56,8 @@ Animator& BuildMount(Scene& scene) {
     mount.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Up(), -70));
     mount.transform().SetLocalScale(Vec3::One() * kShowScale);
     // The player's rider colour in the arena.
-    const RiderLook look{"Mount", palette::RiderColour(GameSettings().GetInt(palette::kPaletteSetting), 0), MountBreed::White};
+    RiderLook look{"Mount", palette::RiderColour(GameSettings().GetInt(palette::kPaletteSetting), 0), MountBreed::White};
+    WithPlayerLooks(look);
     return AddMountAnimator(mount, BuildMountModel(mount, look));
 }
 
@@ -71,19 +74,37 @@ Button& ScreenButton(Scene& scene, const char* name, Vec3 at, std::string label,
     return AddButton(o, std::move(label), color, rect);
 }
 
-// One tab: its page (a panel with a line of text) and the button that shows it.
-SceneObject& Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text,
-                 Button*& tabButton) {
-    const WidgetRect top{kMenuWidth, 300, 0.5f, 1};
+// Every touch target is at least 132 reference pixels each way: 44 CSS pixels on a 360-pixel
+// wide phone, whose 1080 reference pixels are 360 CSS pixels.
+constexpr float kTouch = 132;
+
+// One tab: its page (a panel with a heading and a text) and the button that shows it.
+struct TabPage {
+    SceneObject* panel = nullptr;
+    TextLabel* text = nullptr;
+    Button* tab = nullptr;
+};
+TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text, float textSize) {
+    constexpr float kPanelY = 1445, kPanelHeight = 330;
+    TabPage t;
     SceneObject& panel = scene.CreateObject(page);
-    panel.transform().SetLocalPosition({540, 1480, 0});
-    AddImage(panel, ImageShape::Panel, kPanel, top);
-    ScreenText(scene, "Heading", &panel, {0, 90, 0}, title, 52, {kMenuWidth - 60, 80, 0.5f, 1});
-    ScreenText(scene, "Text", &panel, {0, -30, 0}, text, 40, {kMenuWidth - 60, 160, 0.5f, 1}).wrap = true;
+    panel.transform().SetLocalPosition({540, kPanelY, 0});
+    AddImage(panel, ImageShape::Panel, kPanel, {kMenuWidth, kPanelHeight, 0.5f, 1});
+    ScreenText(scene, "Heading", &panel, {0, 128, 0}, title, 44, {kMenuWidth - 60, 60, 0.5f, 1});
+    t.text = &ScreenText(scene, "Text", &panel, {0, 30, 0}, text, textSize, {kMenuWidth - 50, 140, 0.5f, 1});
+    t.text->wrap = true;
     PlaceWhenWide(panel, ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2);
-    tabButton = &ScreenButton(scene, button, {buttonX, 1695, 0}, title, kTab, {240, 100, 0.5f, 1});
-    PlaceWhenWide(tabButton->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
-    return panel;
+    t.tab = &ScreenButton(scene, button, {buttonX, 1690, 0}, title, kTab, {220, kTouch, 0.5f, 1});
+    PlaceWhenWide(t.tab->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
+    t.panel = &panel;
+    return t;
+}
+
+// A button on a tab's page, below its text.
+Button& PageButton(Scene& scene, SceneObject& page, const char* name, float x, float width) {
+    SceneObject& o = scene.CreateObject(name, &page);
+    o.transform().SetLocalPosition({x, -95, 0});
+    return AddButton(o, "", palette::kButton, {width, kTouch, 0.5f, 1});
 }
 }  // namespace
 
@@ -91,8 +112,8 @@ void BuildStartScene(Scene& scene) {
     SceneObject& camera = scene.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     // Far enough back that the mount and the name above it fit between the panel and the field.
-    camera.transform().SetLocalPosition({0, 2.3f, -9});
-    camera.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), 6));
+    camera.transform().SetLocalPosition({0, 2.7f, -11});
+    camera.transform().SetLocalRotation(Quat::AxisAngle(Vec3::Right(), 4));
     camera.AddComponent<Camera>();
 
     SceneObject& ground = scene.CreateObject("Ground");
@@ -107,65 +128,97 @@ void BuildStartScene(Scene& scene) {
     name.inWorld = true;
     name.fontSize = 50;
 
-    ScreenText(scene, "Title", nullptr, {540, 1820, 0}, "TILTYARD", 96, {900, 120, 0.5f, 1});
+    ScreenText(scene, "Title", nullptr, {790, 1846, 0}, "TILTYARD", 84, {540, 110, 0.5f, 1});
 
     SceneObject& fieldObject = scene.CreateObject("NameField");
     fieldObject.transform().SetLocalPosition({540, 700, 0});
     InputField& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = kNameCharacterLimit;
-    field.rect = {600, 120, 0.5f, 0};
+    field.rect = {600, kTouch, 0.5f, 0};
     // Only lends the field its colour; the field draws its own text.
     TextLabel& typed = fieldObject.AddComponent<TextLabel>();
     typed.SetEnabled(false);
     field.textComponent = &typed;
 
-    Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, 110, 0.5f, 0});
-    Button& play = ScreenButton(scene, "PlayButton", {540, 300, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
+    Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, kTouch, 0.5f, 0});
+    // For a returning player, where the roll button stands on a first launch.
+    Button& editName = ScreenButton(scene, "EditNameButton", {540, 550, 0}, "Change name", kTab, {420, kTouch, 0.5f, 0});
+    Button& play = ScreenButton(scene, "PlayButton", {540, 330, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
     // The name column is as wide as the field, its widest widget.
     const float nameColumn = kColumnMargin + field.rect.width / 2;
     PlaceWhenWide(fieldObject, ScreenPlacement::Side::Right, nameColumn);
     PlaceWhenWide(roll.Object(), ScreenPlacement::Side::Right, nameColumn);
+    PlaceWhenWide(editName.Object(), ScreenPlacement::Side::Right, nameColumn);
     PlaceWhenWide(play.Object(), ScreenPlacement::Side::Right, nameColumn);
 
-    // The colour choice for the arena's riders, in the bottom left corner.
-    Button& colours = ScreenButton(scene, "PaletteButton", {180, 70, 0}, "", kTab, {320, 90, 0, 0});
+    // The bottom row: the colour choice for the arena's riders, the daily challenge, the sea game.
+    constexpr float kRowY = 86;
+    Button& colours = ScreenButton(scene, "PaletteButton", {185, kRowY, 0}, "", kTab, {330, kTouch, 0, 0});
+    PlaceWhenWide(colours.Object(), ScreenPlacement::Side::Left, kColumnMargin + 165);
+    colours.rect.anchorX = 0.5f;
     SettingToggle& palettes = colours.Object().AddComponent<SettingToggle>();
     palettes.key = palette::kPaletteSetting;
     palettes.labels = {"Colours: standard", "Colours: colour-blind"};
     palettes.button = &colours;
     colours.onClick = CallOn(palettes, &SettingToggle::Next);
+    Button& daily = ScreenButton(scene, "DailyButton", {540, kRowY, 0}, "Daily challenge", palette::kButton, {340, kTouch, 0.5f, 0});
+    Button& sea = ScreenButton(scene, "SeaShotButton", {885, kRowY, 0}, "Sea shot", kTab, {330, kTouch, 0.5f, 0});
+    PlaceWhenWide(sea.Object(), ScreenPlacement::Side::Right, kColumnMargin + 165);
+    PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
-    Button* horseTab = nullptr;
-    Button* speedTab = nullptr;
-    Button* spearTab = nullptr;
-    SceneObject& horsePage = Tab(scene, "HorsePanel", "HorseTab", 280, "Mount",
-                                 "Hold a finger down and steer. Your mount goes where the stick points.", horseTab);
-    SceneObject& speedPage = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed",
-                                 "Ride through fences and crates. Every smash makes you faster.", speedTab);
-    SceneObject& spearPage = Tab(scene, "SpearPanel", "SpearTab", 800, "Lance",
-                                 "Lift your finger to charge. Each knock-out can grow your lance.", spearTab);
+    const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 305, "Mount", "", 32);
+    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed", "", 30);
+    // The records fill the page: it has no button.
+    speed.text->Object().transform().SetLocalPosition({0, -25, 0});
+    speed.text->rect.height = 230;
+    const TabPage spear = Tab(scene, "SpearPanel", "SpearTab", 775, "Lance", "", 32);
+    Button& coat = PageButton(scene, *horse.panel, "CoatButton", 0, 440);
+    Button& lanceColour = PageButton(scene, *spear.panel, "LanceColourButton", -165, 320);
+    Button& pennant = PageButton(scene, *spear.panel, "PennantButton", 165, 320);
 
     SceneObject& menu = scene.CreateObject("Menu");
     PanelController& tabs = menu.AddComponent<PanelController>();
-    tabs.horsePanel = &horsePage;
-    tabs.speedPanel = &speedPage;
-    tabs.spearPanel = &spearPage;
-    tabs.horseTab = horseTab;
-    tabs.speedTab = speedTab;
-    tabs.spearTab = spearTab;
-    horseTab->onClick = CallOn(tabs, &PanelController::ChoseHorse);
-    speedTab->onClick = CallOn(tabs, &PanelController::ChoseSpeed);
-    spearTab->onClick = CallOn(tabs, &PanelController::ChoseSpear);
+    tabs.horsePanel = horse.panel;
+    tabs.speedPanel = speed.panel;
+    tabs.spearPanel = spear.panel;
+    tabs.horseTab = horse.tab;
+    tabs.speedTab = speed.tab;
+    tabs.spearTab = spear.tab;
+    horse.tab->onClick = CallOn(tabs, &PanelController::ChoseHorse);
+    speed.tab->onClick = CallOn(tabs, &PanelController::ChoseSpeed);
+    spear.tab->onClick = CallOn(tabs, &PanelController::ChoseSpear);
 
     SceneObject& controllerObject = scene.CreateObject("StartScene");
     StartSceneControll& controller = controllerObject.AddComponent<StartSceneControll>();
     controller.SetSceneReferences(&mount, &name, &field, &roll);
+    controller.recordsText = speed.text;
+    controller.mountText = horse.text;
+    controller.lanceText = spear.text;
+    controller.editNameButton = &editName;
+    controller.coatButton = &coat;
+    controller.lanceButton = &lanceColour;
+    controller.pennantButton = &pennant;
+    // A new coat: the shown mount is built again in it, where it stood, grazing.
+    controller.looksChanged = [&scene, &controller]() {
+        if (SceneObject* old = scene.Find("Mount")) scene.Destroy(*old);
+        Animator& fresh = BuildMount(scene);
+        fresh.SetFloat("Speed_f", 0);
+        fresh.SetBool("Eat_b", true);
+        controller.SetMount(&fresh);
+    };
     controller.tutorialScene = kTutorialSceneName;
     controller.arenaScene = kArenaSceneName;
+    controller.seaShotScene = kSeaShotSceneName;
     roll.onClick = CallOn(controller, &StartSceneControll::NewName);
     play.onClick = CallOn(controller, &StartSceneControll::Play);
+    editName.onClick = CallOn(controller, &StartSceneControll::EditName);
+    daily.onClick = CallOn(controller, &StartSceneControll::Daily);
+    sea.onClick = CallOn(controller, &StartSceneControll::SeaShot);
+    coat.onClick = CallOn(controller, &StartSceneControll::NextCoat);
+    lanceColour.onClick = CallOn(controller, &StartSceneControll::NextLanceColour);
+    pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
 
-    AddSoundToggles(scene, {125, 1875, 0});
+    AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";
 
     // The object the attribution service addresses its callbacks to.

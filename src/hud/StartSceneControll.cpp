@@ -3,13 +3,27 @@
 #include <string>
 
 #include "arena/EnemysList.h"
+#include "core/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/audio/AudioCues.h"
 #include "effects/PlayerName.h"
+#include "engine/Input.h"
+#include "hud/DailyChallenge.h"
+#include "hud/PlayerLooks.h"
+#include "hud/PlayerRecords.h"
 
 namespace tiltyard {
 namespace {
+void SetText(Component* c, const std::string& text) {
+    if (auto* button = dynamic_cast<Button*>(c)) button->label = text;
+    if (auto* label = dynamic_cast<TextLabel*>(c)) label->text = text;
+}
+
+std::string Clock(double seconds) {
+    const long s = static_cast<long>(seconds);
+    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+}
 
 void SetActive(Component* c, bool active) {
     if (c) c->Object().SetActive(active);
@@ -17,6 +31,8 @@ void SetActive(Component* c, bool active) {
 }  // namespace
 
 void StartSceneControll::OnCreate() {
+    // Back on the start scene, no daily match is in play, however the last one ended.
+    SetDailyInPlay(false);
     if (Animator* mount = horseAnimator.Get()) {
         mount->SetFloat("Speed_f", 0);
         mount->SetBool("Eat_b", true);
@@ -27,7 +43,8 @@ void StartSceneControll::OnCreate() {
     TextLabel* name = nameText.Get();
     if (!name) return;
     ShowName(GameSettings().GetString("PlayerName"));
-    if (name->text.empty()) {
+    const bool firstLaunch = name->text.empty();
+    if (firstLaunch) {
         SetActive(nameButton.Get(), true);
         SetActive(field, true);
         NewName();
@@ -39,6 +56,87 @@ void StartSceneControll::OnCreate() {
         SetActive(field, false);
         name->color = Rgba::White();
     }
+    // A first launch has the field open already.
+    SetActive(editNameButton.Get(), !firstLaunch);
+    ShowRecords();
+}
+
+void StartSceneControll::ShowRecords() {
+    const PlayerRecords r = StoredRecords();
+    const LevelProgress level = LevelFor(r.xp);
+    std::string records = "Level " + std::to_string(level.level) + ": " + std::to_string(level.into) + "/" +
+                          std::to_string(level.needed) + " XP to level " + std::to_string(level.level + 1) + "\n";
+    if (r.matches == 0) {
+        records += "No matches yet. Ride through fences and crates: every smash makes you faster.";
+    } else {
+        records += std::to_string(r.matches) + (r.matches == 1 ? " match, " : " matches, ") + std::to_string(r.wins) +
+                   (r.wins == 1 ? " win, " : " wins, ") + std::to_string(r.topThree) + " in the top three\n";
+        records += "Best score " + std::to_string(r.bestScore) + ", best place " + Ordinal(r.bestRank) + ", best streak " +
+                   std::to_string(r.bestStreak) + "\n";
+        records += std::to_string(r.knockOuts) + " knock-outs in " + Clock(r.playTime) + " of play";
+    }
+    if (!r.dailyDate.empty() && r.dailyDate == DateText(Today()) && r.dailyRank > 0)
+        records += "\nToday's challenge: " + Ordinal(r.dailyRank) + ", " + std::to_string(r.dailyPoints) + " points";
+    SetText(recordsText.Get(), records);
+
+    const int coat = UsableLook(kCoats, r.coat, level.level);
+    const int lance = UsableLook(kLanceColours, r.lance, level.level);
+    const int pennant = UsableLook(kPennants, r.pennant, level.level);
+    SetText(coatButton.Get(), std::string("Coat: ") + kCoats[coat].name);
+    SetText(lanceButton.Get(), std::string("Lance: ") + kLanceColours[lance].name);
+    SetText(pennantButton.Get(), std::string("Pennant: ") + kPennants[pennant].name);
+    // The desktop has no finger to hold down.
+    std::string steer = Input().touchScreen ? "Hold a finger down and steer. Your mount goes where the stick points."
+                                            : "Hold the mouse button down and steer, or use WASD or the arrows.";
+    const std::string nextCoat = NextToUnlock(kCoats, level.level);
+    SetText(mountText.Get(), steer + (nextCoat.empty() ? "" : "\nNext coat: " + nextCoat));
+    std::string nextLance = NextToUnlock(kLanceColours, level.level);
+    if (nextLance.empty()) nextLance = NextToUnlock(kPennants, level.level);
+    SetText(lanceText.Get(), "Lift to charge; each knock-out can grow your lance." +
+                                 (nextLance.empty() ? std::string() : "\nNext: " + nextLance));
+}
+
+void StartSceneControll::EditName() {
+    SetActive(nameButton.Get(), true);
+    SetActive(editNameButton.Get(), false);
+    if (InputField* field = inputField.Get()) {
+        field->Object().SetActive(true);
+        field->SetText(name_);
+    }
+}
+
+void StartSceneControll::Daily() {
+    if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
+    SetDailyInPlay(true);
+    Random::Seed(DailySeed(Today()));
+    Runtime::Current().LoadScene(arenaScene);
+}
+
+void StartSceneControll::SeaShot() { Runtime::Current().LoadScene(seaShotScene); }
+
+namespace {
+// Steps one look on among those unlocked and stores it.
+void StepLook(std::span<const LookChoice> looks, int PlayerRecords::*field) {
+    PlayerRecords r = StoredRecords();
+    r.*field = NextUnlocked(looks, r.*field, LevelFor(r.xp).level);
+    StoreRecords(r);
+}
+}  // namespace
+
+void StartSceneControll::NextCoat() {
+    StepLook(kCoats, &PlayerRecords::coat);
+    ShowRecords();
+    if (looksChanged) looksChanged();
+}
+
+void StartSceneControll::NextLanceColour() {
+    StepLook(kLanceColours, &PlayerRecords::lance);
+    ShowRecords();
+}
+
+void StartSceneControll::NextPennant() {
+    StepLook(kPennants, &PlayerRecords::pennant);
+    ShowRecords();
 }
 
 void StartSceneControll::BeforeFirstFrame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Animator.h"
@@ -24,6 +25,8 @@ public:
     // The scene builder sets them.
     std::string tutorialScene = "Tutorial";
     std::string arenaScene = "Arena";
+    // Where the sea game's button goes.
+    std::string seaShotScene = "SeaShot";
 
     void OnCreate() override;
     void BeforeFirstFrame() override;
@@ -40,11 +43,39 @@ public:
         nameButton = roll;
     }
 
-    void Refs(RefVisitor& v) override { VisitRefs(v, horseAnimator, nameText, inputField, nameButton); }
+    // What a returning player comes back to: the records and level (Speed tab), the looks to
+    // choose (Mount and Lance tabs), the name to change, the daily challenge and the sea game.
+    Ref<TextLabel> recordsText;
+    Ref<TextLabel> mountText;
+    Ref<TextLabel> lanceText;
+    Ref<Button> editNameButton;
+    Ref<Button> coatButton;
+    Ref<Button> lanceButton;
+    Ref<Button> pennantButton;
+    // Redraws the shown mount after the coat changed; the scene builder knows how.
+    std::function<void()> looksChanged;
+
+    // Opens the name field for a returning player.
+    void EditName();
+    // The day's arena match, the same for every player on that date.
+    void Daily();
+    void SeaShot();
+    void NextCoat();
+    void NextLanceColour();
+    void NextPennant();
+
+    void SetMount(Ref<Animator> mount) { horseAnimator = mount; }
+
+    void Refs(RefVisitor& v) override {
+        VisitRefs(v, horseAnimator, nameText, inputField, nameButton, recordsText, mountText, lanceText, editNameButton, coatButton,
+                  lanceButton, pennantButton);
+    }
 
 private:
     // Shows a name on the label as it can be shown, keeping the name itself for Play.
     void ShowName(std::string name);
+    // The records, the level and the looks' captions as stored.
+    void ShowRecords();
     std::string name_;
 };
 

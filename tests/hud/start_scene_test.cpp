@@ -14,6 +14,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/TextLabel.h"
+#include "hud/DailyChallenge.h"
+#include "hud/StartSceneControll.h"
+#include "hud/PlayerRecords.h"
 #include "support/temp_data_dir.h"
 
 using namespace tiltyard;
@@ -32,10 +35,13 @@ protected:
         runtime.RegisterScene(0, "StartScene", content::BuildStartScene);
         runtime.RegisterScene(1, "Tutorial", [](Scene&) {});
         runtime.RegisterScene(2, "Arena", [](Scene&) {});
+        runtime.RegisterScene(3, "SeaShot", [](Scene&) {});
     }
     void TearDown() override {
         Resources::ClearOverrides();
         Input().Reset();
+        SetToday(std::nullopt);
+        SetDailyInPlay(false);
     }
 
     // Builds the scene as a launch with these stored values would.
@@ -53,6 +59,7 @@ protected:
         EXPECT_NE(o, nullptr) << name;
         return *o;
     }
+    StartSceneControll& Controller() { return *Object("StartScene").GetComponent<StartSceneControll>(); }
     TextLabel& NameText() { return *Object("NameLabel").GetComponent<TextLabel>(); }
     InputField& Field() { return *Object("NameField").GetComponent<InputField>(); }
     void Press(const char* button) { ASSERT_TRUE(ClickButton(scene(), button)) << button; }
@@ -206,6 +213,105 @@ TEST_F(StartSceneTest, TabButtonsSwitchThePanel) {
     EXPECT_TRUE(Object("SpeedPanel").activeSelf());
     EXPECT_FALSE(Object("HorsePanel").activeSelf());
     EXPECT_FALSE(Object("SpearPanel").activeSelf());
+}
+
+// A returning player finds the records and the level on the Speed tab, and a button that
+// opens the name field again.
+TEST_F(StartSceneTest, AReturningPlayerSeesTheRecordsAndCanChangeTheName) {
+    PlayerRecords r;
+    r.matches = 12, r.wins = 2, r.topThree = 5, r.bestScore = 48, r.bestRank = 1, r.xp = 520;
+    StoreRecords(r);
+    Launch("Ann", 3);
+    Frames(1);
+    const std::string records = Controller().recordsText->text;
+    EXPECT_NE(records.find("Level 4: 70/350 XP"), std::string::npos) << records;
+    EXPECT_NE(records.find("12 matches, 2 wins, 5 in the top three"), std::string::npos) << records;
+    EXPECT_NE(records.find("Best score 48, best place 1st"), std::string::npos) << records;
+    EXPECT_FALSE(Object("NameField").activeSelf());
+    EXPECT_FALSE(Object("RollButton").activeSelf());
+    Press("EditNameButton");
+    Frames(1);
+    EXPECT_TRUE(Object("NameField").activeSelf());
+    EXPECT_TRUE(Object("RollButton").activeSelf());
+    EXPECT_FALSE(Object("EditNameButton").activeSelf());
+    EXPECT_EQ(Field().Text(), "Ann");
+    Field().SetText("Bea");
+    EXPECT_EQ(Stored(), "Bea");
+    EXPECT_EQ(NameText().text, "Bea");
+}
+
+TEST_F(StartSceneTest, AFirstLaunchHasNoNameToChangeAndNoRecords) {
+    Launch(std::nullopt);
+    Frames(1);
+    EXPECT_FALSE(Object("EditNameButton").activeSelf());
+    EXPECT_TRUE(Object("NameField").activeSelf());
+}
+
+// The buttons step through the looks the level has unlocked, and the choice is stored.
+TEST_F(StartSceneTest, TheLooksButtonsOfferWhatTheLevelUnlocks) {
+    const struct {
+        int xp;
+        const char* button;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {0, "CoatButton", {"Coat: Brown", "Coat: White", "Coat: Brown"}},
+        {0, "PennantButton", {"Pennant: None"}},
+        {50, "PennantButton", {"Pennant: Red", "Pennant: None"}},
+        {200, "LanceColourButton", {"Lance: Steel", "Lance: Oak", "Lance: Gold", "Lance: Your colour"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        PlayerRecords r;
+        r.xp = c.xp;
+        StoreRecords(r);
+        Launch("Ann", 3);
+        Frames(1);
+        Press(c.button == std::string("CoatButton") ? "HorseTab" : "SpearTab");
+        for (const std::string& label : c.labels) {
+            Press(c.button);
+            Frames(1);
+            EXPECT_EQ(Object(c.button).GetComponent<Button>()->label, label);
+        }
+        EXPECT_NE(scene().Find("Mount"), nullptr) << "the mount is shown in its coat";
+    }
+    EXPECT_EQ(StoredRecords().lance, 0) << "the last choice is stored";
+}
+
+TEST_F(StartSceneTest, TheDailyButtonPlaysTheDaysSeedAndTheSeaShotButtonTheSeaGame) {
+    SetToday(ParseDate("2026-12-31"));
+    Launch("Ann", 3);
+    Frames(1);
+    Press("DailyButton");
+    Frames(1);
+    EXPECT_EQ(scene().BuildIndex(), 2);
+    EXPECT_EQ(Random::LastSeed(), DailySeed(*ParseDate("2026-12-31")));
+    EXPECT_TRUE(DailyInPlay());
+
+    Launch("Ann", 3);
+    Frames(1);
+    EXPECT_FALSE(DailyInPlay()) << "back on the start scene, no daily match is in play";
+    Press("SeaShotButton");
+    Frames(1);
+    EXPECT_EQ(scene().Name(), "SeaShot");
+}
+
+// 44 CSS pixels on a 360-pixel-wide phone are 132 of the layout's 1080 reference pixels.
+TEST_F(StartSceneTest, EveryButtonIsAFingerWideAndTheHelpFitsTheDevice) {
+    for (const bool touch : {false, true}) {
+        Input().touchScreen = touch;
+        Launch("Ann", 3);
+        Frames(1);
+        std::vector<Button*> buttons;
+        for (auto& o : scene().Objects())
+            if (Button* b = o->GetComponent<Button>()) buttons.push_back(b);
+        ASSERT_GE(buttons.size(), 12u);
+        for (const Button* b : buttons) {
+            EXPECT_GE(b->rect.width, 132) << b->Object().name;
+            EXPECT_GE(b->rect.height, 132) << b->Object().name;
+        }
+        const std::string help = Controller().mountText->text;
+        EXPECT_EQ(help.find("Hold a finger down") != std::string::npos, touch) << help;
+    }
 }
 
 }  // namespace

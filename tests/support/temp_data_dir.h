@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/DataStore.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 
@@ -24,9 +25,11 @@ public:
         std::filesystem::create_directories(path);
         AppPaths::UseDataDir(path.string());
         GameSettings().OpenDefault();
+        GameRecords().OpenDefault("records.json");
     }
     ~TempDataDir() {
         GameSettings().Close();
+        GameRecords().Close();
         AppPaths::UseDefaults();
         std::filesystem::remove_all(path);
     }

@@ -17,6 +17,8 @@
 #include "app/web/WebCanvas.h"
 #include "app/web/WebInput.h"
 #include "engine/Haptics.h"
+#include "content/GameContent.h"
+#include "engine/DataStore.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -270,6 +272,7 @@ int RunInPage(const app::Options& requested) {
     }
     // A replay plays with its recorded settings; the player's stored ones stay as they are.
     if (!setup.replay) GameSettings().Open(std::make_unique<BrowserStorageBackend>());
+    if (!setup.replay) GameRecords().Open(std::make_unique<BrowserStorageBackend>("tiltyard.records"), content::RecordsCheck());
     if (!setup.replay) g.options.recordFile = "page";
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Settings.h"
+
+namespace tiltyard {
+
+// A small JSON object the game keeps across launches beside its settings (the player's records).
+// Read with bounds (size and nesting), checked by the caller's rule; a file that is too big,
+// not JSON, too deep or fails the rule is set aside with one log line and the store starts
+// empty. Keys the game does not know keep their values. Writes go through the backend, which
+// replaces the whole text at once.
+class DataStore {
+public:
+    static constexpr std::size_t kMaxBytes = 256 * 1024;
+    static constexpr int kMaxDepth = 16;
+    // Why a document cannot be one the game wrote; empty when it can.
+    using Check = std::function<std::string(const nlohmann::json& document)>;
+
+    // No backend: the store lives in memory for this run only (a replay plays without touching
+    // the player's records).
+    void Open(std::unique_ptr<SettingsBackend> backend, Check check = {});
+    // records.json beside settings.json
+    void OpenDefault(const std::string& fileName, Check check = {});
+    void Close();
+    
+    const nlohmann::json& Document() const { return document_; }
+    // Replaces the document and writes it at once; false (and one log line per new error)
+    // when the backend refused.
+    bool Store(nlohmann::json document);
+
+    // The deepest nesting of arrays and objects in `text`, counted without parsing it, so a
+    // hostile file is refused before a parser recurses into it.
+    static int NestingDepth(const std::string& text);
+
+private:
+    std::unique_ptr<SettingsBackend> backend_;
+    nlohmann::json document_ = nlohmann::json::object();
+    std::string lastError_;
+};
+
+// The player's records store of this launch.
+DataStore& GameRecords();
+
+}  // namespace tiltyard

@@ -1,0 +1,122 @@
+#include "hud/PlayerRecords.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/DataStore.h"
+
+namespace tiltyard {
+namespace {
+struct IntField {
+    const char* key;
+    int PlayerRecords::*field;
+};
+constexpr IntField kIntFields[] = {
+    {"matches", &PlayerRecords::matches},     {"wins", &PlayerRecords::wins},
+    {"topThree", &PlayerRecords::topThree},   {"bestScore", &PlayerRecords::bestScore},
+    {"bestRank", &PlayerRecords::bestRank},   {"knockOuts", &PlayerRecords::knockOuts},
+    {"bestStreak", &PlayerRecords::bestStreak}, {"xp", &PlayerRecords::xp},
+    {"coat", &PlayerRecords::coat},           {"lance", &PlayerRecords::lance},
+    {"pennant", &PlayerRecords::pennant},     {"dailyRank", &PlayerRecords::dailyRank},
+    {"dailyPoints", &PlayerRecords::dailyPoints},
+};
+
+std::string Quoted(const char* key, const char* why) {
+    std::string text = "\"";
+    text += key;
+    text += "\" ";
+    text += why;
+    return text;
+}
+
+int AddCapped(int a, int b) { return static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(a) + b)); }
+}  // namespace
+
+int MatchExperience(const MatchFigures& match) {
+    const int ahead = std::max(0, match.riders - match.rank);
+    return 10 + 5 * ahead + 5 * std::max(0, match.knockOuts) + std::max(0, match.points) / 10;
+}
+
+LevelProgress LevelFor(int xp) {
+    xp = std::max(0, xp);
+    LevelProgress p;
+    while (p.level < 1000 && xp >= 50 * p.level * p.level) ++p.level;
+    const int from = 50 * (p.level - 1) * (p.level - 1);
+    p.into = xp - from;
+    p.needed = 50 * (2 * p.level - 1);
+    return p;
+}
+
+std::string RecordsMisfit(const nlohmann::json& document) {
+    if (!document.is_object()) return "not an object";
+    for (const IntField& f : kIntFields) {
+        const auto it = document.find(f.key);
+        if (it == document.end()) continue;
+        if (!it->is_number_integer()) return Quoted(f.key, "is not a whole number");
+        if (it->is_number_unsigned() ? it->get<unsigned long long>() > INT_MAX
+                                     : it->get<long long>() < 0 || it->get<long long>() > INT_MAX)
+            return Quoted(f.key, "is outside 0 to 2147483647");
+    }
+    if (const auto it = document.find("playTime"); it != document.end())
+        if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1e12) return Quoted("playTime", "is not a number of seconds");
+    if (const auto it = document.find("dailyDate"); it != document.end())
+        if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted("dailyDate", "is not a date");
+    return {};
+}
+
+PlayerRecords ReadRecords(const nlohmann::json& document) {
+    PlayerRecords r;
+    if (!RecordsMisfit(document).empty()) return r;
+    for (const IntField& f : kIntFields)
+        if (const auto it = document.find(f.key); it != document.end()) r.*f.field = it->get<int>();
+    r.playTime = document.value("playTime", 0.0);
+    r.dailyDate = document.value("dailyDate", std::string());
+    return r;
+}
+
+nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& records) {
+    if (!document.is_object()) document = nlohmann::json::object();
+    for (const IntField& f : kIntFields) document[f.key] = records.*f.field;
+    document["playTime"] = records.playTime;
+    document["dailyDate"] = records.dailyDate;
+    return document;
+}
+
+std::vector<std::string> CountMatch(PlayerRecords& r, const MatchFigures& match) {
+    std::vector<std::string> beaten;
+    const bool first = r.matches == 0;
+    if (!first && match.points > r.bestScore) beaten.emplace_back("score");
+    if (!first && match.rank > 0 && match.rank < r.bestRank) beaten.emplace_back("rank");
+    if (!first && match.longestStreak > r.bestStreak) beaten.emplace_back("streak");
+    r.matches = AddCapped(r.matches, 1);
+    if (match.rank == 1) r.wins = AddCapped(r.wins, 1);
+    if (match.rank >= 1 && match.rank <= 3) r.topThree = AddCapped(r.topThree, 1);
+    r.bestScore = std::max(r.bestScore, match.points);
+    if (match.rank > 0 && (r.bestRank == 0 || match.rank < r.bestRank)) r.bestRank = match.rank;
+    r.knockOuts = AddCapped(r.knockOuts, std::max(0, match.knockOuts));
+    r.bestStreak = std::max(r.bestStreak, match.longestStreak);
+    r.playTime += std::max(0.0, match.seconds);
+    r.xp = AddCapped(r.xp, MatchExperience(match));
+    return beaten;
+}
+
+bool KeepDailyResult(PlayerRecords& r, const std::string& date, const MatchFigures& match) {
+    const bool better = r.dailyDate != date || r.dailyRank == 0 || match.rank < r.dailyRank ||
+                        (match.rank == r.dailyRank && match.points > r.dailyPoints);
+    if (!better) return false;
+    r.dailyDate = date;
+    r.dailyRank = match.rank;
+    r.dailyPoints = match.points;
+    return true;
+}
+
+std::string Ordinal(int n) {
+    const int tens = n % 100, last = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
+PlayerRecords StoredRecords() { return ReadRecords(GameRecords().Document()); }
+void StoreRecords(const PlayerRecords& records) { GameRecords().Store(WriteRecords(GameRecords().Document(), records)); }
+
+}  // namespace tiltyard

@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tiltyard {
+
+// What one arena match gave the player, read off the match at its end.
+struct MatchFigures {
+    int rank = 0;    // place on the final leaderboard, from 1
+    int riders = 0;  // riders on that leaderboard
+    int points = 0;
+    int knockOuts = 0;
+    int longestStreak = 0;  // knock-outs in one life
+    double timeAlive = 0;   // seconds on the mount
+    int largestLead = 0;    // most points ahead of the next rider; 0 if never ahead
+    double seconds = 0;     // length of the match
+};
+
+// The player's records across launches, kept in the records store (records.json).
+struct PlayerRecords {
+    int matches = 0, wins = 0, topThree = 0;
+    int bestScore = 0, bestRank = 0;  // bestRank 0: no match yet
+    int knockOuts = 0, bestStreak = 0;
+    double playTime = 0;  // seconds of arena matches
+    int xp = 0;
+    // The chosen looks (indices into the looks tables).
+    int coat = 0, lance = 0, pennant = 0;
+    // The daily challenge: the day of the best result kept, and that result.
+    std::string dailyDate;
+    int dailyRank = 0, dailyPoints = 0;
+};
+
+// Experience for one match: 10 for riding it, 5 for each rider finished ahead of, 5 a
+// knock-out and a point for every 10 points held at the end.
+int MatchExperience(const MatchFigures& match);
+
+// Level L is reached at 50 x (L - 1)^2 experience: 50 for level 2, 200 for 3, 450 for 4.
+struct LevelProgress {
+    int level = 1;
+    int into = 0;    // experience past this level's threshold
+    int needed = 0;  // experience between this level and the next
+};
+LevelProgress LevelFor(int xp);
+
+// Why a stored document cannot be records the game wrote (a known key of the wrong type or
+// out of range); empty when it can.
+std::string RecordsMisfit(const nlohmann::json& document);
+PlayerRecords ReadRecords(const nlohmann::json& document);
+// The document with the records written over it; keys the game does not know stay.
+nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& records);
+
+// Counts a match into the records; returns the names of the personal bests it beat ("score",
+// "rank", "streak"). The first match sets the records without beating any.
+std::vector<std::string> CountMatch(PlayerRecords& records, const MatchFigures& match);
+
+// A daily match's result kept when it is the day's first or beats the kept one (rank first,
+// then points). True when it was kept.
+bool KeepDailyResult(PlayerRecords& records, const std::string& date, const MatchFigures& match);
+
+// "1st", "2nd", "3rd", "4th", "11th", "21st".
+std::string Ordinal(int n);
+
+// The records store of this launch, read and written as records.
+PlayerRecords StoredRecords();
+void StoreRecords(const PlayerRecords& records);
+
+}  // namespace tiltyard

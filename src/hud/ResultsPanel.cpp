@@ -1,0 +1,107 @@
+#include "hud/ResultsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/EnemyMain.h"
+#include "arena/EnemysList.h"
+#include "arena/PlayerController.h"
+#include "arena/Scores.h"
+#include "engine/Time.h"
+#include "hud/DailyChallenge.h"
+
+namespace tiltyard {
+namespace {
+std::string Clock(double seconds) {
+    const int s = static_cast<int>(std::floor(std::max(0.0, seconds)));
+    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+}
+
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+}  // namespace
+
+void ResultsPanel::OnCreate() { SetInstance(this); }
+
+const EnemyMain* ResultsPanel::Player() {
+    const EnemysList* roster = EnemysList::Instance();
+    if (!roster || roster->enemyMainList.empty()) return nullptr;
+    const EnemyMain* rider = roster->enemyMainList.front().Get();
+    return rider && rider->isThisPlayer ? rider : nullptr;
+}
+
+int ResultsPanel::PlayerRank() {
+    const EnemysList* roster = EnemysList::Instance();
+    if (!roster) return 0;
+    for (std::size_t i = 0; i < roster->FullList.size(); ++i)
+        if (const EnemyMain* rider = roster->FullList[i].Get(); rider && rider->isThisPlayer) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void ResultsPanel::Listen() {
+    Scores* board = Scores::Instance();
+    Match* match = board ? board->TheMatch() : nullptr;
+    if (!match || (listening_ && listening_->Follows(match))) return;
+    Ref<ResultsPanel> self(this);
+    listening_ = std::make_shared<MatchListening>(*match, [self](const MatchEvent& e) {
+        if (e.kind != MatchEvent::Kind::KnockedOut) return;
+        if (ResultsPanel* panel = self.Get(); panel && !panel->finished_) panel->tracker_.KnockOut(e.by, e.slot);
+    });
+}
+
+// Before the physics step's contacts, where knock-outs are scored.
+void ResultsPanel::FixedUpdate() { Listen(); }
+
+void ResultsPanel::Update() {
+    Listen();
+    if (finished_) return;
+    const PlayerController* controller = PlayerController::Instance();
+    const EnemyMain* player = Player();
+    if (!controller || !player) return;
+    int bestOther = 0;
+    if (const EnemysList* roster = EnemysList::Instance())
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList)
+            if (const EnemyMain* rider = ref.Get(); rider && rider != player && rider->Object().activeSelf())
+                bestOther = std::max(bestOther, rider->scores);
+    if (controller->gameState == PlayerController::GameState::Win) return Finish();
+    tracker_.Frame(Time().frameDelta, player->aLive, player->scores, bestOther);
+}
+
+std::optional<MatchFigures> ResultsPanel::Figures() const {
+    if (finished_) return final_;
+    const EnemyMain* player = Player();
+    if (!player) return std::nullopt;
+    const EnemysList* roster = EnemysList::Instance();
+    return tracker_.Figures(PlayerRank(), roster ? static_cast<int>(roster->enemyMainList.size()) : 0, player->scores);
+}
+
+void ResultsPanel::Finish() {
+    final_ = *Figures();
+    finished_ = true;
+    PlayerRecords records = StoredRecords();
+    newBests_ = CountMatch(records, final_);
+    if (DailyInPlay()) {
+        const CalendarDate today = Today();
+        if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
+        share_ = ShareText(today, final_.rank, final_.riders, final_.points);
+        SetDailyInPlay(false);
+    }
+    StoreRecords(records);
+    level_ = LevelFor(records.xp);
+
+    const MatchFigures& f = final_;
+    std::vector<std::string> texts = {
+        "You: " + Ordinal(f.rank) + " of " + std::to_string(f.riders),
+        Plural(f.points, "point", "points") + ", " + Plural(f.knockOuts, "knock-out", "knock-outs"),
+        "Streak " + std::to_string(f.longestStreak) + ", lead " + std::to_string(f.largestLead),
+        "On the mount " + Clock(f.timeAlive),
+        "Level " + std::to_string(level_.level) + ": " + std::to_string(level_.into) + "/" + std::to_string(level_.needed) + " XP",
+    };
+    std::string bests;
+    for (const std::string& b : newBests_) bests += (bests.empty() ? "New best " : ", ") + b;
+    texts.push_back(bests);
+    texts.push_back(share_);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (TextLabel* line = lines[i].Get()) line->text = i < texts.size() ? texts[i] : "";
+}
+
+}  // namespace tiltyard

@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arena/Match.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Singleton.h"
+#include "engine/ui/TextLabel.h"
+#include "hud/PlayerRecords.h"
+#include "hud/ResultsTracker.h"
+
+namespace tiltyard {
+
+class EnemyMain;
+
+// The player's results beside the win pop-up: follows the match, and when the winner is named
+// counts the match into the records once and fills the panel's lines. Hears the knock-outs
+// from the match's events; reads the match only.
+class ResultsPanel : public Cloneable<ResultsPanel, Behaviour>, public Singleton<ResultsPanel> {
+public:
+    // The panel's lines, top first: place, points and knock-outs, streak and lead, time on the
+    // mount, level, new bests, the daily challenge's share text.
+    std::vector<Ref<TextLabel>> lines;
+
+    void OnCreate() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    // The player's figures: final once the match is decided, else so far; none without a
+    // player (a bots-only run).
+    std::optional<MatchFigures> Figures() const;
+    bool Finished() const { return finished_; }
+    const std::vector<std::string>& NewBests() const { return newBests_; }
+    const std::string& Share() const { return share_; }
+    LevelProgress Level() const { return level_; }
+
+    void Refs(RefVisitor& v) override { VisitRefs(v, lines); }
+
+private:
+    void Listen();
+    void Finish();
+    // The player's place on the leaderboard as it is sorted now, from 1; 0 when absent.
+    static int PlayerRank();
+    static const EnemyMain* Player();
+
+    ResultsTracker tracker_;
+    // Shared so the behaviour stays copyable as every component is; a copy is never made.
+    std::shared_ptr<MatchListening> listening_;
+    bool finished_ = false;
+    MatchFigures final_;
+    std::vector<std::string> newBests_;
+    LevelProgress level_;
+    std::string share_;
+};
+
+}  // namespace tiltyard

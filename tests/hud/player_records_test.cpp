@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "hud/DailyChallenge.h"
+#include "hud/PlayerRecords.h"
+#include "hud/ResultsTracker.h"
+
+using namespace tiltyard;
+
+TEST(PlayerRecords, LevelsFollowFiftyTimesTheSquare) {
+    const struct {
+        int xp, level, into, needed;
+    } cases[] = {{0, 1, 0, 50},    {49, 1, 49, 50},   {50, 2, 0, 150},  {199, 2, 149, 150},
+                 {200, 3, 0, 250}, {450, 4, 0, 350},  {-5, 1, 0, 50}};
+    for (const auto& c : cases) {
+        const LevelProgress p = LevelFor(c.xp);
+        EXPECT_EQ(p.level, c.level) << c.xp;
+        EXPECT_EQ(p.into, c.into) << c.xp;
+        EXPECT_EQ(p.needed, c.needed) << c.xp;
+    }
+}
+
+TEST(PlayerRecords, ExperienceCountsPlacePointsAndKnockOuts) {
+    MatchFigures m;
+    m.riders = 10;
+    m.rank = 10;
+    EXPECT_EQ(MatchExperience(m), 10) << "last place still rode";
+    m.rank = 1;
+    m.knockOuts = 3;
+    m.points = 129;
+    EXPECT_EQ(MatchExperience(m), 10 + 45 + 15 + 12);
+}
+
+TEST(PlayerRecords, TheFirstMatchSetsRecordsAndALaterOneBeatsThem) {
+    PlayerRecords r;
+    MatchFigures first;
+    first.rank = 6, first.riders = 10, first.points = 0, first.knockOuts = 1, first.longestStreak = 1, first.seconds = 30;
+    EXPECT_TRUE(CountMatch(r, first).empty()) << "nothing to beat yet";
+    MatchFigures second = first;
+    second.rank = 2, second.points = 12, second.longestStreak = 1;
+    EXPECT_EQ(CountMatch(r, second), (std::vector<std::string>{"score", "rank"}));
+    MatchFigures third = first;
+    third.rank = 1;
+    EXPECT_EQ(CountMatch(r, third), (std::vector<std::string>{"rank"}));
+    EXPECT_EQ(r.matches, 3);
+    EXPECT_EQ(r.wins, 1);
+    EXPECT_EQ(r.topThree, 2);
+    EXPECT_EQ(r.bestScore, 12);
+    EXPECT_EQ(r.bestRank, 1);
+    EXPECT_EQ(r.knockOuts, 3);
+    EXPECT_DOUBLE_EQ(r.playTime, 90);
+}
+
+TEST(PlayerRecords, AStoredDocumentOfTheWrongShapeIsRefused) {
+    const struct {
+        const char* json;
+        bool fits;
+    } cases[] = {
+        {R"({})", true},
+        {R"({"matches": 3, "playTime": 12.5, "dailyDate": "2026-12-31", "future": [1]})", true},
+        {R"({"matches": "3"})", false},
+        {R"({"matches": -1})", false},
+        {R"({"matches": 1.5})", false},
+        {R"({"wins": 99999999999})", false},
+        {R"({"playTime": "long"})", false},
+        {R"({"dailyDate": 20261231})", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordsMisfit(nlohmann::json::parse(c.json)).empty(), c.fits) << c.json;
+}
+
+TEST(PlayerRecords, WritingKeepsUnknownKeysAndReadsBack) {
+    PlayerRecords r;
+    r.matches = 4, r.bestScore = 17, r.playTime = 33.5, r.coat = 2, r.dailyDate = "2026-12-31";
+    const nlohmann::json doc = WriteRecords({{"future", "kept"}}, r);
+    EXPECT_EQ(doc["future"], "kept");
+    const PlayerRecords back = ReadRecords(doc);
+    EXPECT_EQ(back.matches, 4);
+    EXPECT_EQ(back.bestScore, 17);
+    EXPECT_EQ(back.coat, 2);
+    EXPECT_DOUBLE_EQ(back.playTime, 33.5);
+    EXPECT_EQ(back.dailyDate, "2026-12-31");
+}
+
+TEST(PlayerRecords, TheDaysBestIsKeptAndANewDayStartsAfresh) {
+    PlayerRecords r;
+    MatchFigures m;
+    m.rank = 4, m.points = 3;
+    EXPECT_TRUE(KeepDailyResult(r, "2026-12-31", m));
+    m.rank = 5, m.points = 50;
+    EXPECT_FALSE(KeepDailyResult(r, "2026-12-31", m)) << "a worse place, whatever the points";
+    m.rank = 4, m.points = 9;
+    EXPECT_TRUE(KeepDailyResult(r, "2026-12-31", m)) << "the same place with more points";
+    m.rank = 9, m.points = 0;
+    EXPECT_TRUE(KeepDailyResult(r, "2027-01-01", m));
+    EXPECT_EQ(r.dailyRank, 9);
+}
+
+TEST(PlayerRecords, OrdinalsReadAsWords) {
+    const std::pair<int, const char*> cases[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"},
+                                                 {12, "12th"}, {13, "13th"}, {21, "21st"}, {102, "102nd"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(Ordinal(n), text);
+}
+
+TEST(DailyChallenge, DatesParseOnlyWhenTheyAreDays) {
+    const std::pair<const char*, bool> cases[] = {{"2026-12-31", true},  {"2028-02-29", true},  {"2027-02-29", false},
+                                                  {"2026-13-01", false}, {"2026-1-01", false},  {"2026-01-01x", false},
+                                                  {"abcd-ef-gh", false}, {"", false},           {"0000-01-01", false}};
+    for (const auto& [text, ok] : cases) EXPECT_EQ(ParseDate(text).has_value(), ok) << text;
+    EXPECT_EQ(DateText(*ParseDate("2027-01-05")), "2027-01-05");
+}
+
+TEST(DailyChallenge, OneSeedADayAndAnotherTheNextDay) {
+    const auto day = *ParseDate("2026-12-31");
+    EXPECT_EQ(DailySeed(day), DailySeed(*ParseDate("2026-12-31")));
+    EXPECT_NE(DailySeed(day), DailySeed(*ParseDate("2027-01-01")));
+    EXPECT_NE(DailySeed(*ParseDate("2027-01-01")), DailySeed(*ParseDate("2027-01-02")));
+    EXPECT_LT(DailySeed(day), std::uint64_t{1} << 53);
+    EXPECT_EQ(ShareText(day, 3, 10, 12), "Tiltyard daily 2026-12-31: 3rd of 10, 12 points");
+}
+
+TEST(ResultsTracker, StreaksEndWhenThePlayerFallsAndTheLeadIsTheLargestHeld) {
+    ResultsTracker t(0);
+    t.KnockOut(0, 3);
+    t.KnockOut(0, 4);
+    t.KnockOut(5, 0);  // knocked off: the streak ends
+    t.KnockOut(0, 6);
+    t.KnockOut(2, 7);  // someone else's
+    t.Frame(0.5, true, 4, 1);
+    t.Frame(0.5, false, 4, 9);
+    t.Frame(0.25, true, 12, 2);
+    const MatchFigures f = t.Figures(1, 10, 12);
+    EXPECT_EQ(f.knockOuts, 3);
+    EXPECT_EQ(f.longestStreak, 2);
+    EXPECT_EQ(f.largestLead, 10);
+    EXPECT_DOUBLE_EQ(f.timeAlive, 0.75);
+    EXPECT_DOUBLE_EQ(f.seconds, 1.25);
+}
