@@ -10,41 +10,21 @@
 #include "engine/DataStore.h"
 #include "engine/Log.h"
 #include "fuzz_check.h"
+#include "memory_backend.h"
 #include "hud/PlayerRecords.h"
 
 using namespace tiltyard;
-
-namespace {
-class MemoryBackend final : public SettingsBackend {
-public:
-    MemoryBackend(std::string text, std::string* saved, bool* setAside) : text_(std::move(text)), saved_(saved), setAside_(setAside) {}
-    bool Load(std::string& text, bool& exists) override {
-        exists = true;
-        text = text_;
-        return true;
-    }
-    bool Save(const std::string& text, std::string&) override {
-        *saved_ = text;
-        return true;
-    }
-    void SetAside() override { *setAside_ = true; }
-    std::string Describe() const override { return "memory"; }
-
-private:
-    std::string text_;
-    std::string* saved_;
-    bool* setAside_;
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Log().quiet = true;
     Log().Clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string saved;
-    bool setAside = false;
+    auto backend = std::make_unique<MemoryBackend>(text, &saved);
+    const MemoryBackend& first = *backend;
     DataStore store;
-    store.Open(std::make_unique<MemoryBackend>(text, &saved, &setAside), RecordsMisfit);
+    store.Open(std::move(backend), RecordsMisfit);
+    const bool setAside = first.setAside;
     const nlohmann::json kept = store.Document();
     FUZZ_CHECK(kept.is_object());
     FUZZ_CHECK(RecordsMisfit(kept).empty());
@@ -64,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!saved.empty());
 
     std::string again;
-    bool secondAside = false;
+    auto backendAgain = std::make_unique<MemoryBackend>(saved, &again);
+    const MemoryBackend& reopened = *backendAgain;
     DataStore second;
-    second.Open(std::make_unique<MemoryBackend>(saved, &again, &secondAside), RecordsMisfit);
-    FUZZ_CHECK(!secondAside);
+    second.Open(std::move(backendAgain), RecordsMisfit);
+    FUZZ_CHECK(!reopened.setAside);
     const PlayerRecords back = ReadRecords(second.Document());
     FUZZ_CHECK(back.matches == records.matches && back.bestScore == records.bestScore && back.xp == records.xp);
     for (const auto& [key, value] : kept.items())

@@ -9,31 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "fuzz_check.h"
+#include "memory_backend.h"
 
 using namespace tiltyard;
-
-namespace {
-class MemoryBackend final : public SettingsBackend {
-public:
-    MemoryBackend(std::string text, std::string* saved) : text_(std::move(text)), saved_(saved) {}
-    bool Load(std::string& text, bool& exists) override {
-        exists = true;
-        text = text_;
-        return true;
-    }
-    bool Save(const std::string& text, std::string&) override {
-        *saved_ = text;
-        return true;
-    }
-    void SetAside() override { setAside = true; }
-    std::string Describe() const override { return "memory"; }
-    bool setAside = false;
-
-private:
-    std::string text_;
-    std::string* saved_;
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Log().quiet = true;
