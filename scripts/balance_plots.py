@@ -74,7 +74,10 @@ def win_share(matches, out):
     for m in matches:
         for r in m["riders"]:
             if r is not None:
-                slots.setdefault(r["slot"], {"colour": r["colour"], "breed": r["breed"], "wins": 0})
+                slot = slots.setdefault(r["slot"], {"colour": r["colour"], "breed": r["breed"], "wins": 0})
+                # With breeds dealt each match a slot rides no one breed.
+                if slot["breed"] != r["breed"]:
+                    slot["breed"] = "mixed"
     for m in matches:
         slots.setdefault(m["winner"]["slot"], {"colour": "#888888", "breed": "", "wins": 0})["wins"] += 1
     order = sorted(slots)

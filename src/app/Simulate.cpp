@@ -570,7 +570,9 @@ public:
             if (!d.is_object()) continue;
             Tally& slot = bySlot_[d.value("slot", 0L)];
             slot.colour = Text(d, "colour");
-            slot.breed = Text(d, "breed");
+            // A slot whose breed is dealt each match rides no one breed.
+            const std::string breed = Text(d, "breed");
+            slot.breed = slot.riders == 0 || slot.breed == breed ? breed : "mixed";
             ++slot.riders;
             ++byBreed_[Text(d, "breed")].riders;
         }

@@ -4,6 +4,7 @@
 
 #include "content/GameContent.h"
 #include "engine/Settings.h"
+#include "core/Random.h"
 
 #include "arena/EnemyMain.h"
 #include "arena/EnemysList.h"
@@ -223,6 +224,7 @@ ArenaTuning WithChosenPalette(ArenaTuning t) {
 void BuildArenaScene(Scene& scene) {
     ArenaTuning tuning = ArenaDefaults();
     ApplyArenaTuning(tuning);
+    if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
     BuildArena(scene, WithChosenPalette(tuning));
 }

@@ -28,6 +28,9 @@ struct ArenaTuning {
     RiderLook player{"PlayerRider", palette::RiderColour(palette::kStandardPalette, 0), MountBreed::White, 8, 10, true};
     // One template per bot, each its own colour, so ten riders never share one.
     std::vector<RiderLook> bots;
+    // Deal the bots' breeds to slots afresh each match (DealBreeds), so a study can tell a
+    // breed's wins from its slot's.
+    bool shuffleBreeds = false;
     Vec3 playerStart{-3, 1, 2};
 
     // Scoreboard: `timer` 0 or less means no countdown.

@@ -1,8 +1,10 @@
 #include "content/ArenaTuningFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "content/ArenaScene.h"
@@ -43,6 +45,7 @@ const std::vector<Knob>& Knobs() {
              for (RiderLook& bot : t.bots) bot.distanceTargeting = static_cast<float>(v);
          }},
         {"killTimer", 0.5, 120, false, [](ArenaTuning& t, double v) { t.killTimer = static_cast<float>(v); }},
+        {"shuffleBreeds", 0, 1, true, [](ArenaTuning& t, double v) { t.shuffleBreeds = v != 0; }},
     };
     return knobs;
 }
@@ -133,6 +136,19 @@ bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unrea
 void ClearArenaTuning() { Accepted() = nullptr; }
 
 const nlohmann::json& ArenaTuningValues() { return Accepted(); }
+
+void DealBreeds(ArenaTuning& t, std::uint64_t seed) {
+    // A stream of its own from the seed, so the shared random source, and every other draw of
+    // the match, stays where it was.
+    std::uint64_t x = seed ^ 0xB7EEDD3A1C5F0E29ull;
+    auto next = [&x] {
+        std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    for (std::size_t i = t.bots.size(); i > 1; --i) std::swap(t.bots[i - 1].breed, t.bots[next() % i].breed);
+}
 
 void ApplyArenaTuning(ArenaTuning& t) {
     if (!Accepted().is_object()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ struct ArenaTuning;
 //   enemysCount 0..9, enemyRespawnTimer 0..60 s, playerReviveTimer 0..60 s, timer 1..3600 s,
 //   propCount 0..400,
 //   playerSpeed and botSpeed 0.5..40, playerDistanceTargeting and botDistanceTargeting 1..40,
-//   killTimer 0.5..120 s
+//   killTimer 0.5..120 s, shuffleBreeds 0 or 1 (the bots' breeds dealt to slots by the match seed)
 // False with a one-line reason for anything else (nothing is then changed).
 bool UseArenaTuning(const nlohmann::json& values, std::string& error);
 bool UseArenaTuningText(const std::string& text, std::string& error);
@@ -29,5 +30,8 @@ void ClearArenaTuning();
 const nlohmann::json& ArenaTuningValues();
 // Writes the accepted values into a tuning.
 void ApplyArenaTuning(ArenaTuning& tuning);
+// Permutes the bots' breeds (names, colours and numbers stay with their slots) by a stream of
+// its own drawn from `seed`; the same seed deals the same way.
+void DealBreeds(ArenaTuning& tuning, std::uint64_t seed);
 
 }  // namespace tiltyard::content

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -104,6 +106,7 @@ TEST(Simulate, BadTuningFilesAreRefusedInOneLineByTheStudyAndTheRunner) {
         {"a count with a fraction", R"({"propCount": 2.5})", "'propCount' is 2.5"},
         {"a negative timer", R"({"enemyRespawnTimer": -1})", "'enemyRespawnTimer' is -1"},
         {"a speed as text", R"({"botSpeed": "fast"})", "'botSpeed' must be a number"},
+        {"breeds half shuffled", R"({"shuffleBreeds": 0.5})", "'shuffleBreeds' is 0.5"},
         {"not an object", R"([1, 2])", "JSON object"},
         {"not JSON", R"({"timer": )", "not valid JSON"},
     };
@@ -233,4 +236,46 @@ TEST(Simulate, EachRidersFiguresAgreeWithTheMatchsKnockOuts) {
     EXPECT_EQ(props.size(), 5u) << "a count every 5 s of a 20 s match: 0, 5, 10, 15, 20";
     for (std::size_t i = 1; i < props.size(); ++i) EXPECT_LE(props[i], props[i - 1]) << "smashed props stay down";
     EXPECT_GE(props.back().get<int>(), match["propsLeft"].get<int>());
+}
+
+// A breed is its mount's feather colour alone: dealing the breeds to other slots moves no score,
+// knock-out or winner, only the breed each row names.
+TEST(Simulate, DealtBreedsChangeTheBreedsAndNothingElse) {
+    test::TempDataDir dir;
+    const std::string kept = Write(dir, "kept.json", R"({"timer": 20})");
+    const std::string dealt = Write(dir, "dealt.json", R"({"timer": 20, "shuffleBreeds": 1})");
+    std::string summary;
+    for (const auto& [tuning, out] : {std::pair{kept, "kept"}, std::pair{dealt, "dealt"}}) {
+        const auto run = test::RunProgram({"simulate", "--matches", "6", "--seed", "11", "--tuning", tuning, "--no-plots", "--out", dir.File(out)},
+                                          dir.path);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        summary = run.out;
+    }
+    EXPECT_NE(summary.find("mixed"), std::string::npos) << "a slot rides no one breed:\n" << summary;
+    const auto before = Lines(test::ReadWhole(dir.path / "kept" / "matches.jsonl"));
+    const auto dealtRows = Lines(test::ReadWhole(dir.path / "dealt" / "matches.jsonl"));
+    auto after = dealtRows;
+    ASSERT_EQ(before.size(), 6u);
+    ASSERT_EQ(after.size(), before.size());
+    std::set<std::string> breedsOfSlot[10];
+    for (std::size_t m = 0; m < before.size(); ++m) {
+        std::multiset<std::string> had, got;
+        auto& riders = after[m]["riders"];
+        ASSERT_EQ(riders.size(), before[m]["riders"].size());
+        for (std::size_t i = 0; i < riders.size(); ++i) {
+            had.insert(before[m]["riders"][i]["breed"].get<std::string>());
+            got.insert(riders[i]["breed"].get<std::string>());
+            breedsOfSlot[i].insert(riders[i]["breed"].get<std::string>());
+            riders[i]["breed"] = before[m]["riders"][i]["breed"];
+        }
+        EXPECT_EQ(got, had) << "the same breeds, dealt to other slots";
+        const std::size_t winner = after[m]["winner"]["slot"].get<std::size_t>();
+        EXPECT_EQ(after[m]["winner"]["breed"], dealtRows[m]["riders"][winner]["breed"]) << "the winner's breed is the one its slot rode";
+        after[m]["winner"]["breed"] = before[m]["winner"]["breed"];
+        EXPECT_EQ(after[m], before[m]) << "seed " << before[m]["seed"] << ": only the breeds may differ";
+    }
+    EXPECT_EQ(breedsOfSlot[0].size(), 1u) << "the player's slot keeps the player's breed";
+    std::size_t moved = 0;
+    for (std::size_t i = 1; i < 10; ++i) moved += breedsOfSlot[i].size() > 1;
+    EXPECT_GE(moved, 5u) << "most bot slots rode more than one breed over six seeds";
 }

@@ -13,6 +13,7 @@
 #include "arena/Scores.h"
 #include "content/ArenaScene.h"
 #include "content/ArenaTuningFile.h"
+#include "core/Random.h"
 #include "support/temp_data_dir.h"
 
 using namespace tiltyard;
@@ -60,4 +61,27 @@ TEST(ArenaTuningFile, ARefusedFileKeepsTheValuesAcceptedBefore) {
     EXPECT_EQ(tuning.timer, content::ArenaDefaults().timer);
     content::ClearArenaTuning();
     EXPECT_TRUE(content::ArenaTuningValues().is_null());
+}
+
+// The deal draws from a stream of its own: the match's shared random source is where it was, and
+// the same seed deals the same breeds again.
+TEST(ArenaTuningFile, BreedsAreDealtBySeedAloneAndTakeNoSharedDraw) {
+    Random::Seed(5);
+    const std::uint64_t untouched = Random::Next();
+    Random::Seed(5);
+    content::ArenaTuning first = content::ArenaDefaults(), again = content::ArenaDefaults(), other = content::ArenaDefaults();
+    content::DealBreeds(first, 5);
+    EXPECT_EQ(Random::Next(), untouched);
+    content::DealBreeds(again, 5);
+    content::DealBreeds(other, 6);
+    const content::ArenaTuning defaults = content::ArenaDefaults();
+    bool differs = false, moved = false;
+    for (std::size_t i = 0; i < defaults.bots.size(); ++i) {
+        EXPECT_EQ(first.bots[i].breed, again.bots[i].breed) << "slot " << i + 1;
+        EXPECT_EQ(first.bots[i].name, defaults.bots[i].name) << "names stay with their slots";
+        differs |= first.bots[i].breed != other.bots[i].breed;
+        moved |= first.bots[i].breed != defaults.bots[i].breed;
+    }
+    EXPECT_TRUE(differs) << "seeds 5 and 6 deal alike";
+    EXPECT_TRUE(moved) << "seed 5 kept every breed in place";
 }
