@@ -58,9 +58,8 @@ run_game() {
 # "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
 # are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
 # orientations. A state named *colour-blind* starts with the colour-blind-safe palette chosen.
-# "bot" lets a bot ride the player's rider: the run is recorded headless with --bots-only and
-# the recording replayed in the window (its outcome checked), so the picture shows the player's
-# own name doing well. A fifth column picks the seed, a sixth the one size of that state.
+# "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
+# replayed in the window (its outcome checked); with seed 40 the rider of slot 0 wins it late. A fifth column picks the seed, a sixth the one size of that state.
 # This list is every picture the README and the metainfo show.
 states="
 store-win 2 122 bot 40 1280x720
