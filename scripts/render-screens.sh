@@ -7,9 +7,11 @@
 #   scripts/render-screens.sh [--binary PATH] [--out DIR] [--only STATE] [--sizes "WxH WxH"]
 #   scripts/render-screens.sh --check-stale
 #
+# Each picture rendered is noted in rendered.txt beside it with the commit it was rendered on.
 # --check-stale renders nothing: it fails, naming them, when a picture of docs/screens/ is
-# missing or when the files that build its scene changed in a commit the picture's last commit
-# does not include (so the picture may no longer show the scene as it is).
+# missing or unnoted, or when the files that build its scene changed in a commit after the one
+# it was rendered on (so the picture may no longer show the scene as it is). A render that
+# comes out the same as before still counts: the note says when it was looked at.
 #
 # Each state starts from an empty data folder (a first launch). Without a display the game runs
 # under xvfb-run.
@@ -88,9 +90,9 @@ if [ "$check_stale" -eq 1 ]; then
       [ "${size%x*}" -gt "${size#*x}" ] && shape=landscape
       picture="$out/$name-$shape.png"
       checked=$((checked + 1))
-      rendered_in=$(git log -1 --format=%H -- "$picture")
-      if [ -z "$rendered_in" ]; then
-        echo "render-screens: $picture is not in the repository" >&2
+      rendered_in=$(sed -n "s/^$name-$shape.png \([0-9a-f]*\)\$/\1/p" "$out/rendered.txt" 2>/dev/null | tail -1)
+      if [ ! -s "$picture" ] || [ -z "$rendered_in" ] || ! git cat-file -e "$rendered_in^{commit}" 2>/dev/null; then
+        echo "render-screens: $picture is missing or not noted in $out/rendered.txt with a commit of this repository" >&2
         stale=$((stale + 1))
         continue
       fi
@@ -166,6 +168,11 @@ while read -r name scene seconds input seed state_size; do
       exit 1
     fi
     echo "$out/$name-$shape.png"
+    # The note of what was rendered on which commit (one line a picture, the latest kept).
+    commit=$(git rev-parse HEAD 2>/dev/null || echo unknown)
+    { grep -v "^$name-$shape.png " "$out/rendered.txt" 2>/dev/null || true; echo "$name-$shape.png $commit"; } \
+      | sort >"$work/rendered.txt"
+    mv "$work/rendered.txt" "$out/rendered.txt"
     rendered=$((rendered + 1))
   done
 done <<<"$states"

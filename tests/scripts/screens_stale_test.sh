@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gallery's staleness check, on a copy of the repository: a commit that changes the start
 # scene after its pictures makes the check fail naming both start pictures and no other scene's;
-# the same pictures committed again afterwards pass it for that scene.
+# noted as rendered again afterwards (even when they came out the same), they pass it.
 # Usage: screens_stale_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
@@ -28,9 +28,10 @@ if grep -q "sea-aim-portrait.png is older than its scene (changed in .* start sc
   echo "a picture of another scene was blamed on the start scene's change"
   exit 1
 fi
-# Rendered again (here: touched) and committed, the start pictures pass.
-printf '\n' >>docs/screens/start-portrait.png
-printf '\n' >>docs/screens/start-landscape.png
+# Rendered again on the changed scene (here: only noted so, as a render that comes out the same
+# leaves the picture as it was), the start pictures pass.
+changed=$(git rev-parse HEAD)
+sed -i "s/^\(start-[a-z]*\.png\) .*/\1 $changed/" docs/screens/rendered.txt
 git commit -qam "start pictures rendered again"
 bash scripts/render-screens.sh --check-stale 2>"$work/err2" || true
 if grep -q "screens/start-.*older than its scene" "$work/err2"; then
