@@ -6,6 +6,8 @@ set(TILTYARD_DESKTOP_SOURCE "${CMAKE_SOURCE_DIR}/resources/desktop")
 set(TILTYARD_DESKTOP_BUILD "${CMAKE_BINARY_DIR}/desktop")
 set(icon_svg "${TILTYARD_DESKTOP_SOURCE}/tiltyard.svg")
 
+set(TILTYARD_SCREENSHOTS_URL "https://tiltyard.invalid/screens" CACHE STRING
+  "Where the published docs/screens/ pictures are served, for the metainfo's screenshots")
 configure_file("${TILTYARD_DESKTOP_SOURCE}/${TILTYARD_APP_ID}.metainfo.xml.in"
   "${TILTYARD_DESKTOP_BUILD}/${TILTYARD_APP_ID}.metainfo.xml" @ONLY)
 
@@ -38,6 +40,8 @@ install(FILES "${icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/
   RENAME "${TILTYARD_APP_ID}.svg")
 install(FILES "${TILTYARD_DESKTOP_SOURCE}/${TILTYARD_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${TILTYARD_DESKTOP_BUILD}/${TILTYARD_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+# Who made what and under which licence, in the machine-readable form Debian reads.
+install(FILES "${TILTYARD_DESKTOP_SOURCE}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tiltyard")
 
 # The Debian package: the same files, its dependencies read off the libraries the program links.
 set(CPACK_GENERATOR DEB)

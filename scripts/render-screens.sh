@@ -2,9 +2,17 @@
 # Renders the key states of every scene, held upright and sideways, into docs/screens/ (the
 # README's gallery): the start scene, the tutorial's first two steps, the arena in play and at
 # its end, the sea game's aim and two outcomes, and the playground; the player's results panel
-# after a short match, and the looks a levelled player chose, on the start scene and in the arena.
+# after a short match, and the looks a levelled player chose, on the start scene and in the arena;
+# and the README's two store pictures of a player winning.
 #
 #   scripts/render-screens.sh [--binary PATH] [--out DIR] [--only STATE] [--sizes "WxH WxH"]
+#   scripts/render-screens.sh --check-stale
+#
+# Each picture rendered is noted in rendered.txt beside it with the commit it was rendered on.
+# --check-stale renders nothing: it fails, naming them, when a picture of docs/screens/ is
+# missing or unnoted, or when the files that build its scene changed in a commit after the one
+# it was rendered on (so the picture may no longer show the scene as it is). A render that
+# comes out the same as before still counts: the note says when it was looked at.
 #
 # Each state starts from an empty data folder (a first launch). Without a display the game runs
 # under xvfb-run.
@@ -15,8 +23,10 @@ binary=build/release/src/app/tiltyard
 out=docs/screens
 only=""
 sizes="360x780 780x360"
+check_stale=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --check-stale) check_stale=1; shift ;;
     --binary) binary="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
@@ -24,7 +34,18 @@ while [ $# -gt 0 ]; do
     *) echo "render-screens: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[ -x "$binary" ] || { echo "render-screens: no game at $binary (run make build)" >&2; exit 1; }
+
+# The files that build each scene (a change to one of them may change its pictures).
+scene_sources() {
+  case "$1" in
+    0) echo src/content/StartScene.cpp src/content/SoundToggles.cpp src/hud/StartSceneControll.cpp ;;
+    1) echo src/content/TutorialContent.cpp src/arena/Tutorial.cpp ;;
+    2) echo src/content/ArenaScene.cpp src/content/ArenaHud.cpp src/content/ArenaProps.cpp ;;
+    SeaShot) echo src/content/SeaShotScene.cpp ;;
+    Playground) echo src/content/PlaygroundScene.cpp ;;
+    *) echo "render-screens: no sources listed for scene $1" >&2; return 1 ;;
+  esac
+}
 
 run_game() {
   if [ -z "${DISPLAY:-}" ]; then
@@ -34,17 +55,18 @@ run_game() {
   fi
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
-
 # name scene seconds input: "ride" holds a finger low in the middle and drags it up (the rider
 # rides forward), "press" puts a finger down and moves it a little, "strike" rides forward and
 # lifts the finger to charge (with the run's fixed seed it knocks a bot off: the upgrade wheel),
 # "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
 # are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
 # orientations. A state named *colour-blind* starts with the colour-blind-safe palette chosen.
+# "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
+# replayed in the window (its outcome checked); with seed 40 the rider of slot 0 wins it late. A fifth column picks the seed, a sixth the one size of that state.
+# This list is every picture the README and the metainfo show.
 states="
+store-win 2 122 bot 40 1280x720
+store-play 2 118.4 bot 40 390x844
 start 0 2 -
 tutorial-start 1 1.5 -
 tutorial-smash 1 5 ride
@@ -63,11 +85,51 @@ start-records 0 1 speedtab
 arena-looks 2 3 press
 "
 
+if [ "$check_stale" -eq 1 ]; then
+  git rev-parse --git-dir >/dev/null 2>&1 || { echo "render-screens: not a git checkout; nothing to compare" >&2; exit 77; }
+  stale=0 checked=0
+  while read -r name scene seconds input seed state_size; do
+    [ -n "$name" ] || continue
+    for size in ${state_size:-$sizes}; do
+      shape=portrait
+      [ "${size%x*}" -gt "${size#*x}" ] && shape=landscape
+      picture="$out/$name-$shape.png"
+      checked=$((checked + 1))
+      rendered_in=$(sed -n "s/^$name-$shape.png \([0-9a-f]*\)\$/\1/p" "$out/rendered.txt" 2>/dev/null | tail -1)
+      if [ ! -s "$picture" ] || [ -z "$rendered_in" ] || ! git cat-file -e "$rendered_in^{commit}" 2>/dev/null; then
+        echo "render-screens: $picture is missing or not noted in $out/rendered.txt with a commit of this repository" >&2
+        stale=$((stale + 1))
+        continue
+      fi
+      # shellcheck disable=SC2046
+      changed=$(git rev-list -1 "$rendered_in..HEAD" -- $(scene_sources "$scene"))
+      if [ -n "$changed" ]; then
+        echo "render-screens: $picture is older than its scene (changed in $(git log -1 --format='%h %s' "$changed"))" >&2
+        stale=$((stale + 1))
+      fi
+    done
+  done <<<"$states"
+  if [ "$stale" -gt 0 ]; then
+    echo "render-screens: $stale of $checked pictures to render again: scripts/render-screens.sh, then commit docs/screens/" >&2
+    exit 1
+  fi
+  echo "render-screens: all $checked pictures show their scenes as they are"
+  exit 0
+fi
+
+[ -x "$binary" ] || { echo "render-screens: no game at $binary (run make build)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
 rendered=0
-while read -r name scene seconds input; do
+while read -r name scene seconds input seed state_size; do
   [ -n "$name" ] || continue
   [ -z "$only" ] || [ "$only" = "$name" ] || continue
-  for size in $sizes; do
+  state_sizes="$sizes"
+  [ -z "${state_size:-}" ] || state_sizes="$state_size"
+  for size in $state_sizes; do
     w=${size%x*}
     h=${size#*x}
     script="$work/$name-$size.json"
@@ -107,12 +169,29 @@ while read -r name scene seconds input; do
     args=(--scene "$scene" --screen "$size" --seconds "$seconds" --data-dir "$data" --screenshot "$out/$name-$shape.png")
     [ -n "$script" ] && args+=(--input "$script")
     args+=("${extra[@]}")
+    [ -n "${seed:-}" ] && args+=(--seed "$seed")
+    if [ "$input" = bot ]; then
+      replay="$work/$name-$size.replay.json"
+      if ! "$binary" --headless --bots-only --scene "$scene" --screen "$size" --seconds "$seconds" \
+             ${seed:+--seed "$seed"} --data-dir "$data" --record "$replay" >"$work/log" 2>&1; then
+        echo "render-screens: recording $name at $size failed:" >&2
+        cat "$work/log" >&2
+        exit 1
+      fi
+      mkdir -p "$data-window"
+      args=(--replay "$replay" --data-dir "$data-window" --screenshot "$out/$name-$shape.png")
+    fi
     if ! run_game "${args[@]}" >"$work/log" 2>&1; then
       echo "render-screens: $name at $size failed:" >&2
       cat "$work/log" >&2
       exit 1
     fi
     echo "$out/$name-$shape.png"
+    # The note of what was rendered on which commit (one line a picture, the latest kept).
+    commit=$(git rev-parse HEAD 2>/dev/null || echo unknown)
+    { grep -v "^$name-$shape.png " "$out/rendered.txt" 2>/dev/null || true; echo "$name-$shape.png $commit"; } \
+      | sort >"$work/rendered.txt"
+    mv "$work/rendered.txt" "$out/rendered.txt"
     rendered=$((rendered + 1))
   done
 done <<<"$states"
