@@ -61,12 +61,15 @@ run_game() {
 # "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
 # are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
 # orientations. A state named *colour-blind* starts with the colour-blind-safe palette chosen.
-# "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
+# "win" is the store pictures' player: a returning rider who rides in a new direction every two
+# seconds and strikes whatever the aim line holds, in a 30-second match of quick riders and
+# short-sighted bots (a tuning of its own); with seed 15 the player wins clearly, in both
+# orientations. "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
 # replayed in the window (its outcome checked); with seed 40 the rider of slot 0 wins it late. A fifth column picks the seed, a sixth the one size of that state.
 # This list is every picture the README and the metainfo show.
 states="
-store-win 2 122 bot 40 1280x720
-store-play 2 118.4 bot 40 390x844
+store-win 2 32 win 15 1280x720
+store-play 2 24 win 15 390x844
 start 0 2 -
 tutorial-start 1 1.5 -
 tutorial-smash 1 5 ride
@@ -146,6 +149,20 @@ while read -r name scene seconds input seed state_size; do
       tapsoon) printf '[{"t":0.3,"pointer":"down","x":%d,"y":%d},{"t":0.4,"pointer":"up","x":%d,"y":%d}]' \
                  $((w / 2)) $((h / 2)) $((w / 2)) $((h / 2)) >"$script" ;;
       speedtab) printf '[{"t":0.3,"click":"SpeedTab"}]' >"$script" ;;
+      win) /usr/bin/python3 - "$w" "$h" >"$script" <<'PY'
+import json, math, sys
+w, h = int(sys.argv[1]), int(sys.argv[2])
+r, events, t, i = min(w, h) // 8, [], 0.5, 0
+while t < 40:
+    a = i * 1.3
+    x, y = int(w // 2 + r * math.cos(a)), int(h // 2 + r * math.sin(a))
+    events += [{"t": round(t, 2), "pointer": "down", "x": w // 2, "y": h // 2},
+               {"t": round(t + 0.1, 2), "pointer": "move", "x": x, "y": y},
+               {"t": round(t + 1.6, 2), "pointer": "up", "x": x, "y": y}]
+    t, i = t + 2.0, i + 1
+print(json.dumps(events))
+PY
+           ;;
       *) script="" ;;
     esac
     shape=portrait
@@ -157,11 +174,15 @@ while read -r name scene seconds input seed state_size; do
     # A returning player: a few matches played, level 5, a speckled coat, a gold lance and a
     # blue and white pennant; the results come after an 8-second match that beats the best.
     case "$name" in
-      *-looks|*-records|arena-results)
+      *-looks|*-records|arena-results|store-*)
         printf '{"PlayerName": "Sir Wobbleton", "tutorial": 3}\n' >"$data/settings.json"
         printf '{"matches": 12, "wins": 2, "topThree": 5, "bestScore": 0, "bestRank": 2, "knockOuts": 23, "bestStreak": 0, "playTime": 1440, "xp": 820, "coat": 3, "lance": 3, "pennant": 2}\n' >"$data/records.json" ;;
     esac
     extra=()
+    if [ "$input" = win ]; then
+      printf '{"timer": 30, "playerSpeed": 14, "playerDistanceTargeting": 20, "botDistanceTargeting": 2, "botSpeed": 5}\n' >"$data/tuning.json"
+      extra=(--tuning "$data/tuning.json")
+    fi
     if [ "$name" = arena-results ]; then
       printf '{"timer": 8}\n' >"$data/tuning.json"
       extra=(--tuning "$data/tuning.json" --seed 1)
