@@ -9,9 +9,9 @@
 namespace tiltyard::content {
 namespace {
 constexpr Rgba kToggle{0.2f, 0.3f, 0.55f, 0.9f};
-// 44 CSS pixels or more on a 360-pixel-wide phone, side by side.
-constexpr WidgetRect kRect{220, 132, 0, 1};
-constexpr float kColumnStep = 240;
+// 44 CSS pixels or more on a 360-pixel-wide phone, three side by side.
+constexpr WidgetRect kRect{200, 132, 0, 1};
+constexpr float kColumnStep = 210;
 
 void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
     SceneObject& o = scene.CreateObject(name, &holder);
@@ -29,6 +29,7 @@ void AddSoundToggles(Scene& scene, Vec3 at) {
     SceneObject& holder = scene.CreateObject("SoundToggles");
     AddToggle(scene, holder, kSoundToggle, "Sound", at);
     AddToggle(scene, holder, kMusicToggle, "Music", at + Vec3{kColumnStep, 0, 0});
+    AddToggle(scene, holder, kVibrationToggle, "Vibration", at + Vec3{2 * kColumnStep, 0, 0});
 }
 
 }  // namespace tiltyard::content

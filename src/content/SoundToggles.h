@@ -7,12 +7,13 @@ class Scene;
 
 namespace tiltyard::content {
 
-// Object names of the two switches, for scripted clicks.
+// Object names of the switches, for scripted clicks.
 inline constexpr const char* kSoundToggle = "SoundToggle";
 inline constexpr const char* kMusicToggle = "MusicToggle";
+inline constexpr const char* kVibrationToggle = "VibrationToggle";
 
-// Two small buttons, "Sound" over "Music", kept to the top-left corner of the screen; `at` is
-// the centre of the upper one (reference pixels).
+// Three small buttons in a row, "Sound", "Music" and "Vibration", kept to the top-left corner
+// of the screen; `at` is the centre of the first (reference pixels).
 void AddSoundToggles(Scene& scene, Vec3 at);
 
 }  // namespace tiltyard::content

@@ -36,8 +36,10 @@ constexpr Rgba kGrass{0.45f, 0.75f, 0.35f};
 constexpr Rgba kPanel{0.12f, 0.16f, 0.28f, 0.92f};
 constexpr Rgba kTab = palette::kButtonCalm;
 // On a wide screen the menu stands left of the mount and the name and play buttons right of
-// it, each column its distance from its edge of the screen.
-constexpr float kMenuWidth = 700, kColumnMargin = 24;
+// it, each column its distance from its edge of the screen. Both columns are as wide, so the
+// mount in the middle of the screen stays in the middle of the gap; on a 4:3 window (1440
+// reference pixels across) that gap still holds the mount and its longest name.
+constexpr float kMenuWidth = 470, kColumnMargin = 24;
 
 void PlaceWhenWide(SceneObject& o, ScreenPlacement::Side side, float fromEdge) {
     ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
@@ -85,16 +87,18 @@ struct TabPage {
     Button* tab = nullptr;
 };
 TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text, float textSize) {
-    constexpr float kPanelY = 1445, kPanelHeight = 330;
+    // Tall enough for four wrapped lines of help at a phone's smallest text size.
+    constexpr float kPanelY = 1410, kPanelHeight = 400;
     TabPage t;
     SceneObject& panel = scene.CreateObject(page);
     panel.transform().SetLocalPosition({540, kPanelY, 0});
     AddImage(panel, ImageShape::Panel, kPanel, {kMenuWidth, kPanelHeight, 0.5f, 1});
-    ScreenText(scene, "Heading", &panel, {0, 128, 0}, title, 44, {kMenuWidth - 60, 60, 0.5f, 1});
-    t.text = &ScreenText(scene, "Text", &panel, {0, 30, 0}, text, textSize, {kMenuWidth - 50, 140, 0.5f, 1});
+    ScreenText(scene, "Heading", &panel, {0, 163, 0}, title, 44, {kMenuWidth - 60, 60, 0.5f, 1});
+    // Between the heading and the page's buttons.
+    t.text = &ScreenText(scene, "Text", &panel, {0, 35, 0}, text, textSize, {kMenuWidth - 50, 190, 0.5f, 1});
     t.text->wrap = true;
     PlaceWhenWide(panel, ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2);
-    t.tab = &ScreenButton(scene, button, {buttonX, 1690, 0}, title, kTab, {220, kTouch, 0.5f, 1});
+    t.tab = &ScreenButton(scene, button, {buttonX, 1690, 0}, title, kTab, {150, kTouch, 0.5f, 1});
     PlaceWhenWide(t.tab->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
     t.panel = &panel;
     return t;
@@ -103,7 +107,7 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
 // A button on a tab's page, below its text.
 Button& PageButton(Scene& scene, SceneObject& page, const char* name, float x, float width) {
     SceneObject& o = scene.CreateObject(name, &page);
-    o.transform().SetLocalPosition({x, -95, 0});
+    o.transform().SetLocalPosition({x, -130, 0});
     return AddButton(o, "", palette::kButton, {width, kTouch, 0.5f, 1});
 }
 }  // namespace
@@ -128,13 +132,14 @@ void BuildStartScene(Scene& scene) {
     name.inWorld = true;
     name.fontSize = 50;
 
-    ScreenText(scene, "Title", nullptr, {790, 1846, 0}, "TILTYARD", 84, {540, 110, 0.5f, 1});
+    // Right of the three switches in the top-left corner.
+    ScreenText(scene, "Title", nullptr, {865, 1846, 0}, "TILTYARD", 72, {400, 110, 0.5f, 1});
 
     SceneObject& fieldObject = scene.CreateObject("NameField");
     fieldObject.transform().SetLocalPosition({540, 700, 0});
     InputField& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = kNameCharacterLimit;
-    field.rect = {600, kTouch, 0.5f, 0};
+    field.rect = {kMenuWidth, kTouch, 0.5f, 0};
     // Only lends the field its colour; the field draws its own text.
     TextLabel& typed = fieldObject.AddComponent<TextLabel>();
     typed.SetEnabled(false);
@@ -143,7 +148,7 @@ void BuildStartScene(Scene& scene) {
     Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, kTouch, 0.5f, 0});
     // For a returning player, where the roll button stands on a first launch.
     Button& editName = ScreenButton(scene, "EditNameButton", {540, 550, 0}, "Change name", kTab, {420, kTouch, 0.5f, 0});
-    Button& play = ScreenButton(scene, "PlayButton", {540, 330, 0}, "PLAY", palette::kButton, {520, 160, 0.5f, 0});
+    Button& play = ScreenButton(scene, "PlayButton", {540, 330, 0}, "PLAY", palette::kButton, {kMenuWidth, 160, 0.5f, 0});
     // The name column is as wide as the field, its widest widget.
     const float nameColumn = kColumnMargin + field.rect.width / 2;
     PlaceWhenWide(fieldObject, ScreenPlacement::Side::Right, nameColumn);
@@ -166,15 +171,15 @@ void BuildStartScene(Scene& scene) {
     PlaceWhenWide(sea.Object(), ScreenPlacement::Side::Right, kColumnMargin + 165);
     PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
-    const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 305, "Mount", "", 32);
+    const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, "Mount", "", 32);
     const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed", "", 30);
     // The records fill the page: it has no button.
-    speed.text->Object().transform().SetLocalPosition({0, -25, 0});
-    speed.text->rect.height = 230;
-    const TabPage spear = Tab(scene, "SpearPanel", "SpearTab", 775, "Lance", "", 32);
+    speed.text->Object().transform().SetLocalPosition({0, -30, 0});
+    speed.text->rect.height = 290;
+    const TabPage spear = Tab(scene, "SpearPanel", "SpearTab", 700, "Lance", "", 32);
     Button& coat = PageButton(scene, *horse.panel, "CoatButton", 0, 440);
-    Button& lanceColour = PageButton(scene, *spear.panel, "LanceColourButton", -165, 320);
-    Button& pennant = PageButton(scene, *spear.panel, "PennantButton", 165, 320);
+    Button& lanceColour = PageButton(scene, *spear.panel, "LanceColourButton", -117, 214);
+    Button& pennant = PageButton(scene, *spear.panel, "PennantButton", 117, 214);
 
     SceneObject& menu = scene.CreateObject("Menu");
     PanelController& tabs = menu.AddComponent<PanelController>();

@@ -7,7 +7,7 @@
 
 namespace tiltyard {
 
-// A button that turns one of the stored sound switches ("Sound" or "Music") on and off and
+// A button that turns one of the stored switches ("Sound", "Music" or "Vibration") on and off and
 // shows where it stands.
 class SoundToggle : public Cloneable<SoundToggle, Behaviour> {
 public:

@@ -85,8 +85,7 @@ void Nothing(Runtime&) {}
 
 TEST(PhoneFrame, ThePausePanelIsHoldable) { ExpectHoldable({"the pause panel", content::kArenaScene, Pause}); }
 TEST(PhoneFrame, TheWinPopupIsHoldable) { ExpectHoldable({"the win pop-up", content::kArenaScene, Win}); }
-// The start scene's layout is being redone elsewhere; this case runs once that layout is in.
-TEST(PhoneFrame, DISABLED_TheStartSceneIsHoldable) { ExpectHoldable({"the start scene", content::kStartScene, Nothing}); }
+TEST(PhoneFrame, TheStartSceneIsHoldable) { ExpectHoldable({"the start scene", content::kStartScene, Nothing}); }
 
 }  // namespace tiltyard
 #endif

@@ -64,6 +64,4 @@ TEST(TouchTargets, ThePlayScenesAreFingerSized) {
     for (int scene : {content::kTutorialScene, content::kArenaScene, 3, 4}) ExpectFingerSized(scene);
 }
 
-// The start scene's switches and colour button are being laid out anew elsewhere; this case
-// runs once that layout is in.
-TEST(TouchTargets, DISABLED_TheStartSceneIsFingerSized) { ExpectFingerSized(content::kStartScene); }
+TEST(TouchTargets, TheStartSceneIsFingerSized) { ExpectFingerSized(content::kStartScene); }

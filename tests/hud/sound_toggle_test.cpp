@@ -64,7 +64,8 @@ TEST_P(SoundToggleTest, FlipsItsSettingAndKeepsItForTheNextLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SoundToggleTest,
                          testing::Values(Switch{content::kSoundToggle, "Sound", "Music"},
-                                         Switch{content::kMusicToggle, "Music", "Sound"}),
+                                         Switch{content::kMusicToggle, "Music", "Sound"},
+                                         Switch{content::kVibrationToggle, "Vibration", "Music"}),
                          [](const testing::TestParamInfo<Switch>& info) { return std::string(info.param.key); });
 
 TEST(StartSceneSound, TheMenuLoopPlaysUnderTheStartScene) {
