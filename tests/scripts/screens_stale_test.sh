@@ -31,7 +31,7 @@ fi
 # Rendered again on the changed scene (here: only noted so, as a render that comes out the same
 # leaves the picture as it was), the start pictures pass.
 changed=$(git rev-parse HEAD)
-sed -i "s/^\(start-[a-z]*\.png\) .*/\1 $changed/" docs/screens/rendered.txt
+sed -i "s/^\(start-[a-z-]*\.png\) .*/\1 $changed/" docs/screens/rendered.txt
 git commit -qam "start pictures rendered again"
 bash scripts/render-screens.sh --check-stale 2>"$work/err2" || true
 if grep -q "screens/start-.*older than its scene" "$work/err2"; then
