@@ -908,7 +908,7 @@ private:
 };
 
 // What a study is: its tuning and its seeds (a shard's and the whole study's).
-struct StudySpec {
+struct StudyPlan {
     nlohmann::json tuning;
     SeedRange seeds, whole;
     int shard = 0, shards = 0;
@@ -916,7 +916,7 @@ struct StudySpec {
 
 nlohmann::json SeedsJson(const SeedRange& s) { return {{"first", s.first}, {"last", s.last}}; }
 
-nlohmann::json StudyJson(const StudySpec& s, int jobs, bool plots, const std::string& started) {
+nlohmann::json StudyJson(const StudyPlan& s, int jobs, bool plots, const std::string& started) {
     nlohmann::json j;
     j["schemaVersion"] = kStudySchemaVersion;
     j["buildId"] = BuildId();
@@ -1034,9 +1034,9 @@ std::string WorkersLine(long played, const SeedRange& seeds, int workers, double
 
 // Plays a study (or the seeds of it not yet in `dir`'s partial rows, when resuming) and writes
 // it into `dir` (empty: the summary alone). The exit code.
-int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool plots, bool resume, nlohmann::json study) {
+int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool plots, bool resume, nlohmann::json study) {
     std::string error;
-    if (!ApplyTuning(spec.tuning, error)) {
+    if (!ApplyTuning(plan.tuning, error)) {
         std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
         return 2;
     }
@@ -1057,7 +1057,7 @@ int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool p
             nlohmann::json row;
             while (merger.Next(row)) {
                 const std::uint64_t seed = SeedOf(row);
-                if (seed >= spec.seeds.first && seed <= spec.seeds.last) done.insert(seed);
+                if (seed >= plan.seeds.first && seed <= plan.seeds.last) done.insert(seed);
             }
         } else {
             for (const std::string& f : PartialRowsFiles(dir)) std::filesystem::remove(f, ec);
@@ -1076,7 +1076,7 @@ int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool p
         rows.push_back(sinkName);
     }
 
-    const long toPlay = static_cast<long>(spec.seeds.last - spec.seeds.first + 1) - static_cast<long>(done.size());
+    const long toPlay = static_cast<long>(plan.seeds.last - plan.seeds.first + 1) - static_cast<long>(done.size());
     const int workers = static_cast<int>(std::max<long>(1, std::min<long>(jobs, toPlay)));
     const auto start = std::chrono::steady_clock::now();
     Progress progress(toPlay);
@@ -1085,7 +1085,7 @@ int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool p
     long played = 0;
     StudyRun run;
     run.jobs = jobs;
-    run.seeds = spec.seeds;
+    run.seeds = plan.seeds;
     run.skip = [&](std::uint64_t seed) { return done.count(seed) > 0; };
     run.progress = [&](long d, long) { progress.Update(d); };
     run.row = [&](std::uint64_t seed, const nlohmann::json& r) {
@@ -1112,11 +1112,11 @@ int PlayStudy(const StudySpec& spec, const std::string& outDir, int jobs, bool p
     if (sink && std::fclose(sink) != 0 && ran) error = "cannot write " + sinkName + ": " + SystemReason();
     if (ran && failed.empty() && error.empty()) {
         if (!sink) {
-            std::printf("%s\n", WorkersLine(played, spec.seeds, workers, seconds).c_str());
+            std::printf("%s\n", WorkersLine(played, plan.seeds, workers, seconds).c_str());
             std::fputs(tally.Table().c_str(), stdout);
             return 0;
         }
-        return FinishStudy(dir, study, rows, plots, WorkersLine(played, spec.seeds, workers, seconds), false);
+        return FinishStudy(dir, study, rows, plots, WorkersLine(played, plan.seeds, workers, seconds), false);
     }
     if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
     if (!failed.empty())
@@ -1152,9 +1152,9 @@ int Resume(const StudyOptions& options) {
                      error.empty() ? "study.partial.json is not an object" : error.c_str());
         return 2;
     }
-    StudySpec spec;
-    spec.tuning = study->value("tuning", nlohmann::json());
-    if (!ReadSeeds(*study, "seeds", spec.seeds) || !ReadSeeds(*study, "study", spec.whole)) {
+    StudyPlan plan;
+    plan.tuning = study->value("tuning", nlohmann::json());
+    if (!ReadSeeds(*study, "seeds", plan.seeds) || !ReadSeeds(*study, "study", plan.whole)) {
         std::fprintf(stderr, "tiltyard simulate: %s/study.partial.json names no seeds\n", options.resumeDir.c_str());
         return 2;
     }
@@ -1172,7 +1172,7 @@ int Resume(const StudyOptions& options) {
     resumed["failedSeeds"] = nlohmann::json::array();
     resumed["options"]["jobs"] = options.jobs;
     resumed["options"]["plots"] = options.plots;
-    return PlayStudy(spec, options.resumeDir, options.jobs, options.plots, true, resumed);
+    return PlayStudy(plan, options.resumeDir, options.jobs, options.plots, true, resumed);
 }
 
 int Merge(const StudyOptions& options) {
@@ -1239,10 +1239,10 @@ int Merge(const StudyOptions& options) {
     }
     std::string started = first.study.value("startedAt", std::string());
     for (const Part& p : parts) started = std::min(started, p.study.value("startedAt", std::string()));
-    StudySpec spec;
-    spec.tuning = first.study.value("tuning", nlohmann::json());
-    spec.seeds = spec.whole = all;
-    nlohmann::json study = StudyJson(spec, first.study.value("options", nlohmann::json::object()).value("jobs", 0), options.plots, started);
+    StudyPlan plan;
+    plan.tuning = first.study.value("tuning", nlohmann::json());
+    plan.seeds = plan.whole = all;
+    nlohmann::json study = StudyJson(plan, first.study.value("options", nlohmann::json::object()).value("jobs", 0), options.plots, started);
     study["parts"] = nlohmann::json::array();
     std::vector<std::string> rows;
     for (const Part& p : parts) {
@@ -1315,8 +1315,8 @@ std::optional<nlohmann::json> ReadTuning(const std::string& file) {
     return content::ArenaTuningValues();
 }
 
-StudySpec SpecOf(const StudyOptions& o, const nlohmann::json& tuning) {
-    StudySpec s;
+StudyPlan PlanOf(const StudyOptions& o, const nlohmann::json& tuning) {
+    StudyPlan s;
     s.tuning = tuning;
     s.seeds = StudySeeds(o);
     StudyOptions whole = o;
@@ -1334,8 +1334,8 @@ int Compare(const StudyOptions& o) {
     int code = 0;
     for (const auto& [name, tuning] : {std::pair{"A", *a}, std::pair{"B", *b}}) {
         std::printf("Study %s: %s\n", name, (name[0] == 'A' ? o.compareA : o.compareB).c_str());
-        const StudySpec spec = SpecOf(o, tuning);
-        code = PlayStudy(spec, (dir / name).string(), o.jobs, o.plots, false, StudyJson(spec, o.jobs, o.plots, Now()));
+        const StudyPlan plan = PlanOf(o, tuning);
+        code = PlayStudy(plan, (dir / name).string(), o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
         if (code != 0) return code;
     }
     const int compared = RunLabScript({"compare", (dir / "A").string(), (dir / "B").string(), o.outDir, Fixed(o.detect, 6)});
@@ -1365,8 +1365,8 @@ int Sweep(const StudyOptions& o) {
         // The key is a known tuning value and the value a number, so the folder name is plain.
         const std::string folder = (std::filesystem::path(o.outDir) / (o.sweepKey + "=" + o.sweepValues[i])).string();
         std::printf("Sweep: %s = %s\n", o.sweepKey.c_str(), o.sweepValues[i].c_str());
-        const StudySpec spec = SpecOf(o, tunings[i]);
-        const int code = PlayStudy(spec, folder, o.jobs, o.plots, false, StudyJson(spec, o.jobs, o.plots, Now()));
+        const StudyPlan plan = PlanOf(o, tunings[i]);
+        const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
         if (code != 0) return code;
         args.push_back(o.sweepValues[i]);
         args.push_back(folder);
@@ -1394,8 +1394,8 @@ int SimulateCommand(int argc, char** argv) {
     if (!options.sweepKey.empty()) return Sweep(options);
     const auto tuning = ReadTuning(options.tuningFile);
     if (!tuning) return 2;
-    const StudySpec spec = SpecOf(options, *tuning);
-    return PlayStudy(spec, options.outDir, options.jobs, options.plots, false, StudyJson(spec, options.jobs, options.plots, Now()));
+    const StudyPlan plan = PlanOf(options, *tuning);
+    return PlayStudy(plan, options.outDir, options.jobs, options.plots, false, StudyJson(plan, options.jobs, options.plots, Now()));
 }
 }  // namespace
 
