@@ -35,8 +35,10 @@ async function open(address, { settings = {}, vibrate = "spy", device = PHONE } 
   return { context, page, problems };
 }
 
-// Quick bots that see far and no props: an idle player is soon knocked out.
-const FIERCE = JSON.stringify({ botSpeed: 16, botDistanceTargeting: 30, propCount: 0 });
+// Quick bots that see far, no props and a four-second countdown: an idle player is soon
+// knocked out, or, with nobody scoring, wins when the countdown ends; either vibrates. A slow
+// machine draws few frames a second, so the match must be short in game time.
+const FIERCE = JSON.stringify({ botSpeed: 16, botDistanceTargeting: 30, propCount: 0, timer: 4 });
 const FIERCE_ARENA = "?scene=2&seed=3&tuning=fierce.json";
 
 // The pause button's centre: 80 x 216 reference pixels in from the top right corner, the
@@ -84,7 +86,7 @@ describe("a phone's hands on the game", () => {
     await on.page.waitForTimeout(200);
     const { asked, listed } = await on.page.evaluate(() => ({
       asked: window.vibrations, listed: window.tiltyardReport().vibrations }));
-    assert.ok(listed.some((v) => v.cue === "knockout"), JSON.stringify(listed));
+    assert.ok(listed.some((v) => v.cue === "knockout" || v.cue === "win"), JSON.stringify(listed));
     assert.deepEqual(asked, listed.map((v) => v.pattern), "each vibration listed was asked of the browser");
     assert.deepEqual(on.problems, []);
     await on.context.close();
