@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_program.h"
+#include "support/scratch_dir.h"
 
 using tiltyard::test::ProgramRun;
 using tiltyard::test::ReadWhole;
@@ -26,17 +27,8 @@ using tiltyard::test::RunProgram;
 namespace {
 namespace fs = std::filesystem;
 
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / ("tiltyard-launch-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Scratch() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name, std::ios::binary) << text; }
+struct Scratch : tiltyard::test::ScratchDir {
+    Scratch() : ScratchDir("tiltyard-launch-") {}
 };
 
 bool HasControlCharacters(const std::string& text) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_program.h"
+#include "support/scratch_dir.h"
 
 using tiltyard::test::OneLine;
 using tiltyard::test::ProgramRun;
@@ -25,25 +26,8 @@ using tiltyard::test::RunProgram;
 namespace {
 namespace fs = std::filesystem;
 
-// A scratch folder of the test's own.
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        path = fs::temp_directory_path() / ("tiltyard-program-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::all, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name, std::ios::binary) << text; }
+struct Scratch : tiltyard::test::ScratchDir {
+    Scratch() : ScratchDir("tiltyard-program-") {}
 };
 
 nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
