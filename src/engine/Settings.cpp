@@ -27,6 +27,7 @@ constexpr KnownSetting kKnownSettings[] = {
     {"tutorial", true, INT32_MIN, INT32_MAX},
     {"Sound", true, 0, 1},
     {"Music", true, 0, 1},
+    {"Vibration", true, 0, 1},
     {"Palette", true, 0, 7},
     {"AttributionKey", false},
 };
