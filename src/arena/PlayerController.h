@@ -46,6 +46,8 @@ public:
 
     // Match flow
     void Winner();
+    // Under rules that end on the last rider mounted: names the winner once one is left.
+    void CheckLastMounted();
     void Revive();
     void ReviveClick();
     void Restart();

@@ -66,6 +66,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
     }
     if (auto* follow = CameraFollow::Instance()) report["camera"] = {{"position", Array(follow->GetTransform().Position())}};
     if (auto* scores = Scores::Instance()) {
+        report["mode"] = scores->rules.mode;
         nlohmann::json rows = nlohmann::json::array();
         for (auto& row : scores->scores) rows.push_back(row ? row->text : "");
         report["leaderboard"] = std::move(rows);
