@@ -95,7 +95,7 @@ int KnockOutPoints(int scores, int num, int den) {
 }
 
 int KnockOut(RiderRecord& struck, RiderRecord& striker, int num, int den) {
-    if (num >= den) return KnockOut(struck, striker);
+    if (den > 0 && num >= den) return KnockOut(struck, striker);
     const int moved = KnockOutPoints(struck.scores, num, den);
     struck.scores -= moved;
     if (moved > 0) {
