@@ -134,6 +134,10 @@ int WinnerSlot(const MatchRules& rules, const std::vector<const RiderRecord*>& r
 bool PlacesAbove(const RiderRecord& a, const RiderRecord& b);
 }  // namespace rules
 
+// Where the match stands: what the match flow calls its game state. Only Start, Play, Win and
+// Menu are ever set; the others keep their numbers.
+enum class MatchPhase : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
+
 // What happened in a frame, for whoever follows the match.
 struct MatchEvent {
     enum class Kind : std::int32_t { KnockedOut, Smashed, Upgraded, Streak, Revived, Replaced, Won };
@@ -171,6 +175,12 @@ public:
     explicit Match(MatchRules rules = MatchRules::Arena()) : rules_(rules) {}
     const MatchRules& Rules() const { return rules_; }
 
+    // The phase: the match flow and the lesson set it, everyone else reads it.
+    MatchPhase Phase() const { return phase_; }
+    void SetPhase(MatchPhase phase) { phase_ = phase; }
+    // The winner is named: the leaderboard is final.
+    bool Won() const { return phase_ == MatchPhase::Win; }
+
     // Starts a fresh match as the current one; the old one and its listeners are dropped.
     static Match& Begin(MatchRules rules);
     static Match* Current();
@@ -195,6 +205,7 @@ public:
 
 private:
     MatchRules rules_;
+    MatchPhase phase_ = MatchPhase::Start;
     std::vector<MatchEvent> events_;
     std::uint64_t eventsFrame_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;

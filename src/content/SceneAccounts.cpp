@@ -26,7 +26,8 @@ namespace tiltyard::content {
 namespace {
 void AddArena(nlohmann::json& report, const Scene&) {
     if (auto* controller = PlayerController::Instance()) {
-        report["gameState"] = PlayerController::StateName(controller->gameState);
+        const Match* match = Match::Current();
+        report["gameState"] = PlayerController::StateName(match ? match->Phase() : MatchPhase::Start);
         nlohmann::json banners = nlohmann::json::array();
         for (auto& b : controller->killsText) banners.push_back(Shown(b));
         report["popups"] = {{"win", Shown(controller->winPopup)},

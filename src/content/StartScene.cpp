@@ -107,7 +107,7 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     return t;
 }
 
-// "Modes": a button between PLAY and the bottom row that opens a page with one button per mode
+// "Modes": a button beside the tabs that opens a page with one button per mode
 // of the list of modes; each plays its mode.
 void BuildModesChoice(Scene& scene) {
     std::vector<const ModeEntry*> modes;
@@ -128,8 +128,8 @@ void BuildModesChoice(Scene& scene) {
     }
     PlaceWhenWide(page, ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
     page.SetActive(false);
-    Button& open = ScreenButton(scene, "ModesButton", {540, 205, 0}, "Modes", kTab, {340, 110, 0.5f, 0});
-    PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
+    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, "Modes", kTab, {200, kTouch, 0.5f, 1});
+    PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + 100);
     const ObjectRef shown(&page);
     open.onClick = [shown] {
         if (SceneObject* p = shown.Get()) p->SetActive(!p->activeSelf());
