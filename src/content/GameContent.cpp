@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioCues.h"
+#include "engine/Texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,7 +50,7 @@ void InstallGame(Runtime& runtime) {
     InstallExecutionOrder();
     runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
     // A finger pauses the match and the sea game with a button; the sea game is a pause away.
-    const PauseChoices arena{true, kSeaShotSceneName, "Sea shot"}, sea{true, kArenaSceneName, "Arena"};
+    const PauseChoices arena{true, kSeaShotSceneName, "pause.seaShot"}, sea{true, kArenaSceneName, "pause.arena"};
     runtime.RegisterScene(kTutorialScene, kTutorialSceneName, WithPausePanel(BuildTutorialScene, arena), TutorialAccount());
     runtime.RegisterScene(kArenaScene, kArenaSceneName, WithPausePanel(BuildArenaScene, arena), ArenaAccount());
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene, sea), SeaShotAccount());

@@ -146,6 +146,19 @@ const std::string& Tr(std::string_view id) {
     return *unknownIds.emplace(id).first;
 }
 
+const std::string& TrIn(std::string_view code, std::string_view id) {
+    const Catalogue* in = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        const Catalogues& all = Ensure();
+        if (const auto found = all.byCode.find(code); found != all.byCode.end()) in = &found->second;
+    }
+    if (const std::string* text = Find(in, id)) return *text;
+    if (const std::string* text = Find(english.load(), id)) return *text;
+    std::lock_guard lock(mutex);
+    return *unknownIds.emplace(id).first;
+}
+
 std::string Tr(std::string_view id, TextValues values) { return Fill(Tr(id), values); }
 
 std::string TrCount(std::string_view id, long long count, TextValues values) {

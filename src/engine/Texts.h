@@ -28,6 +28,8 @@ using TextValues = std::initializer_list<std::pair<std::string_view, std::string
 
 // The text of `id` in the language in use.
 const std::string& Tr(std::string_view id);
+// The text of `id` in the language with this code, whatever the language in use.
+const std::string& TrIn(std::string_view code, std::string_view id);
 // The same with each {name} replaced by its value; a placeholder without a value stays as written.
 std::string Tr(std::string_view id, TextValues values);
 // "<id>.one" for a count of 1, "<id>.other" otherwise, with {n} the count and the other values.
