@@ -16,6 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/DataStore.h"
 #include "engine/Settings.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::app {
 namespace {
@@ -103,6 +104,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
+    ChooseLanguage(GameSettings().GetString(kLanguageSetting), SystemLocale());
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)
         GameRecords().Open(nullptr);

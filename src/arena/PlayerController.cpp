@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "arena/Tutorial.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -186,22 +187,22 @@ Routine PlayerController::RotateDumping(float time) {
 // The amounts are the match's upgrade table; the percentages only name them.
 void PlayerController::IncreaseSpeed(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::MoveSpeed, static_cast<int>(Upgrade::MoveSpeed));
-    Announce("Level up \n Move Speed +5%");
+    Announce(Tr("hud.levelUp.speed"));
 }
 
 void PlayerController::IncreaseWeaponLenght(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get(); rider && rider->sword)
         rider->TakeUpgrade(Upgrade::WeaponLength, static_cast<int>(Upgrade::WeaponLength));
-    Announce("Level up \n Weapon Length +20%");
+    Announce(Tr("hud.levelUp.lance"));
 }
 
 void PlayerController::IncreaseAttackRange(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::AttackRange, static_cast<int>(Upgrade::AttackRange));
-    Announce("Level up \n Attack Range +5%");
+    Announce(Tr("hud.levelUp.range"));
     if (CameraFollow* camera = CameraFollow::Instance()) camera->CameraMoveToUp(0.6f);
 }
 
-void PlayerController::Announce(const char* message) {
+void PlayerController::Announce(const std::string& message) {
     if (Tutorial* guide = tutorial.Get()) {
         if (TextLabel* label = guide->upperText.Get()) {
             label->text = message;

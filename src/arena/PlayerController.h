@@ -9,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/ui/TextLabel.h"
 #include "arena/Match.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 
@@ -98,7 +99,7 @@ private:
     Routine WaitBeforeHide(float timer, ObjectRef object);
     Routine WaitBeforeRevive(float timer);
     Routine RotateDumping(float time);
-    void Announce(const char* message);
+    void Announce(const std::string& message);
 };
 
 }  // namespace tiltyard

@@ -30,6 +30,7 @@
 #include "effects/EffectPools.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -114,7 +115,8 @@ ArenaTuning ArenaDefaults() {
         {"SilverRider", {}, MountBreed::Black, botSpeed, 10, false},
     };
     ApplyPalette(t, palette::kStandardPalette);
-    t.killStreakBanners = {"Double Tilt!", "Triple Tilt!", "Joust Master!", "Unstoppable!", "Legend of the Yard!"};
+    // English, as the tuning file writes them; the HUD shows these in the player's language.
+    for (int i = 1; i <= kDefaultBanners; ++i) t.killStreakBanners.push_back(TrIn("en", "hud.streak." + std::to_string(i)));
     t.chestColors = {{1.0f, 0.78f, 0.15f}, {0.85f, 0.15f, 0.25f}, {0.15f, 0.75f, 0.4f}, {0.2f, 0.4f, 0.95f}};
     return t;
 }

@@ -16,6 +16,8 @@ struct MatchRules;
 namespace tiltyard::content {
 
 // Every value the scene editor sets for one arena scene, in one place.
+inline constexpr int kDefaultBanners = 5;
+
 struct ArenaTuning {
     // The arena rectangle: the border objects stand on its corners.
     Vec3 leftDownBorder{-63, 0, -6};
@@ -47,7 +49,7 @@ struct ArenaTuning {
 
     // Effects and pop-ups.
     int pullCount = 10;
-    std::vector<std::string> killStreakBanners;
+    std::vector<std::string> killStreakBanners;  // the defaults: the texts "hud.streak.1" to "hud.streak.5"
 
     // Props: spread on a jittered grid, chests in their own colours.
     int propCount = 60;
