@@ -245,6 +245,9 @@ void Match::Add(MatchEvent event) {
     if (event.kind == MatchEvent::Kind::KnockedOut) {
         ++knockOuts_;
         pointsMoved_ += event.points;
+    } else if (event.kind == MatchEvent::Kind::Won && winnerSlot_ < 0) {
+        winnerSlot_ = event.slot;
+        winnerPoints_ = event.points;
     }
     events_.push_back(event);
     // A listener may stop listening, start another or add an event while it is told: each is

@@ -202,6 +202,9 @@ public:
     // Every event since the match began: how many, and the knock-outs' points moved.
     int KnockOuts() const { return knockOuts_; }
     int PointsMovedByKnockOuts() const { return pointsMoved_; }
+    // The winner as the `Won` event named it (once): its slot (-1 before) and its score.
+    int WinnerSlot() const { return winnerSlot_; }
+    int WinnerPoints() const { return winnerPoints_; }
 
 private:
     MatchRules rules_;
@@ -213,6 +216,8 @@ private:
     int dispatching_ = 0;
     int knockOuts_ = 0;
     int pointsMoved_ = 0;
+    int winnerSlot_ = -1;
+    int winnerPoints_ = 0;
 };
 
 // A listener's hold on a match: stops listening when dropped, unless that match is over.

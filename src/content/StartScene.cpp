@@ -119,7 +119,7 @@ void BuildModesChoice(Scene& scene) {
     SceneObject& page = scene.CreateObject("ModesPanel");
     page.transform().SetLocalPosition({540, 1250, 0});
     AddImage(page, ImageShape::Panel, kPanel, {kMenuWidth, height, 0.5f, 0.5f});
-    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, "Modes", 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
+    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, Tr("menu.modes"), 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
     for (std::size_t i = 0; i < modes.size(); ++i) {
         SceneObject& o = scene.CreateObject("ModeButton", &page);
         o.transform().SetLocalPosition({0, height / 2 - 90 - kRow * (static_cast<float>(i) + 0.5f), 0});
@@ -129,7 +129,7 @@ void BuildModesChoice(Scene& scene) {
     }
     PlaceWhenWide(page, ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
     page.SetActive(false);
-    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, "Modes", kTab, {200, kTouch, 0.5f, 1});
+    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, Tr("menu.modes"), kTab, {200, kTouch, 0.5f, 1});
     PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + 100);
     const ObjectRef shown(&page);
     open.onClick = [shown] {
