@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/RunContext.h"
 #include "engine/Time.h"
 
 namespace tiltyard {
@@ -31,11 +32,14 @@ constexpr UpgradeRow kUpgrades[] = {
 // The ring's share for a range upgrade.
 constexpr Share kRingBot{5, 100}, kRingPlayer{0.05f, 1};
 
+std::uint64_t generation = 0;
+// Each run plays its own match.
 std::unique_ptr<Match>& CurrentSlot() {
     static std::unique_ptr<Match> current;
+    static const bool kept = (RunState::Keep(current), RunState::Keep(generation), true);
+    (void)kept;
     return current;
 }
-std::uint64_t generation = 0;
 }  // namespace
 
 const char* UpgradeName(Upgrade upgrade) {
@@ -212,7 +216,10 @@ const MatchRules& Match::CurrentRules() {
     return match ? match->Rules() : arena;
 }
 
-std::uint64_t Match::Generation() { return generation; }
+std::uint64_t Match::Generation() {
+    CurrentSlot();
+    return generation;
+}
 
 void Match::End(const Match* match) {
     if (match && CurrentSlot().get() == match) CurrentSlot().reset();

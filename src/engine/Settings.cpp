@@ -1,5 +1,7 @@
 #include "engine/Settings.h"
 
+#include "engine/RunContext.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,8 @@ namespace tiltyard {
 
 Settings& GameSettings() {
     static Settings settings;
+    static const bool kept = (RunState::Keep(settings), true);
+    (void)kept;
     return settings;
 }
 
