@@ -24,8 +24,6 @@ using GameState = PlayerController::GameState;
 constexpr float kTurnDegreesPerSecond = 500;
 constexpr float kLanceWindow = 0.7f;
 constexpr float kAimSeconds = 0.4f;
-// The tutorial arena's fixed bounds, whatever its border objects say.
-constexpr float kTutorialMinX = -63, kTutorialMaxX = 57, kTutorialMinZ = -6, kTutorialMaxZ = 43.75f;
 
 // A frame delta of zero (a zero-length frame) must not make a wait of it endless.
 float NonZeroDelta() {
@@ -288,7 +286,9 @@ void EnemyMain::CheckPositionOfPlayer() {
     const Vec3 here = mount->transform().Position();
     float minX, maxX, minZ, maxZ;
     if (tutorial) {
-        minX = kTutorialMinX, maxX = kTutorialMaxX, minZ = kTutorialMinZ, maxZ = kTutorialMaxZ;
+        // The bounds the scene was built with, whatever its border objects say now.
+        const MatchRules& rules = Match::CurrentRules();
+        minX = rules.boundsMin.x, maxX = rules.boundsMax.x, minZ = rules.boundsMin.z, maxZ = rules.boundsMax.z;
     } else {
         SceneBorders* borders = SceneBorders::Instance();
         if (!borders) return;

@@ -58,8 +58,10 @@ struct MatchRules {
     int targetAfterStep = 0;
     // Opponents stand still and target nobody until the lesson needs them.
     bool frozenOpponents = false;
-    // The riders ride inside fixed bounds rather than the border objects'.
+    // The riders ride inside fixed bounds rather than the border objects': the arena's corners
+    // as the scene was built (the builder sets them).
     bool fixedBounds = false;
+    Vec3 boundsMin, boundsMax;
     // How long the upgrade wheel shows after a knock-out by the player.
     float wheelSeconds = 1.5f;
     // A rider knocked off comes back (a bot's replacement, the player's revive); without, the
