@@ -286,7 +286,7 @@ void EnemyMain::CheckPositionOfPlayer() {
     const Vec3 here = mount->transform().Position();
     float minX, maxX, minZ, maxZ;
     if (tutorial) {
-        // The bounds the scene was built with, whatever its border objects say now.
+        // The mode's fixed bounds, whatever the border objects say.
         const MatchRules& rules = Match::CurrentRules();
         minX = rules.boundsMin.x, maxX = rules.boundsMax.x, minZ = rules.boundsMin.z, maxZ = rules.boundsMax.z;
     } else {

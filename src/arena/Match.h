@@ -58,8 +58,8 @@ struct MatchRules {
     int targetAfterStep = 0;
     // Opponents stand still and target nobody until the lesson needs them.
     bool frozenOpponents = false;
-    // The riders ride inside fixed bounds rather than the border objects': the arena's corners
-    // as the scene was built (the builder sets them).
+    // The riders ride inside these fixed bounds rather than the border objects' (a mode without
+    // them rides inside the corners its scene places).
     bool fixedBounds = false;
     Vec3 boundsMin, boundsMax;
     // How long the upgrade wheel shows after a knock-out by the player.
@@ -86,6 +86,9 @@ struct MatchRules {
         r.targetAfterStep = 100500;
         r.frozenOpponents = true;
         r.fixedBounds = true;
+        // The tutorial arena's corners, whatever its border objects say.
+        r.boundsMin = {-63, 0, -6};
+        r.boundsMax = {57, 0, 43.75f};
         r.wheelSeconds = 0.1f;
         return r;
     }

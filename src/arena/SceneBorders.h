@@ -1,5 +1,4 @@
 #pragma once
-#include "arena/Match.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
@@ -18,11 +17,7 @@ public:
     // A random point of the arena floor (y 1) between the corners, x drawn before z; without
     // borders in the scene, the origin's floor point.
     static Vec3 RandomFloorPoint();
-    // The corners as they stand now become the rules' fixed bounds.
-    void FixBounds(MatchRules& rules) const {
-        rules.boundsMin = Min();
-        rules.boundsMax = Max();
-    }
+
 
     void OnCreate() override;
     void Refs(RefVisitor& v) override { VisitRefs(v, leftDownBorder, rightUpBoarder); }

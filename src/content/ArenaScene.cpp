@@ -229,10 +229,7 @@ ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& ru
     if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
     const ArenaParts parts = BuildArena(scene, WithChosenPalette(tuning));
-    if (Scores* board = scene.FindObjectOfType<Scores>()) {
-        board->rules = rules;
-        if (const SceneBorders* borders = scene.FindObjectOfType<SceneBorders>()) borders->FixBounds(board->rules);
-    }
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = rules;
     if (parts.controller) parts.controller->nextScene = sceneName;
     return parts;
 }

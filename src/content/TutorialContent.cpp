@@ -14,7 +14,6 @@
 #include "hud/IndicatorPanel.h"
 #include "hud/RestartScene.h"
 #include "hud/TutorialSkip.h"
-#include "arena/SceneBorders.h"
 #include "arena/Scores.h"
 #include "arena/Tutorial.h"
 #include "engine/Texts.h"
@@ -42,10 +41,7 @@ TutorialLines TutorialWords() {
 }
 
 Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& controller) {
-    if (Scores* board = scene.FindObjectOfType<Scores>()) {
-        board->rules = MatchRules::Tutorial();
-        if (const SceneBorders* borders = scene.FindObjectOfType<SceneBorders>()) borders->FixBounds(board->rules);
-    }
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = MatchRules::Tutorial();
     SceneObject& mount = playerRider.chicken ? *playerRider.chicken.Get() : playerRider.Object();
     const Vec3 start = mount.transform().Position();
 
