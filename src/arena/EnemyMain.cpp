@@ -541,13 +541,6 @@ Joystick* EnemyMain::SceneJoystick() {
     return GetScene().FindObjectOfType<Joystick>();
 }
 
-Tutorial* EnemyMain::TheGuide() {
-    // The match controller keeps the tutorial arena's guide; no search through the scene.
-    PlayerController* controller = PlayerController::Instance();
-    Tutorial* guide = controller ? controller->tutorial.Get() : nullptr;
-    return guide && guide->Object().activeInHierarchy() ? guide : nullptr;
-}
-
 void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
     aLive = false;
     if (SceneObject* ring = circleParrent.Get()) ring->SetActive(false);
@@ -567,9 +560,6 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             v3LastTransformPosition = mount->transform().Position();
             q3LastTransformRotation = mount->transform().Rotation();
         }
-    } else if (Tutorial* guide = TheGuide()) {
-        guide->tutorialStep = 4;
-        guide->TutorialStep(4);
     }
 
     if (AimLineShown()) ShowAimLine(false);
