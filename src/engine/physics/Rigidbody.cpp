@@ -87,12 +87,14 @@ void Rigidbody::WakeUp() {
 }
 
 Vec3 Rigidbody::Velocity() const {
-    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    auto* b = static_cast<BodyEntry*>(physicsHandle);
+    if (b) SettleVelocity(*b);
     return b && b->body && !b->dormant ? FromBt(b->body->getLinearVelocity()) : Vec3::Zero();
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
-    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    auto* b = static_cast<BodyEntry*>(physicsHandle);
+    if (b) SettleVelocity(*b);
     return b && b->body && !b->dormant ? FromBt(b->body->getAngularVelocity()) : Vec3::Zero();
 }
 
