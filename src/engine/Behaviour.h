@@ -40,6 +40,7 @@ public:
     // True for a behaviour whose late update only places what is shown: a run nobody watches
     // skips it. Read once, as the behaviour joins the scene.
     virtual bool OnlyPresents() const { return false; }
+    bool PlacementReachesPlay() const override { return !OnlyPresents(); }
     // Every physics step; FrameDelta() is the fixed step here.
     virtual void FixedUpdate() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}

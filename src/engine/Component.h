@@ -51,6 +51,9 @@ public:
     // The frame phases its class has a call of its own for (Behaviour::Phase bits): the scene
     // visits a behaviour only in those.
     virtual std::uint32_t OwnPhases() const { return 0; }
+    // Whether where its object stands matters to the play rather than only to what is shown
+    // (a collider in the physics world, a behaviour's logic).
+    virtual bool PlacementReachesPlay() const { return false; }
     template <class Derived>
     static constexpr std::uint32_t PhasesOf() { return 0; }
 
