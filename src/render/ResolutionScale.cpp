@@ -26,6 +26,12 @@ void ResolutionScale::SetMode(GraphicsMode mode) {
     density_ = kMaxPixelRatio;
     windowSeconds_ = 0;
     windowFrames_ = roomyWindows_ = 0;
+    plainBacking_ = false;
+}
+
+float ResolutionScale::BackingRatio(float pixelRatio) const {
+    const bool plain = mode_ == GraphicsMode::Fast || (mode_ == GraphicsMode::Auto && plainBacking_);
+    return plain ? std::min(pixelRatio, 1.0f) : pixelRatio;
 }
 
 // Auto keeps at least three drawn pixels for four layout pixels; fast draws no finer than the
@@ -54,13 +60,19 @@ void ResolutionScale::FrameTook(double seconds, float pixelRatio) {
     const float lowest = Lowest(pixelRatio), highest = Highest(pixelRatio);
     density_ = std::clamp(density_, lowest, highest);
     if (mean > kBudgetSeconds * 1.2) {
-        // Long frames: down by a fifth of the pixels' side, at once.
+        // Long frames: down by a fifth of the pixels' side, at once; at the lowest, the texts
+        // go down to the layout's own pixels.
+        if (density_ <= lowest && mode_ == GraphicsMode::Auto && pixelRatio > 1) plainBacking_ = true;
         density_ = std::max(lowest, density_ * 0.8f);
         roomyWindows_ = 0;
     } else if (mean < kBudgetSeconds * 1.08) {
-        // Up again only after about two seconds with room, a little at a time.
+        // Up again only after about two seconds with room, a little at a time: the world first,
+        // then the texts.
         if (++roomyWindows_ >= 8) {
-            density_ = std::min(highest, density_ * 1.1f);
+            if (density_ >= highest && plainBacking_)
+                plainBacking_ = false;
+            else
+                density_ = std::min(highest, density_ * 1.1f);
             roomyWindows_ = 0;
         }
     } else {

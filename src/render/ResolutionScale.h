@@ -1,7 +1,9 @@
 #pragma once
 // How finely the world is drawn, following the frame budget: the density (drawn pixels per
 // layout pixel) goes down a step when frames run long and back up when they have had room for
-// a while. Texts and the overlay are not part of it: they keep the backing store's resolution.
+// a while. Texts and the overlay are not part of it: they keep the backing store's resolution,
+// which comes down to one pixel per layout pixel only when the world at its lowest still runs
+// long (and in "fast"), so they never show blurred.
 namespace tiltyard::render {
 
 // The "Graphics" setting: 0 auto, 1 sharp, 2 fast (anything else reads as auto).
@@ -20,6 +22,8 @@ public:
 
     void SetMode(GraphicsMode mode);
     GraphicsMode Mode() const { return mode_; }
+    // The backing store's ratio to use on a screen of (capped) `pixelRatio`.
+    float BackingRatio(float pixelRatio) const;
     // One frame, from the last one's start to this one's (seconds), at the backing store's ratio.
     void FrameTook(double seconds, float pixelRatio);
     // The share of the backing store's resolution to draw the world at.
@@ -37,6 +41,7 @@ private:
     double windowSeconds_ = 0;
     int windowFrames_ = 0;
     int roomyWindows_ = 0;
+    bool plainBacking_ = false;
 };
 
 }  // namespace tiltyard::render

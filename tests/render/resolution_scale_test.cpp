@@ -73,3 +73,21 @@ TEST(ResolutionScale, TheShadowMapFollowsTheDrawnSize) {
     r.SetMode(GraphicsMode::Fast);
     EXPECT_EQ(r.ShadowMapSize(390, 844), 512);
 }
+
+// Auto on a dense screen: once the world is at its lowest and frames still run long, the
+// backing store (the texts' resolution) goes down to the layout's pixels; with room again the
+// world comes back first, then the texts.
+TEST(ResolutionScale, TheTextsComeDownToTheLayoutsPixelsOnlyAsALastStep) {
+    ResolutionScale r;
+    EXPECT_EQ(r.BackingRatio(2), 2);
+    Frames(r, 0.05, 600, 2);
+    EXPECT_EQ(r.BackingRatio(2), 1);
+    EXPECT_FLOAT_EQ(r.Density(1), 0.75f);
+    Frames(r, 1.0 / 60, 120 * 8 * 4, 1);
+    EXPECT_EQ(r.BackingRatio(2), 2);
+    r.SetMode(GraphicsMode::Sharp);
+    Frames(r, 0.05, 600, 2);
+    EXPECT_EQ(r.BackingRatio(2), 2) << "sharp keeps them";
+    r.SetMode(GraphicsMode::Fast);
+    EXPECT_EQ(r.BackingRatio(2), 1);
+}
