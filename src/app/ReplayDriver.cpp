@@ -84,9 +84,8 @@ void ReplayDriver::CheckState() {
 void ReplayDriver::KeepDailyReplay() {
     const std::string path = content::DailyReplayPath();
     std::string error;
-    EnsureDirectory(AppPaths::DataDir());
-    if (recorder_.Recording() && WriteTextFileAtomic(path, RecordingSoFar(options_), &error))
-        LogLine("Daily: kept the replay of the day's best match as " + path);
+    if (recorder_.Recording() && WriteDataFileAtomic(path, RecordingSoFar(options_), &error))
+        LogLine("Daily: kept the replay of the day's best match as " + DisplayPath(path));
     else
         LogLine("Daily: cannot keep the replay of the day's best match: " + error);
 }
