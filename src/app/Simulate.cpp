@@ -54,7 +54,6 @@ constexpr const char* kStudyUsage =
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
-constexpr std::size_t kStudyFileBytes = 16 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
                                   "winner_margin.png", "knockout_map.png", "score_lead.png"};
 
