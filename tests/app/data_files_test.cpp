@@ -226,3 +226,54 @@ TEST(DataFiles, OutputThatDoesNotReachItsFileIsExitCodeOne) {
     EXPECT_TRUE(r.contains("recordsNotStored")) << r.dump();
     EXPECT_FALSE(fs::exists(locked + "/records.json"));
 }
+
+TEST(DataFiles, TextsFromFilesAndOptionsReachTheTerminalCleanAndDataFolderPathsRelative) {
+    Scratch dir;
+    const std::string escape = "\x1b[2J";
+    const std::string data = dir / "data";
+    // A recording whose end names a key with an escape: the replay ends differently there.
+    ASSERT_EQ(tiltyard::test::RunProgram({"--headless", "--scene", "2", "--frames", "30", "--record", dir / "rec.json", "--data-dir", data})
+                  .exitCode,
+              0);
+    json rec = json::parse(ReadWhole(dir.path / "rec.json"));
+    rec["outcome"][escape + "key"] = 1;
+    dir.Write("odd.json", rec.dump());
+    dir.Write("names.txt", "Ann\nBob\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a replay's end key", {"--headless", "--replay", dir / "odd.json", "--data-dir", data}, "?[2Jkey"},
+        {"a recording into a folder with an escape", {"--headless", "--frames", "2", "--record", dir / (escape + "none/rec.json"), "--data-dir", data},
+         "?[2Jnone"},
+        {"a sweep key", {"simulate", "--sweep", escape + "timer=3", "--matches", "1", "--out", dir / "sweep"}, "?[2Jtimer"},
+        {"the name list's output", {"--clean-names", dir / "names.txt", "--data-dir", data}, "kept 2 names in filteredNames.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = tiltyard::test::RunProgram(c.args);
+        EXPECT_FALSE(HasControlCharacters(run.out + run.err)) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+        EXPECT_EQ((run.out + run.err).find(data), std::string::npos) << "the data folder is not named in full";
+    }
+
+    // The report's log names the records and the daily replay relative to the data folder.
+    fs::create_directories(data);
+    std::ofstream(data + "/records.json") << "[1]";
+    dir.Write("short.json", R"({"timer": 3})");
+    const ProgramRun daily = tiltyard::test::RunProgram({"--headless", "--daily", "--date", "2026-12-31", "--seconds", "4", "--tuning",
+                                                         dir / "short.json", "--data-dir", data, "--report", "-"});
+    ASSERT_EQ(daily.exitCode, 0) << daily.err;
+    const json report = json::parse(daily.out);
+    int named = 0;
+    for (const auto& line : report["log"]) {
+        const std::string text = line.get<std::string>();
+        if (text.rfind("Records:", 0) == 0 || text.rfind("Daily:", 0) == 0) {
+            ++named;
+            EXPECT_EQ(text.find(data), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(named, 2) << report["log"].dump();
+}
