@@ -20,7 +20,7 @@
 namespace tiltyard::app {
 namespace {
 constexpr std::size_t kLabelCharacters = 40;
-constexpr std::size_t kOverlayCharacters = 160;
+constexpr std::size_t kOverlayCharacters = 400;  // a page of records in the longest language
 
 render::Primitive ToPrimitive(MeshKind k) {
     switch (k) {

@@ -1,10 +1,13 @@
 #include "engine/ui/Overlay.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScreenPlacement.h"
@@ -114,12 +117,25 @@ void ScreenPlacement::OnLiveChanged(bool live) {
     if (live && Runtime::Exists()) Apply(Runtime::Current().screen.width, Runtime::Current().screen.height);
 }
 void ScreenPlacement::Apply(int w, int h) {
-    Vec3 at = IsWideScreen(w, h) ? wide : tall;
-    if (IsWideScreen(w, h) && wideSide != Side::None) {
+    const bool isWide = IsWideScreen(w, h);
+    const float widen = !isWide ? tallWiden : h > 0 && static_cast<float>(w) >= wideWidenAspect * static_cast<float>(h) ? wideWiden : 0.0f;
+    Vec3 at = isWide ? wide : tall;
+    if (isWide && wideSide != Side::None) {
         // The screen's half width in reference pixels, measured from the reference centre.
         const float halfWidth = static_cast<float>(w) / OverlayScale(w, h) / 2;
-        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? wide.x - halfWidth : halfWidth - wide.x);
+        const float fromEdge = wide.x + widen / 2;
+        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? fromEdge - halfWidth : halfWidth - fromEdge);
     }
     GetTransform().SetLocalPosition(at);
+    if (widen != widened_) {
+        const float by = widen - widened_;
+        std::vector<Image*> images;
+        Object().GetComponentsInChildren(images, true);
+        for (Image* image : images) image->rect.width += by;
+        std::vector<TextLabel*> texts;
+        Object().GetComponentsInChildren(texts, true);
+        for (TextLabel* text : texts) text->rect.width += by;
+        widened_ = widen;
+    }
 }
 }  // namespace tiltyard
