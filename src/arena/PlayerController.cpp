@@ -97,6 +97,8 @@ void PlayerController::Winner() {
         if (Scores* board = Scores::Instance()) board->StepTargetReached();
         return;
     }
+    // A match that ended on its last rider mounted is not ended again by the clock.
+    if (gameState == GameState::Win) return;
     gameState = GameState::Win;
     Audio().Play2D("fanfare");
 
@@ -104,7 +106,8 @@ void PlayerController::Winner() {
     if (!roster || roster->enemyMainList.empty()) return;
     std::vector<const RiderRecord*> records;
     for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
-    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(rules::WinnerSlot(records))].Get();
+    const int slot = rules::WinnerSlot(Match::CurrentRules(), records);
+    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(slot)].Get();
     if (Match* match = Match::Current(); match && rider) {
         MatchEvent e = rider->Event(MatchEvent::Kind::Won);
         e.points = rider->scores;
@@ -113,6 +116,14 @@ void PlayerController::Winner() {
     std::string tex = rider && rider->nameText ? rider->nameText->text : std::string();
     const Rgba color = rider ? rider->nameColor : Rgba::White();
     StartRoutine(WaitBeforeWinShow(0.1f, std::move(tex), color, winPopup));
+}
+
+void PlayerController::CheckLastMounted() {
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster || gameState == GameState::Win) return;
+    std::vector<const RiderRecord*> records;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
+    if (rules::Mounted(records) <= 1) Winner();
 }
 
 Routine PlayerController::WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object) {

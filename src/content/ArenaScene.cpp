@@ -223,13 +223,17 @@ ArenaTuning WithChosenPalette(ArenaTuning t) {
 
 // The tuning as the arena is built (the balance lab reads it) keeps the standard colours, so
 // results name a rider by the same colour whatever palette the player chose to see.
-void BuildArenaScene(Scene& scene) {
-    ArenaTuning tuning = ArenaDefaults();
+ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName) {
     ApplyArenaTuning(tuning);
     if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
-    BuildArena(scene, WithChosenPalette(tuning));
+    const ArenaParts parts = BuildArena(scene, WithChosenPalette(tuning));
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = rules;
+    if (parts.controller) parts.controller->nextScene = sceneName;
+    return parts;
 }
+
+void BuildArenaScene(Scene& scene) { BuildModeArena(scene, ArenaDefaults(), MatchRules::Arena(), kArenaSceneName); }
 
 ArenaTuning& BuiltArena() {
     static ArenaTuning tuning = ArenaDefaults();
@@ -237,7 +241,7 @@ ArenaTuning& BuiltArena() {
 }
 
 void BuildTutorialScene(Scene& scene) {
-    const ArenaParts parts = BuildArena(scene, WithChosenPalette(TutorialDefaults()));
+    const ArenaParts parts = BuildModeArena(scene, TutorialDefaults(), MatchRules::Tutorial(), kArenaSceneName);
     AddTutorial(scene, *parts.playerRider, *parts.controller);
 }
 

@@ -10,6 +10,7 @@ namespace tiltyard {
 class EnemyMain;
 class PlayerController;
 class Scene;
+struct MatchRules;
 }  // namespace tiltyard
 
 namespace tiltyard::content {
@@ -85,6 +86,10 @@ void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
 
 // Checks the tuning (reporting each problem in the log and mending it), then builds the scene.
 ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
+
+// A mode's arena: the mode's tuning with the --tuning values applied, its rules, and its own
+// scene as where "Next level" goes. Every arena-like mode's builder starts here.
+ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName);
 
 void BuildArenaScene(Scene& scene);
 // The tuning the arena was last built with (the --tuning values applied): what a match's

@@ -9,6 +9,7 @@
 #include "hud/PlayerRecords.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
+#include "content/Modes.h"
 #include "content/PauseMenu.h"
 #include "content/PlaygroundScene.h"
 #include "content/SceneAccounts.h"
@@ -51,8 +52,8 @@ void InstallGame(Runtime& runtime) {
     runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
     // A finger pauses the match and the sea game with a button; the sea game is a pause away.
     const PauseChoices arena{true, kSeaShotSceneName, "pause.seaShot"}, sea{true, kArenaSceneName, "pause.arena"};
-    runtime.RegisterScene(kTutorialScene, kTutorialSceneName, WithPausePanel(BuildTutorialScene, arena), TutorialAccount());
-    runtime.RegisterScene(kArenaScene, kArenaSceneName, WithPausePanel(BuildArenaScene, arena), ArenaAccount());
+    // Every mode's scene, from the one list of modes.
+    for (const ModeEntry& mode : Modes()) runtime.RegisterScene(mode.sceneIndex, mode.name, WithPausePanel(mode.build, arena), mode.account());
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene, sea), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }

@@ -73,7 +73,8 @@ void MatchSummary::AfterFrame() {
     if (board != board_.Get()) Attach(*board);
 
     PlayerController* controller = PlayerController::Instance();
-    const bool over = controller && controller->gameState == PlayerController::GameState::Win;
+    const Match* match = Match::Current();
+    const bool over = controller && match && match->Won();
     if (!over && Time().time + 1e-6 >= nextLeaderboard_) {
         nextLeaderboard_ += kLeaderboardEvery;
         PrintLeaderboard(*board, "Leaderboard");

@@ -1,8 +1,10 @@
 #include "content/StartScene.h"
 
 #include "content/GameContent.h"
+#include "content/Modes.h"
 
 #include <string>
+#include <vector>
 
 #include "content/RiderAnimations.h"
 #include "content/RiderLooks.h"
@@ -12,6 +14,7 @@
 #include "content/SoundToggles.h"
 #include "effects/PlayerName.h"
 #include "engine/Animator.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/audio/MusicLoop.h"
 #include "engine/graphics/Camera.h"
@@ -108,6 +111,35 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     PlaceWhenWide(t.tab->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
     t.panel = &panel;
     return t;
+}
+
+// "Modes": a button beside the tabs that opens a page with one button per mode
+// of the list of modes; each plays its mode.
+void BuildModesChoice(Scene& scene) {
+    std::vector<const ModeEntry*> modes;
+    for (const ModeEntry& mode : Modes())
+        if (mode.choosable) modes.push_back(&mode);
+    constexpr float kRow = kTouch + 16;
+    const float height = 90 + kRow * static_cast<float>(modes.size());
+    SceneObject& page = scene.CreateObject("ModesPanel");
+    page.transform().SetLocalPosition({540, 1250, 0});
+    AddImage(page, ImageShape::Panel, kPanel, {kMenuWidth, height, 0.5f, 0.5f});
+    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, "Modes", 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        SceneObject& o = scene.CreateObject("ModeButton", &page);
+        o.transform().SetLocalPosition({0, height / 2 - 90 - kRow * (static_cast<float>(i) + 0.5f), 0});
+        Button& play = AddButton(o, modes[i]->name, palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
+        const std::string name = modes[i]->name;
+        play.onClick = [name] { Runtime::Current().LoadScene(name); };
+    }
+    PlaceWhenWide(page, ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
+    page.SetActive(false);
+    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, "Modes", kTab, {200, kTouch, 0.5f, 1});
+    PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + 100);
+    const ObjectRef shown(&page);
+    open.onClick = [shown] {
+        if (SceneObject* p = shown.Get()) p->SetActive(!p->activeSelf());
+    };
 }
 
 // A button on a tab's page, below its text.
@@ -228,6 +260,8 @@ void BuildStartScene(Scene& scene) {
     coat.onClick = CallOn(controller, &StartSceneControll::NextCoat);
     lanceColour.onClick = CallOn(controller, &StartSceneControll::NextLanceColour);
     pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
+
+    BuildModesChoice(scene);
 
     AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";

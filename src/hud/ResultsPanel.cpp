@@ -61,7 +61,7 @@ void ResultsPanel::Update() {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList)
             if (const EnemyMain* rider = ref.Get(); rider && rider != player && rider->Object().activeSelf())
                 bestOther = std::max(bestOther, rider->scores);
-    if (controller->gameState == PlayerController::GameState::Win) return Finish();
+    if (const Match* match = Match::Current(); match && match->Won()) return Finish();
     tracker_.Frame(Time().frameDelta, player->aLive, player->scores, bestOther);
 }
 
