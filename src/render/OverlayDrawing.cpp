@@ -318,6 +318,15 @@ void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, Screen
         dl->AddRectFilled(ImVec2(box.min.x, box.min.y + lip), ImVec2(box.max.x, box.max.y + lip), ToImColour(Shade(button.colour, 0.65f)), rounding);
     }
     dl->AddRectFilled(box.min, box.max, ToImColour(face), rounding);
+    if (button.focused) {
+        // The keyboard's focus: a white ring with a dark edge, clear on any face and background.
+        const float ring = std::max(2.0f, 6.0f * scale);
+        const ImVec2 out(ring * 1.5f, ring * 1.5f);
+        dl->AddRect(ImVec2(box.min.x - out.x, box.min.y - out.y), ImVec2(box.max.x + out.x, box.max.y + lip + out.y),
+                    IM_COL32(18, 20, 32, 230), rounding + out.x, 0, ring * 1.8f);
+        dl->AddRect(ImVec2(box.min.x - out.x, box.min.y - out.y), ImVec2(box.max.x + out.x, box.max.y + lip + out.y),
+                    IM_COL32(255, 255, 255, 255), rounding + out.x, 0, ring);
+    }
     dl->AddRectFilled(ImVec2(box.min.x + rounding * 0.5f, box.min.y + lip * 0.4f), ImVec2(box.max.x - rounding * 0.5f, box.min.y + box.Height() * 0.35f),
                       ToImColour(Lighten(face, 0.3f).WithAlpha(face.a * 0.45f)), rounding * 0.6f);
     // The label shrinks to fit a narrow button rather than spill over its edges; one that would

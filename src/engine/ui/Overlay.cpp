@@ -1,5 +1,6 @@
 #include "engine/ui/Overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,42 @@ bool Inside(const SceneObject& object, const SceneObject& root) {
         if (o == &root) return true;
     return false;
 }
+
+// The keyboard's way to the buttons: Tab moves the focus to the next button in reading order
+// (top to bottom, then left to right), past the last one to none; Enter clicks the focused one
+// (unless a field is being typed into); the pointer puts the focus away.
+void StepKeyFocus(Scene& scene, const SceneObject* only) {
+    InputState& in = Input();
+    std::vector<Button*> buttons;
+    Button* focused = nullptr;
+    bool typing = false;
+    for (Component* c : scene.InputWidgets()) {
+        if (auto* f = dynamic_cast<InputField*>(c); f && f->focused && f->IsActiveAndEnabled()) typing = true;
+        auto* b = dynamic_cast<Button*>(c);
+        if (!b) continue;
+        const bool reachable = b->IsActiveAndEnabled() && b->onClick && (!only || Inside(b->Object(), *only));
+        if (!reachable || !scene.keysReachButtons || in.PointerDown()) b->keyFocused = false;
+        if (!reachable) continue;
+        buttons.push_back(b);
+        if (b->keyFocused) focused = b;
+    }
+    if (!scene.keysReachButtons) return;
+    if (in.KeyPressed(Key::Tab) && !buttons.empty()) {
+        std::stable_sort(buttons.begin(), buttons.end(), [](const Button* a, const Button* b) {
+            const Vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+            if (std::fabs(pa.y - pb.y) > 1) return pa.y > pb.y;
+            return pa.x < pb.x;
+        });
+        std::size_t next = 0;
+        if (focused) {
+            focused->keyFocused = false;
+            next = static_cast<std::size_t>(std::find(buttons.begin(), buttons.end(), focused) - buttons.begin()) + 1;
+        }
+        if (next < buttons.size()) buttons[next]->keyFocused = true;
+        return;
+    }
+    if (focused && !typing && in.KeyPressed(Key::Enter)) focused->Click();
+}
 }  // namespace
 
 void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
@@ -51,6 +88,7 @@ void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
             if (Under(*b, x, y, w, h)) b->Click();
         }
     }
+    StepKeyFocus(scene, only);
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -108,7 +146,10 @@ void Track(Component& c, bool live) {
         c.GetScene().RemoveInputWidget(&c);
 }
 }  // namespace
-void Button::OnLiveChanged(bool live) { Track(*this, live); }
+void Button::OnLiveChanged(bool live) {
+    Track(*this, live);
+    if (!live) keyFocused = false;  // a hidden button holds no focus to come back with
+}
 void InputField::OnLiveChanged(bool live) { Track(*this, live); }
 void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
 void ScreenPlacement::OnLiveChanged(bool live) {
