@@ -69,7 +69,7 @@ void PausePanel::OnEnable() {
     Object().GetComponentsInChildren(buttons);
     std::string choices;
     for (const Button* b : buttons)
-        if (b->IsActiveAndEnabled() && !b->label.empty()) choices += (choices.empty() ? "" : Tr("results.listSeparator")) + b->label;
+        if (b->Object().activeSelf() && b->enabled() && !b->label.empty()) choices += (choices.empty() ? "" : Tr("results.listSeparator")) + b->label;
     Announce(Tr("a11y.paused", {{"choices", choices}}));
 }
 

@@ -109,11 +109,11 @@ describe("the page for assistive technology", () => {
     const left = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
     assert.notEqual(left, "canvas");
     await page.focus("#canvas");
-    // Tab inside the game moves its ring: Enter on the first button (the switches' row) flips it.
-    const before = await page.evaluate(() => window.tiltyardReport(false).settings.Sound);
+    // Tab inside the game moves its ring: Enter on the first button (the Sound switch, top left)
+    // turns the sound off, as the stored settings say.
     await page.keyboard.press("Tab");
     await page.keyboard.press("Enter");
-    await page.waitForFunction((was) => window.tiltyardReport(false).settings.Sound !== was, before, { timeout: 5000 });
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem("tiltyard.settings") || "{}").Sound === 0, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "Tab stays with the game while it has buttons to step through");
     await context.close();
   });
