@@ -87,6 +87,9 @@ bool UseDate(const std::string& date) {
     return day.has_value();
 }
 
+std::string TodayText() { return DateText(Today()); }
+bool IsDate(const std::string& text) { return ParseDate(text).has_value(); }
+
 bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
 std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
 
@@ -109,7 +112,8 @@ int CleanNames(const std::string& file) {
         std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
-    std::printf("kept %zu names in %s\n", kept.size(), CleanList::OutputPath().c_str());
+    // Named as the log names files in the data folder: relative to it, no home path.
+    std::printf("kept %zu names in %s\n", kept.size(), CleanForDisplay(DisplayPath(CleanList::OutputPath()), 300).c_str());
     return 0;
 }
 

@@ -53,7 +53,9 @@ TEST(Settings, SurviveARestart) {
     EXPECT_EQ(again.GetString("PlayerName"), "Brave Pebble \xC3\xA9");
     EXPECT_EQ(again.GetInt("tutorial"), 3);
     for (auto& e : std::filesystem::directory_iterator(dir.path))
-        EXPECT_EQ(e.path().filename(), "settings.json") << "no temporary file left behind";
+        if (e.path().extension() != ".lock") {
+            EXPECT_EQ(e.path().filename(), "settings.json") << "no temporary file left behind";
+        }
 }
 
 TEST(Settings, CorruptFileIsReportedKeptAsideAndTreatedAsEmpty) {

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
+#include "render/ResolutionScale.h"
 
 namespace tiltyard::web {
 namespace {
@@ -42,6 +44,8 @@ struct Game {
     NameField nameField;
     render::Renderer renderer;
     render::DrawList list;
+    // How finely the world is drawn, by the "Graphics" setting and the frames' lengths.
+    render::ResolutionScale resolution;
     app::OpenAlDevice sound;
     std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
     double previousMs = 0;
@@ -53,6 +57,7 @@ struct Game {
     std::unique_ptr<app::ReplayDriver> tape;
     std::string replayText;
     bool offeringReplay = false;
+    bool offeringDailyBoard = false;
     // What the last frames cost in the page's own time: the whole frame (play and drawing) and
     // the drawing alone, so the game's share can be told from the rasteriser's.
     static constexpr int kCostFrames = 120;
@@ -133,6 +138,11 @@ EM_JS(void, OfferReplay, (int shown), {
     if (typeof Module.onReplayOffer === "function") Module.onReplayOffer(shown !== 0);
 });
 
+// The page shows the day's board beside the start scene's Daily button.
+EM_JS(void, OfferDailyBoard, (int shown), {
+    if (typeof Module.onDailyOffer === "function") Module.onDailyOffer(shown !== 0);
+});
+
 EM_JS(void, InstallReportHook, (), {
     window.tiltyardReport = function(objects) {
         return JSON.parse(UTF8ToString(_tiltyard_report(objects ? 1 : 0)));
@@ -203,12 +213,14 @@ void Draw(Scene& scene);
 
 void Frame() {
     Game& g = *game;
-    const CanvasSize& size = g.canvas.Update();
+    g.resolution.SetMode(render::GraphicsModeOf(GameSettings().GetInt("Graphics")));
+    const CanvasSize& size = g.canvas.Update(g.resolution.BackingRatio(render::kMaxPixelRatio));
     g.runtime->screen = {size.cssWidth, size.cssHeight};
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - g.previousMs) / 1000.0);
     g.previousMs = now;
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
+    g.resolution.FrameTook(dt, size.pixelRatio);
     dt = std::min(dt, kMaxFrameDelta);
     if (g.tape->PlayedThrough()) {
         // The replay is over: its last frame stays on the canvas.
@@ -242,6 +254,12 @@ void Frame() {
             g.offeringReplay = winShown;
             OfferReplay(winShown ? 1 : 0);
         }
+        const SceneObject* daily = scene->Find("DailyButton");
+        const bool dailyShown = daily && daily->activeInHierarchy();
+        if (dailyShown != g.offeringDailyBoard) {
+            g.offeringDailyBoard = dailyShown;
+            OfferDailyBoard(dailyShown ? 1 : 0);
+        }
     }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
     for (const std::string& line : TakeAnnouncements()) SayToPage(line.c_str());
@@ -256,9 +274,13 @@ void Draw(Scene& scene) {
     Game& g = *game;
     const double start = emscripten_get_now();
     const CanvasSize& size = g.canvas.Size();
-    app::DrawScene(scene, g.renderer,
-                   {size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth), static_cast<float>(size.cssHeight)},
-                   FrameDelta(), g.list);
+    render::RenderTarget target{size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth),
+                                static_cast<float>(size.cssHeight)};
+    target.sceneScale = g.resolution.SceneScale(size.pixelRatio);
+    target.shadowMapSize =
+        g.resolution.ShadowMapSize(static_cast<int>(std::lround(static_cast<float>(size.pixelWidth) * target.sceneScale)),
+                                   static_cast<int>(std::lround(static_cast<float>(size.pixelHeight) * target.sceneScale)));
+    app::DrawScene(scene, g.renderer, target, FrameDelta(), g.list);
     g.drawSpentMs += emscripten_get_now() - start;
 }
 
@@ -369,7 +391,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_frame_cost() {
                            {"play", tiltyard::web::Mean(play, n)},
                            // A slower frame plays more fixed steps: play per second of game time
                            // compares two builds whatever their frame rates.
-                           {"playPerGameSecond", gameSeconds > 0 ? playMs / gameSeconds : 0.0}};
+                           {"playPerGameSecond", gameSeconds > 0 ? playMs / gameSeconds : 0.0},
+                           // How finely the last frame drew the world: drawn pixels per CSS pixel.
+                           {"density", game->resolution.Density(game->canvas.Size().pixelRatio)},
+                           {"sceneWidth", game->renderer.Stats().sceneWidth},
+                           {"sceneHeight", game->renderer.Stats().sceneHeight},
+                           {"shadowMapSize", game->renderer.Stats().shadowMapSize}};
     game->costText = cost.dump();
     return game->costText.c_str();
 }
