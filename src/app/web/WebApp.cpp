@@ -26,6 +26,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Texts.h"
+#include "engine/Announcements.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
@@ -56,6 +57,7 @@ struct Game {
     std::unique_ptr<app::ReplayDriver> tape;
     std::string replayText;
     bool offeringReplay = false;
+    bool offeringDailyBoard = false;
     // What the last frames cost in the page's own time: the whole frame (play and drawing) and
     // the drawing alone, so the game's share can be told from the rasteriser's.
     static constexpr int kCostFrames = 120;
@@ -76,6 +78,16 @@ EM_JS(void, AnnounceFirstFrame, (), {
 EM_JS(void, BrowserLanguage, (char* out, int size), {
     const language = (typeof navigator !== "undefined" && navigator.language) || "";
     stringToUTF8(String(language), out, size);
+});
+
+// A line for the page's polite live region (what a screen reader says of the picture).
+EM_JS(void, SayToPage, (const char* line), {
+    if (typeof Module.onAnnounce === "function") Module.onAnnounce(UTF8ToString(line));
+});
+
+// The language the game speaks, and the canvas's name in it, for the page's markup.
+EM_JS(void, TellPageLanguage, (const char* code, const char* canvasName), {
+    if (typeof Module.onLanguage === "function") Module.onLanguage(UTF8ToString(code), UTF8ToString(canvasName));
 });
 
 // The page shows why the game cannot start (instead of its loading bar).
@@ -124,6 +136,11 @@ int Fail(const std::string& text, int code) {
 // The page shows its replay download while the win pop-up is up.
 EM_JS(void, OfferReplay, (int shown), {
     if (typeof Module.onReplayOffer === "function") Module.onReplayOffer(shown !== 0);
+});
+
+// The page shows the day's board beside the start scene's Daily button.
+EM_JS(void, OfferDailyBoard, (int shown), {
+    if (typeof Module.onDailyOffer === "function") Module.onDailyOffer(shown !== 0);
 });
 
 EM_JS(void, InstallReportHook, (), {
@@ -237,8 +254,15 @@ void Frame() {
             g.offeringReplay = winShown;
             OfferReplay(winShown ? 1 : 0);
         }
+        const SceneObject* daily = scene->Find("DailyButton");
+        const bool dailyShown = daily && daily->activeInHierarchy();
+        if (dailyShown != g.offeringDailyBoard) {
+            g.offeringDailyBoard = dailyShown;
+            OfferDailyBoard(dailyShown ? 1 : 0);
+        }
     }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
+    for (const std::string& line : TakeAnnouncements()) SayToPage(line.c_str());
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
         AnnounceFirstFrame();
@@ -293,6 +317,7 @@ int RunInPage(const app::Options& requested) {
     char language[64] = "";
     BrowserLanguage(language, sizeof language);
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), language);
+    TellPageLanguage(std::string(CurrentLanguage()).c_str(), Tr("a11y.canvas").c_str());
     if (!setup.replay) g.options.recordFile = "page";
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };
