@@ -264,6 +264,7 @@ TEST(DataFiles, TextsFromFilesAndOptionsReachTheTerminalCleanAndDataFolderPathsR
         {"a recording into a folder with an escape", {"--headless", "--frames", "2", "--record", dir / (escape + "none/rec.json"), "--data-dir", data},
          "?[2Jnone"},
         {"a sweep key", {"simulate", "--sweep", escape + "timer=3", "--matches", "1", "--out", dir / "sweep"}, "?[2Jtimer"},
+        {"a study's folder", {"simulate", "--matches", "1", "--no-plots", "--out", dir / ("study" + escape)}, "study?[2J"},
         {"the name list's output", {"--clean-names", dir / "names.txt", "--data-dir", data}, "kept 2 names in filteredNames.json"},
     };
     for (const Case& c : cases) {
