@@ -140,7 +140,9 @@
     var replay = Module.UTF8ToString(Module._tiltyard_replay());
     if (!replay) return;
     var name = report.settings && report.settings.PlayerName ? report.settings.PlayerName : "Rider";
-    var body = JSON.stringify({ name: name, player: playerId(), replay: JSON.parse(replay) });
+    // The replay goes as the game wrote it: a round trip through the page's numbers would turn a
+    // -0.0 into 0 and the board's replay would end differently.
+    var body = '{"name":' + JSON.stringify(name) + ',"player":' + JSON.stringify(playerId()) + ',"replay":' + replay + "}";
     var waiting = read(PENDING, []).filter(function (w) { return w.day !== day; });
     waiting.push({ day: day, body: body });
     if (!write(PENDING, waiting)) return;
