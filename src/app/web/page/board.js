@@ -155,6 +155,7 @@
     rows = panel.querySelector("ol");
     choice = panel.querySelector("input");
     note = panel.querySelector(".note");
+    panel.querySelector(".close").addEventListener("click", function () { panel.classList.remove("shown", "modal"); });
     choice.addEventListener("change", function () {
       write(CONSENT, choice.checked ? "1" : "0");
       if (choice.checked && current && !read(SENT, {})[current]) enter(current);
@@ -166,6 +167,7 @@
     matchEnded: function (day) {
       if (address === null || !panel) return;
       current = day;
+      panel.classList.remove("modal");
       panel.classList.toggle("shown", Boolean(day));
       if (!day) return;
       choice.checked = read(CONSENT, "0") === "1";
@@ -182,14 +184,13 @@
       open.classList.toggle("shown", shown);
       open.onclick = function () {
         current = day;
-        panel.classList.toggle("shown");
+        panel.classList.add("shown", "modal");
         say("");
         var sent = read(SENT, {})[day];
         choice.checked = read(CONSENT, "0") === "1";
         showBoard(day, sent || null);
       };
-      if (!shown && current === day && !document.getElementById("replay-download").classList.contains("shown"))
-        panel.classList.remove("shown");
+      if (!shown && panel.classList.contains("modal")) panel.classList.remove("shown", "modal");
     }
   };
 
