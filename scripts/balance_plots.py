@@ -246,7 +246,49 @@ def knockout_map(matches, out):
     plt.close(fig)
 
 
-def score_lead(matches, out):
+def load_metrics(folder):
+    """The design figures `tiltyard simulate` wrote beside the rows (None for an older folder)."""
+    path = os.path.join(folder, "metrics.json")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def leader_panel(ax, metrics, title="Does the leader win?"):
+    """The share of matches the one leader at each time went on to win, with 95 % intervals."""
+    rows = metrics.get("leaderWins", []) if metrics else []
+    if rows:
+        times = [r["time"] for r in rows]
+        shares = [100 * r["share"] for r in rows]
+        ax.fill_between(times, [100 * r["low"] for r in rows], [100 * r["high"] for r in rows], color="#3f7fd0", alpha=0.3,
+                        label="95 % interval")
+        ax.plot(times, shares, color="#1c3d66", marker="o", label="leader then won")
+        ax.axhline(100 * metrics["fairShare"], color="#cc2222", linestyle="dashed", linewidth=1.4, label="fair share")
+        at60 = [r for r in rows if r["time"] == 60]
+        if at60:
+            ax.annotate(f"at 60 s: {100 * at60[0]['share']:.1f} %", (60, 100 * at60[0]["share"]), textcoords="offset points",
+                        xytext=(8, 12), fontsize=9)
+        ax.legend(loc="upper left", fontsize=9)
+    ax.set_xlabel("match time (s)")
+    ax.set_ylabel("matches won by the leader at that time (%)")
+    ax.set_ylim(0, 105)
+    ax.set_title(title)
+    ax.grid(alpha=0.3)
+
+
+def leader_wins(metrics, out):
+    modes = metrics.get("byMode", {})
+    panels = [("all matches", metrics)] + ([(f"mode \"{m}\"", v) for m, v in sorted(modes.items())] if len(modes) > 1 else [])
+    fig, axes = plt.subplots(1, len(panels), figsize=(8 * len(panels), 4.8), squeeze=False)
+    for ax, (name, figures) in zip(axes[0], panels):
+        leader_panel(ax, figures, f"Does the leader win? {name}, {figures['matches']} matches")
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "leader_wins.png"), dpi=110)
+    plt.close(fig)
+
+
+def score_lead(matches, out, metrics=None):
     every = matches[0].get("propsEvery", 5)
     samples = max((len(m.get("scoreLead", [])) for m in matches), default=0)
     times, medians, lows, highs = [], [], [], []
@@ -256,7 +298,8 @@ def score_lead(matches, out):
         medians.append(values[len(values) // 2])
         lows.append(values[int(0.1 * (len(values) - 1))])
         highs.append(values[int(math.ceil(0.9 * (len(values) - 1)))])
-    fig, ax = plt.subplots(figsize=(8, 4.8))
+    # A big lead says little on its own: beside it, whether the leader goes on to win.
+    fig, (ax, right) = plt.subplots(1, 2, figsize=(15, 4.8))
     if times:
         ax.fill_between(times, lows, highs, color="#d06080", alpha=0.3, label="10th to 90th percentile")
         ax.plot(times, medians, color="#802040", linewidth=2, label="median")
@@ -266,6 +309,7 @@ def score_lead(matches, out):
     ax.set_title(f"Score lead over the match, {len(matches)} matches")
     ax.set_ylim(bottom=0)
     ax.grid(alpha=0.3)
+    leader_panel(right, metrics)
     fig.tight_layout()
     fig.savefig(os.path.join(out, "score_lead.png"), dpi=110)
     plt.close(fig)
@@ -405,33 +449,78 @@ def compare(a_dir, b_dir, out, detect=0.05):
     return 0
 
 
+def design_rows(metrics):
+    """The design figures a sweep plots beside the means: name, value, low, high."""
+    rows = []
+    at60 = [r for r in metrics.get("leaderWins", []) if r["time"] == 60]
+    if at60:
+        rows.append(("leader at 60 s wins", at60[0]["share"], at60[0]["low"], at60[0]["high"]))
+    c = metrics["comebacks"]
+    rows.append((f"comebacks from {c['points']} behind", c["share"], c["low"], c["high"]))
+    for s in metrics.get("slotWins", []):
+        rows.append((f"slot {s['slot']} win share", s["share"], s["low"], s["high"]))
+    rows.append(("lead changes per match", metrics["leadChangesPerMatch"], None, None))
+    rows.append(("points per knock-out", metrics["knockOuts"]["meanPoints"], None, None))
+    rows.append(("knock-outs per minute", metrics["knockOuts"]["perMinute"], None, None))
+    rows.append(("smashes per minute", metrics["smashesPerMinute"], None, None))
+    return rows
+
+
+# Knock-outs and upgrades are one line (every knock-out gives its striker an upgrade): the sweep
+# shows the means that differ.
+SWEPT_MEANS = [m for m in MEANS if m[0] != "upgrades per match"]
+
+
 def sweep(out, key, pairs):
     from scipy import stats
 
-    rows = []
+    rows, design = [], []
     for value, folder in pairs:
         matches = load(os.path.join(folder, "matches.jsonl"))
         n = len(matches)
-        for name, read in MEANS:
+        for name, read in SWEPT_MEANS:
             values = [float(read(m)) for m in matches]
             mean = sum(values) / n
             sd = math.sqrt(sum((v - mean) ** 2 for v in values) / (n - 1)) if n > 1 else 0.0
             half = stats.t.ppf(0.975, n - 1) * sd / math.sqrt(n) if n > 1 else 0.0
             rows.append((float(value), name, mean, mean - half, mean + half, n))
+        metrics = load_metrics(folder)
+        if metrics:
+            for name, v, lo, hi in design_rows(metrics):
+                design.append((float(value), name, v, v if lo is None else lo, v if hi is None else hi, n))
     with open(os.path.join(out, "sweep.csv"), "w", encoding="utf-8") as f:
         f.write(f"{key},metric,mean,low,high,matches\n")
-        for v, name, mean, lo, hi, n in rows:
+        for v, name, mean, lo, hi, n in rows + design:
             f.write(f"{v:g},{name},{mean:.4f},{lo:.4f},{hi:.4f},{n}\n")
-    fig, axes = plt.subplots(2, 4, figsize=(17, 7))
-    for ax, (name, _read) in zip(axes.flat, MEANS):
-        mine = sorted((r for r in rows if r[1] == name), key=lambda r: r[0])
+    shares = [r for r in design if r[1].endswith("win share")]
+    others = [name for name in dict.fromkeys(r[1] for r in design) if not name.endswith("win share")]
+    names = [m[0] for m in SWEPT_MEANS] + others
+    panels = len(names) + (1 if shares else 0)
+    cols = 4
+    fig, axes = plt.subplots((panels + cols - 1) // cols, cols, figsize=(17, 3.6 * ((panels + cols - 1) // cols)), squeeze=False)
+    flat = list(axes.flat)
+    for ax, name in zip(flat, names):
+        mine = sorted((r for r in rows + design if r[1] == name), key=lambda r: r[0])
         xs = [r[0] for r in mine]
         ax.fill_between(xs, [r[3] for r in mine], [r[4] for r in mine], color="#3f7fd0", alpha=0.25, label="95 % interval")
         ax.plot(xs, [r[2] for r in mine], color="#1c3d66", marker="o", label="mean")
         ax.set_title(name)
         ax.set_xlabel(key)
         ax.grid(alpha=0.3)
-    axes.flat[0].legend(fontsize=9)
+    if shares:
+        ax = flat[len(names)]
+        for slot_name in dict.fromkeys(r[1] for r in shares):
+            mine = sorted((r for r in shares if r[1] == slot_name), key=lambda r: r[0])
+            ax.errorbar([r[0] for r in mine], [100 * r[2] for r in mine],
+                        yerr=[[100 * (r[2] - r[3]) for r in mine], [100 * (r[4] - r[2]) for r in mine]], marker="o", capsize=3,
+                        label=slot_name.replace(" win share", ""))
+        ax.set_title("win share by slot (%)")
+        ax.set_xlabel(key)
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=7, ncol=2)
+    for ax in flat[panels:]:
+        ax.set_visible(False)
+    flat[0].legend(fontsize=9)
     fig.suptitle(f"Sweep of {key}: {len(pairs)} values, {rows[0][5] if rows else 0} matches each")
     fig.tight_layout()
     fig.savefig(os.path.join(out, "sweep.png"), dpi=110)
@@ -459,7 +548,10 @@ def main():
     props_standing(matches, out)
     winner_margin(matches, out)
     knockout_map(matches, out)
-    score_lead(matches, out)
+    metrics = load_metrics(out)
+    score_lead(matches, out, metrics)
+    if metrics:
+        leader_wins(metrics, out)
     return 0
 
 

@@ -21,6 +21,7 @@
 #include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/StudyMetrics.h"
 #include "content/ArenaTuningFile.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
@@ -54,7 +55,7 @@ constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
 constexpr std::size_t kStudyFileBytes = 16 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
-                                  "winner_margin.png", "knockout_map.png", "score_lead.png"};
+                                  "winner_margin.png", "knockout_map.png", "score_lead.png", "leader_wins.png"};
 
 // The signal that asked the study to stop (0: none).
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -564,6 +565,7 @@ class StudyTally {
 public:
     void Add(const nlohmann::json& r) {
         ++n_;
+        design_.Add(r);
         const auto riders = r.value("riders", nlohmann::json::array());
         slots_ = std::max(slots_, riders.size());
         for (const auto& d : riders) {
@@ -656,8 +658,9 @@ public:
             for (const auto& [name, times] : upgrades_) out += " " + name + " " + Fixed(static_cast<double>(times) / count, 1);
             out += "\n";
         }
-        return out;
+        return out + design_.Lines();
     }
+    nlohmann::json Metrics() const { return design_.Json(); }
 
 private:
     struct Tally {
@@ -675,6 +678,7 @@ private:
     bool withEvents_ = false;
     double smashes_ = 0, smashPoints_ = 0;
     std::map<std::string, long> upgrades_;
+    DesignTally design_;
 };
 }  // namespace
 
@@ -996,6 +1000,7 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     study["matches"] = tally.Matches();
     good = good && jsonl.Commit() && csv.Commit();
     if (!good || !WriteTextFileAtomic((dir / "summary.txt").string(), summary, &error) ||
+        !WriteTextFileAtomic((dir / "metrics.json").string(), tally.Metrics().dump(2) + "\n", &error) ||
         !WriteTextFileAtomic((dir / "study.json").string(), study.dump(2) + "\n", &error)) {
         if (error.empty()) error = !jsonl.Error().empty() ? jsonl.Error() : csv.Error();
         std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
@@ -1007,16 +1012,16 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     std::fflush(stdout);
     for (const char* plot : kPlotFiles) std::filesystem::remove(dir / plot, ec);
     if (!plots) {
-        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", name.c_str());
         return 0;
     }
     if (!DrawPlots(name, error)) {
         std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", error.c_str());
-        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", name.c_str());
         return 0;
     }
-    std::printf("Results and plots in %s: study.json, summary.txt, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
-                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png\n",
+    std::printf("Results and plots in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
+                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png, leader_wins.png\n",
                 name.c_str());
     return 0;
 }
