@@ -10,11 +10,6 @@
 
 namespace tiltyard {
 
-namespace {
-constexpr int kPropScore = rules::kPropScore;
-constexpr int kChestScore = rules::kChestScore;
-}  // namespace
-
 void ChikenCollision::OnCreate() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
 
 void ChikenCollision::OnTriggerEnter(Collider& other) {
@@ -40,6 +35,7 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
     Scores* scores = Scores::Instance();
     if (scores) scores->RemoveDestructObject(prop);
 
+    const int propPoints = Match::CurrentRules().propPoints;
     const Vec3 at = prop.transform().Position();
     Audio().Play("smash", at);
     EffectPools* pools = EffectPools::Instance();
@@ -48,11 +44,11 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
     }
     if (rider.isThisPlayer) {
-        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, kPropScore);
+        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, propPoints);
     } else {
         rider.NewPoint();
     }
-    if (scores) scores->Smashed(rider, kPropScore, "prop", at);
+    if (scores) scores->Smashed(rider, propPoints, "prop", at);
 }
 
 void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
@@ -60,14 +56,15 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
     const MeshRenderer* renderer = chest.GetComponent<MeshRenderer>();
     const Rgba chestColor = renderer ? renderer->color : rider.nameColor;
 
+    const int chestPoints = Match::CurrentRules().chestPoints;
     const Vec3 at = chest.transform().Position();
     Audio().Play("chest", at);
     if (EffectPools* pools = EffectPools::Instance()) {
         go = pools->GetFromPullDestroingObjects(at, chestColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
-        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
+        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, chestPoints);
     }
-    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, kChestScore, "chest", at);
+    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, chestPoints, "chest", at);
 }
 
 }  // namespace tiltyard

@@ -1,6 +1,7 @@
 #include "arena/Match.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/Time.h"
@@ -77,8 +78,13 @@ int Smash(RiderRecord& rider, int points) {
     return points;
 }
 
-int KnockOut(RiderRecord& struck, RiderRecord& striker) {
-    const int moved = struck.scores;
+int KnockOutTake(int points, float share) {
+    if (share >= 1) return points;
+    return share <= 0 ? 0 : static_cast<int>(std::floor(static_cast<double>(points) * share));
+}
+
+int KnockOut(RiderRecord& struck, RiderRecord& striker, float share) {
+    const int moved = KnockOutTake(struck.scores, share);
     struck.scores = 0;
     if (moved > 0) {
         striker.scores += moved;

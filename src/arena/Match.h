@@ -55,6 +55,18 @@ struct MatchRules {
     // How long the upgrade wheel shows after a knock-out by the player.
     float wheelSeconds = 1.5f;
 
+    // Rewards: a prop's and a chest's points, and the share of the struck rider's points the
+    // striker takes (the rest is lost; 1 moves them all).
+    int propPoints = 1;
+    int chestPoints = 10;
+    float knockOutShare = 1;
+    // The bots' habits: seconds between strike attempts (drawn from this range), whom they aim
+    // at, and how near a rider must be to be chased rather than a prop sought (0: never chased).
+    enum class BotTarget : int { Nearest = 0, Richest = 1, PropsFirst = 2 };
+    float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+    BotTarget botTarget = BotTarget::Nearest;
+    float botChaseRange = 0;
+
     static MatchRules Arena() { return {}; }
     static MatchRules Tutorial() {
         MatchRules r;
@@ -82,9 +94,11 @@ bool ReachesTarget(int score, int target);
 void SpeedUp(RiderRecord& rider, float percent);
 // A smashed prop or chest: its points and as many percent of speed. Returns the points.
 int Smash(RiderRecord& rider, int points);
-// A knock-out: every point of the struck rider goes to the striker, who speeds up by as many
-// percent. Returns the points moved.
-int KnockOut(RiderRecord& struck, RiderRecord& striker);
+// A knock-out: the struck rider loses every point and the striker takes `share` of them
+// (rounded down; 1 takes all) and speeds up by as many percent. Returns the points taken.
+int KnockOut(RiderRecord& struck, RiderRecord& striker, float share = 1);
+// The points a knock-out of a rider holding `points` gives its striker.
+int KnockOutTake(int points, float share);
 // One upgrade, bots' and the player's amounts from the one table. Changes speed, the targeting
 // distance, lanceScale and ringScale, and counts the level.
 void ApplyUpgrade(RiderRecord& rider, Upgrade upgrade);

@@ -150,17 +150,19 @@ void Scores::Smashed(EnemyMain& rider, int points, const char* what, Vec3 at) {
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     if (PlayerController::MatchWon()) return;
     ++knockOuts;
-    pointsMovedByKnockOuts += from.scores;
+    const float share = rules.knockOutShare;
+    const int taken = rules::KnockOutTake(from.scores, share);
+    pointsMovedByKnockOuts += taken;
     if (match_) {
         // Told before the points move, with where the struck rider went down.
         MatchEvent e = from.Event(MatchEvent::Kind::KnockedOut);
         e.by = to.index;
         e.byName = to.ShownName();
         e.byPlayer = to.isThisPlayer;
-        e.points = from.scores;
+        e.points = taken;
         match_->Add(std::move(e));
     }
-    const int moved = rules::KnockOut(from, to);
+    const int moved = rules::KnockOut(from, to, share);
     if (moved > 0) {
         EffectPools* pools = EffectPools::Instance();
         if (pools && to.chicken) pools->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);

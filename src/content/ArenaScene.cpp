@@ -182,6 +182,13 @@ ArenaParts BuildArena(Scene& scene, ArenaTuning t) {
     scores.enemyColor = t.enemyRowColor;
     scores.timerColor = t.timerColor;
     scores.killTimer = t.killTimer;
+    scores.rules.propPoints = t.propPoints;
+    scores.rules.chestPoints = t.chestPoints;
+    scores.rules.knockOutShare = t.knockOutShare;
+    scores.rules.strikeCycleLow = t.botStrikeCycleMin;
+    scores.rules.strikeCycleHigh = t.botStrikeCycleMax;
+    scores.rules.botTarget = static_cast<MatchRules::BotTarget>(t.botTarget);
+    scores.rules.botChaseRange = t.botChaseRange;
 
     controller.winPopup = hud.winPopup;
     controller.revive = hud.revivePopup;

@@ -35,6 +35,13 @@ struct ArenaTuning {
 
     // Scoreboard: `timer` 0 or less means no countdown.
     int timer = 120;
+    // The match's rewards and the bots' habits, as the match's rules hold them (the tuning's
+    // keys change them): botTarget 0 nearest rider, 1 richest in reach, 2 props first.
+    int propPoints = 1, chestPoints = 10;
+    float knockOutShare = 1;
+    float botStrikeCycleMin = 1.5f, botStrikeCycleMax = 3;
+    int botTarget = 0;
+    float botChaseRange = 0;
     float percentNeed = 98;
     float killTimer = 10;
     // Dark enough that every rider colour reads on it (the player's row is the one lit up).

@@ -46,6 +46,14 @@ const std::vector<Knob>& Knobs() {
          }},
         {"killTimer", 0.5, 120, false, [](ArenaTuning& t, double v) { t.killTimer = static_cast<float>(v); }},
         {"shuffleBreeds", 0, 1, true, [](ArenaTuning& t, double v) { t.shuffleBreeds = v != 0; }},
+        {"propPoints", 0, 100, true, [](ArenaTuning& t, double v) { t.propPoints = static_cast<int>(v); }},
+        {"chestPoints", 0, 1000, true, [](ArenaTuning& t, double v) { t.chestPoints = static_cast<int>(v); }},
+        {"knockOutShare", 0, 1, false, [](ArenaTuning& t, double v) { t.knockOutShare = static_cast<float>(v); }},
+        {"botStrikeCycleMin", 0.2, 60, false, [](ArenaTuning& t, double v) { t.botStrikeCycleMin = static_cast<float>(v); }},
+        {"botStrikeCycleMax", 0.2, 60, false, [](ArenaTuning& t, double v) { t.botStrikeCycleMax = static_cast<float>(v); }},
+        {"botTarget", 0, 2, true,
+         [](ArenaTuning& t, double v) { t.botTarget = static_cast<int>(v); }},
+        {"botChaseRange", 0, 200, false, [](ArenaTuning& t, double v) { t.botChaseRange = static_cast<float>(v); }},
     };
     return knobs;
 }
@@ -89,6 +97,15 @@ bool UseArenaTuning(const nlohmann::json& values, std::string& error) {
                     " from " + range;
             return false;
         }
+    }
+    // The strike cycle is a range: its low end above its high end would be no range at all.
+    const ArenaTuning arena = ArenaDefaults();
+    const double low = values.value("botStrikeCycleMin", static_cast<double>(arena.botStrikeCycleMin));
+    const double high = values.value("botStrikeCycleMax", static_cast<double>(arena.botStrikeCycleMax));
+    if (low > high) {
+        error = "tuning values 'botStrikeCycleMin' (" + Number(low) + ") and 'botStrikeCycleMax' (" + Number(high) +
+                ") make no range: the first must not be above the second";
+        return false;
     }
     Accepted() = values;
     return true;

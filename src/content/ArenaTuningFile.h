@@ -16,7 +16,10 @@ struct ArenaTuning;
 //   enemysCount 0..9, enemyRespawnTimer 0..60 s, playerReviveTimer 0..60 s, timer 1..3600 s,
 //   propCount 0..400,
 //   playerSpeed and botSpeed 0.5..40, playerDistanceTargeting and botDistanceTargeting 1..40,
-//   killTimer 0.5..120 s, shuffleBreeds 0 or 1 (the bots' breeds dealt to slots by the match seed)
+//   killTimer 0.5..120 s, shuffleBreeds 0 or 1 (the bots' breeds dealt to slots by the match seed),
+//   propPoints 0..100, chestPoints 0..1000, knockOutShare 0..1, botStrikeCycleMin and
+//   botStrikeCycleMax 0.2..60 s (min not above max), botTarget 0 nearest, 1 richest in reach,
+//   2 props first, botChaseRange 0..200 (0: bots never chase)
 // False with a one-line reason for anything else (nothing is then changed).
 bool UseArenaTuning(const nlohmann::json& values, std::string& error);
 bool UseArenaTuningText(const std::string& text, std::string& error);

@@ -33,6 +33,22 @@ TEST(MatchRules, AKnockOutMovesEveryPointAndSpeedsTheStrikerUp) {
     }
 }
 
+// A share below one: the striker takes that share, rounded down, and the rest is lost.
+TEST(MatchRules, AKnockOutShareTakesPartAndTheStruckLosesAll) {
+    struct Case {
+        int struck;
+        float share;
+        int taken;
+    };
+    for (const Case c : {Case{7, 1, 7}, Case{7, 0.5f, 3}, Case{1, 0.5f, 0}, Case{9, 0, 0}, Case{10, 0.99f, 9}}) {
+        RiderRecord struck = Rider(1, c.struck), striker = Rider(2, 2);
+        EXPECT_EQ(rules::KnockOut(struck, striker, c.share), c.taken) << c.struck << " at " << c.share;
+        EXPECT_EQ(struck.scores, 0);
+        EXPECT_EQ(striker.scores, 2 + c.taken);
+        EXPECT_EQ(striker.kills, 1);
+    }
+}
+
 TEST(MatchRules, SmashesPayTheirPointsInScoreAndSpeed) {
     struct Case {
         int points;
