@@ -3,24 +3,30 @@
 per match). `tiltyard simulate` runs it (it is packed into the program and installed beside it).
 
 Usage: balance_plots.py DIR                     reads DIR/matches.jsonl, writes the PNG files into DIR
-       balance_plots.py compare A B OUT [D]     two studies of the same seeds: each metric's
-                                                difference with its 95 % interval, an overall test
-                                                across slots, the matches needed to detect D
-                                                (a win-share difference, default 0.05); prints it
-                                                and writes OUT/compare.txt and OUT/compare.json
-       balance_plots.py sweep OUT KEY V1 DIR1 V2 DIR2 ...
-                                                each metric against the swept value: OUT/sweep.png,
-                                                OUT/sweep.csv
+       balance_plots.py compare OUT D PLOTS A B [C ...]
+                                                two or more studies: each metric's difference from
+                                                A with its 95 % interval, a chi-square across slots
+                                                and studies, each pair Holm-adjusted, the matches
+                                                needed to detect D (a win-share difference) and
+                                                what the studies' own size can detect; prints it,
+                                                writes OUT/compare.txt, OUT/compare.json and (PLOTS
+                                                1) the forest plot OUT/compare.png
+       balance_plots.py sweep OUT KEY PLOTS V1 DIR1 V2 DIR2 ...
+                                                each metric against the swept value: OUT/sweep.csv
+                                                and (PLOTS 1) OUT/sweep.png
 """
 import json
 import math
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt  # noqa: E402
+except ImportError:  # the statistics work without it; `check` says what is missing
+    plt = None
 
 Z95 = 1.959963984540054
 
@@ -388,16 +394,27 @@ def matches_needed(p1, d, alpha, power=0.8):
     return int(math.ceil(n))
 
 
-def compare(a_dir, b_dir, out, detect=0.05):
-    from scipy import stats
+def smallest_change(n, fair, alpha, power=0.8):
+    """The smallest change of a share from `fair` that n matches per arm find with this power."""
+    lo, hi = 1e-6, 1 - fair
+    if matches_needed(fair, hi, alpha, power) > n:
+        return None
+    for _ in range(60):
+        mid = (lo + hi) / 2
+        if matches_needed(fair, mid, alpha, power) <= n:
+            hi = mid
+        else:
+            lo = mid
+    return hi
 
-    a = load(os.path.join(a_dir, "matches.jsonl"))
-    b = load(os.path.join(b_dir, "matches.jsonl"))
-    if not a or not b:
-        print("balance_plots: a study to compare has no matches", file=sys.stderr)
-        return 1
+
+def riders_of(matches):
+    """Riders per match, as the study played them."""
+    return max((sum(1 for r in m["riders"] if r is not None) for m in matches), default=0)
+
+
+def pair_rows(a, b, slots):
     na, nb = len(a), len(b)
-    slots = sorted({r["slot"] for m in a + b for r in m["riders"] if r is not None})
     wins_a = [sum(1 for m in a if m["winner"]["slot"] == s) for s in slots]
     wins_b = [sum(1 for m in b if m["winner"]["slot"] == s) for s in slots]
     shares = []
@@ -407,45 +424,144 @@ def compare(a_dir, b_dir, out, detect=0.05):
                        "high": hi, "p": two_share_p(ka, na, kb, nb)})
     for row, adjusted in zip(shares, holm([r["p"] for r in shares])):
         row["pHolm"] = adjusted
-    used = [i for i in range(len(slots)) if wins_a[i] + wins_b[i] > 0]
-    if len(used) > 1:
-        chi2, p, df, _ = stats.chi2_contingency([[wins_a[i] for i in used], [wins_b[i] for i in used]], correction=False)
-        overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": float(chi2), "df": int(df), "p": float(p)}
-    else:
-        overall = {"test": "chi-square test of homogeneity of the winner's slot", "statistic": 0.0, "df": 0, "p": 1.0}
     means = []
     for name, read in MEANS:
         va, vb = [float(read(m)) for m in a], [float(read(m)) for m in b]
         d, lo, hi, p, _df = welch(va, vb)
         means.append({"metric": name, "a": sum(va) / na, "b": sum(vb) / nb, "difference": d, "low": lo, "high": hi, "p": p})
-    fair = 1 / max(1, len(slots))
-    needed = {"difference": detect, "share": fair, "power": 0.8,
-              "oneSlot": matches_needed(fair, detect, 0.05),
-              "everySlot": matches_needed(fair, detect, 0.05 / max(1, len(slots)))}
+    return wins_a, wins_b, shares, means
 
-    lines = [f"A/B: {a_dir} ({na} matches) against {b_dir} ({nb} matches); B - A with 95 % intervals",
+
+def homogeneity(table):
+    """Chi-square test that the winner's slot is spread alike in every arm (rows: arms)."""
+    from scipy import stats
+
+    used = [j for j in range(len(table[0])) if sum(row[j] for row in table) > 0]
+    test = "chi-square test of homogeneity of the winner's slot"
+    if len(used) < 2:
+        return {"test": test, "statistic": 0.0, "df": 0, "p": 1.0}
+    chi2, p, df, _ = stats.chi2_contingency([[row[j] for j in used] for row in table], correction=False)
+    return {"test": test, "statistic": float(chi2), "df": int(df), "p": float(p)}
+
+
+def forest(out, arms, pairs_vs_first):
+    """compare.png: each arm against the first, slot shares and means, with 95 % intervals."""
+    if not pairs_vs_first:
+        return
+    first = pairs_vs_first[0]
+    labels = [r["metric"] for r in first["shares"]] + [r["metric"] for r in first["means"]]
+    fig, (left, right) = plt.subplots(1, 2, figsize=(14, 0.42 * len(first["shares"]) + 3.2),
+                                      gridspec_kw={"width_ratios": [1, 1]})
+    colours = ["#1c3d66", "#b06000", "#206020", "#802040", "#5a3d99", "#666666"]
+    k = len(pairs_vs_first)
+    for idx, pair in enumerate(pairs_vs_first):
+        offset = (idx - (k - 1) / 2) * 0.18
+        colour = colours[idx % len(colours)]
+        ys = [i + offset for i in range(len(pair["shares"]))]
+        left.errorbar([100 * r["difference"] for r in pair["shares"]], ys,
+                      xerr=[[100 * (r["difference"] - r["low"]) for r in pair["shares"]],
+                            [100 * (r["high"] - r["difference"]) for r in pair["shares"]]],
+                      fmt="o", color=colour, capsize=3, label=f"{pair['b']} - {pair['a']}")
+        # Means differ in units: each as a share of the first arm's mean.
+        rel = []
+        for r in pair["means"]:
+            base = abs(r["a"]) if r["a"] else 1.0
+            rel.append((100 * r["difference"] / base, 100 * (r["difference"] - r["low"]) / base, 100 * (r["high"] - r["difference"]) / base))
+        ys = [i + offset for i in range(len(rel))]
+        right.errorbar([x[0] for x in rel], ys, xerr=[[x[1] for x in rel], [x[2] for x in rel]], fmt="o", color=colour, capsize=3,
+                       label=f"{pair['b']} - {pair['a']}")
+    for ax, names, title, unit in ((left, [r["metric"] for r in first["shares"]], "Win share by slot", "points of win share"),
+                                   (right, [r["metric"] for r in first["means"]], "Means per match", "% of the first arm's mean")):
+        ax.axvline(0, color="#cc2222", linestyle="dashed", linewidth=1.2)
+        ax.set_yticks(range(len(names)))
+        ax.set_yticklabels(names)
+        ax.invert_yaxis()
+        ax.set_xlabel(f"difference from {arms[0]['name']} ({unit}), 95 % intervals")
+        ax.set_title(title)
+        ax.grid(axis="x", alpha=0.3)
+    left.legend(fontsize=8, loc="lower right")
+    fig.suptitle("Compared with " + arms[0]["name"] + ": " + ", ".join(a["name"] for a in arms[1:]))
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "compare.png"), dpi=110)
+    plt.close(fig)
+    return labels
+
+
+def compare(folders, out, detect=0.05, plots=True):
+    arms = []
+    for i, folder in enumerate(folders):
+        matches = load(os.path.join(folder, "matches.jsonl"))
+        if not matches:
+            print(f"balance_plots: the study {folder} has no matches", file=sys.stderr)
+            return 1
+        arms.append({"name": chr(ord("A") + i) if i < 26 else f"arm{i + 1}", "folder": folder, "matches": matches})
+    riders = max(riders_of(a["matches"]) for a in arms)
+    slots = sorted({r["slot"] for a in arms for m in a["matches"] for r in m["riders"] if r is not None})
+    table = [[sum(1 for m in a["matches"] if m["winner"]["slot"] == s) for s in slots] for a in arms]
+    overall = homogeneity(table)
+    a, b = arms[0]["matches"], arms[1]["matches"]
+    na, nb = len(a), len(b)
+    _wa, _wb, shares, means = pair_rows(a, b, slots)
+    pairs = []
+    for i in range(len(arms)):
+        for j in range(i + 1, len(arms)):
+            test = homogeneity([table[i], table[j]])
+            pairs.append({"a": arms[i]["name"], "b": arms[j]["name"], "statistic": test["statistic"], "df": test["df"], "p": test["p"]})
+    for row, adjusted in zip(pairs, holm([r["p"] for r in pairs])):
+        row["pHolm"] = adjusted
+    vs_first = []
+    for arm in arms[1:]:
+        _x, _y, s_rows, m_rows = pair_rows(a, arm["matches"], slots)
+        vs_first.append({"a": arms[0]["name"], "b": arm["name"], "shares": s_rows, "means": m_rows})
+    fair = 1 / max(1, riders)
+    smallest = min(len(arm["matches"]) for arm in arms)
+    needed = {"difference": detect, "share": fair, "power": 0.8, "riders": riders,
+              "oneSlot": matches_needed(fair, detect, 0.05),
+              "everySlot": matches_needed(fair, detect, 0.05 / max(1, len(slots))),
+              "matchesPerArm": smallest,
+              "detectableOneSlot": smallest_change(smallest, fair, 0.05),
+              "detectableEverySlot": smallest_change(smallest, fair, 0.05 / max(1, len(slots)))}
+
+    lines = [f"Compared: " + "; ".join(f"{arm['name']} {arm['folder']} ({len(arm['matches'])} matches)" for arm in arms) +
+             f"; {riders} riders a match",
+             f"A/B: {arms[0]['folder']} ({na} matches) against {arms[1]['folder']} ({nb} matches); B - A with 95 % intervals",
              "Win share by roster slot (Newcombe interval; p by two-share z test, Holm-adjusted across slots)",
              "  slot       A        B     B - A   95 % interval          p   Holm p"]
     for r in shares:
         lines.append(f"  {r['slot']:4d}  {100 * r['a']:5.1f} %  {100 * r['b']:5.1f} %  {100 * r['difference']:+6.1f}   "
                      f"{100 * r['low']:+6.1f} to {100 * r['high']:+6.1f}   {r['p']:7.4f}  {r['pHolm']:7.4f}")
-    lines.append(f"Overall: {overall['test']}: chi-square {overall['statistic']:.2f} on {overall['df']} df, p = {overall['p']:.4f}")
+    lines.append(f"Overall: {overall['test']}: chi-square {overall['statistic']:.2f} on {overall['df']} df, p = {overall['p']:.4f}"
+                 + (f" (all {len(arms)} studies)" if len(arms) > 2 else ""))
     lines.append("Means per match (Welch interval)")
     lines.append("  metric                          A          B      B - A   95 % interval            p")
     for r in means:
         lines.append(f"  {r['metric']:<26} {r['a']:9.2f}  {r['b']:9.2f}  {r['difference']:+8.2f}   "
                      f"{r['low']:+8.2f} to {r['high']:+8.2f}   {r['p']:7.4f}")
+    if len(arms) > 2:
+        lines.append("Pairs: the winner's slot alike in both (chi-square), Holm-adjusted across the pairs")
+        for r in pairs:
+            lines.append(f"  {r['a']} and {r['b']}: chi-square {r['statistic']:.2f} on {r['df']} df, p = {r['p']:.4f}, Holm p = {r['pHolm']:.4f}")
     lines.append(f"To detect a win-share change of {100 * detect:.1f} points from a fair {100 * fair:.1f} % with 80 % power: "
                  f"{needed['oneSlot']} matches per tuning for one slot named beforehand (5 % test), "
                  f"{needed['everySlot']} for any of the {len(slots)} slots (5 % split over them)")
+
+    def points(d):
+        return "no change of any size" if d is None else f"a change of {100 * d:.1f} points"
+    lines.append(f"Power: with {smallest} matches per study, 80 % power finds {points(needed['detectableOneSlot'])} in one slot named "
+                 f"beforehand, {points(needed['detectableEverySlot'])} in any slot; a smaller difference may be real but unseen, "
+                 f"and a p just under 0.05 at this size is weak evidence")
     text = "\n".join(lines) + "\n"
     print(text, end="")
     with open(os.path.join(out, "compare.txt"), "w", encoding="utf-8") as f:
         f.write(text)
     with open(os.path.join(out, "compare.json"), "w", encoding="utf-8") as f:
-        json.dump({"a": {"folder": a_dir, "matches": na}, "b": {"folder": b_dir, "matches": nb}, "shares": shares,
-                   "overall": overall, "means": means, "matchesNeeded": needed}, f, indent=2)
+        json.dump({"a": {"folder": arms[0]["folder"], "matches": na}, "b": {"folder": arms[1]["folder"], "matches": nb},
+                   "arms": [{"name": arm["name"], "folder": arm["folder"], "matches": len(arm["matches"])} for arm in arms],
+                   "riders": riders, "shares": shares, "overall": overall, "means": means, "pairs": pairs,
+                   "vsFirst": vs_first, "matchesNeeded": needed}, f, indent=2)
         f.write("\n")
+    if plots:
+        forest(out, arms, vs_first)
     return 0
 
 
@@ -471,7 +587,7 @@ def design_rows(metrics):
 SWEPT_MEANS = [m for m in MEANS if m[0] != "upgrades per match"]
 
 
-def sweep(out, key, pairs):
+def sweep(out, key, pairs, plots=True):
     from scipy import stats
 
     rows, design = [], []
@@ -492,6 +608,8 @@ def sweep(out, key, pairs):
         f.write(f"{key},metric,mean,low,high,matches\n")
         for v, name, mean, lo, hi, n in rows + design:
             f.write(f"{v:g},{name},{mean:.4f},{lo:.4f},{hi:.4f},{n}\n")
+    if not plots:
+        return 0
     shares = [r for r in design if r[1].endswith("win share")]
     others = [name for name in dict.fromkeys(r[1] for r in design) if not name.endswith("win share")]
     names = [m[0] for m in SWEPT_MEANS] + others
@@ -512,7 +630,8 @@ def sweep(out, key, pairs):
         for slot_name in dict.fromkeys(r[1] for r in shares):
             mine = sorted((r for r in shares if r[1] == slot_name), key=lambda r: r[0])
             ax.errorbar([r[0] for r in mine], [100 * r[2] for r in mine],
-                        yerr=[[100 * (r[2] - r[3]) for r in mine], [100 * (r[4] - r[2]) for r in mine]], marker="o", capsize=3,
+                        yerr=[[max(0.0, 100 * (r[2] - r[3])) for r in mine], [max(0.0, 100 * (r[4] - r[2])) for r in mine]],
+                        marker="o", capsize=3,
                         label=slot_name.replace(" win share", ""))
         ax.set_title("win share by slot (%)")
         ax.set_xlabel(key)
@@ -528,12 +647,36 @@ def sweep(out, key, pairs):
     return 0
 
 
+def check(purpose, modules):
+    """Exit 0 when every module imports, else 3 after one line naming the Debian packages missing."""
+    import importlib
+
+    missing = []
+    for name in modules:
+        try:
+            importlib.import_module(name)
+        except ImportError:
+            missing.append(name)
+    if missing:
+        packages = " ".join("python3-" + m for m in missing)
+        print(f"tiltyard simulate: {purpose} needs {packages} (not installed; scripts/install-deps.sh installs it)", file=sys.stderr)
+        return 3
+    return 0
+
+
 def main():
     args = sys.argv[1:]
-    if len(args) >= 4 and args[0] == "compare":
-        return compare(args[1], args[2], args[3], float(args[4]) if len(args) > 4 else 0.05)
-    if len(args) >= 5 and args[0] == "sweep" and len(args) % 2 == 1:
-        return sweep(args[1], args[2], list(zip(args[3::2], args[4::2])))
+    if args and args[0] == "check":
+        return check(args[1], args[2:])
+    if plt is None and not (args and args[0] in ("compare", "sweep") and len(args) > 3 and args[3] != "1"):
+        print("balance_plots: python3-matplotlib is not installed", file=sys.stderr)
+        return 1
+    if len(args) >= 6 and args[0] == "compare":
+        # compare OUT DETECT PLOTS DIR1 DIR2 ...
+        return compare(args[4:], args[1], float(args[2]), args[3] == "1")
+    if len(args) >= 6 and args[0] == "sweep" and len(args) % 2 == 0:
+        # sweep OUT KEY PLOTS V1 DIR1 V2 DIR2 ...
+        return sweep(args[1], args[2], list(zip(args[4::2], args[5::2])), args[3] == "1")
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2

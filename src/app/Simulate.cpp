@@ -178,12 +178,11 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             continue;
         }
         if (arg == "--compare") {
-            if (i + 2 >= argc) {
-                error = "--compare needs two tuning files";
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.compare.emplace_back(argv[++i]);
+            if (o.compare.size() < 2) {
+                error = "--compare needs two or more tuning files or study folders";
                 return false;
             }
-            o.compareA = argv[++i];
-            o.compareB = argv[++i];
             continue;
         }
         if (!value(i, arg, v)) return false;
@@ -257,7 +256,7 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             return false;
         }
     }
-    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compareA.empty() + !o.sweepKey.empty();
+    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty();
     if (modes > 1) {
         error = "--resume, --merge, --compare and --sweep each start a study of their own: give one";
         return false;
@@ -265,6 +264,14 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
     if (!o.resumeDir.empty() || !o.mergeDirs.empty()) {
         if (!o.mergeDirs.empty() && o.outDir.empty()) {
             error = "--merge needs --out DIR for the whole study";
+            return false;
+        }
+        return true;
+    }
+    // Study folders compared as they are need no matches; a tuning among them does (checked then).
+    if (!o.compare.empty() && !matchesGiven) {
+        if (o.outDir.empty()) {
+            error = "--compare needs --out DIR for its studies";
             return false;
         }
         return true;
@@ -282,8 +289,8 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 std::to_string(o.matches) + " matches";
         return false;
     }
-    if ((!o.compareA.empty() || !o.sweepKey.empty()) && o.outDir.empty()) {
-        error = std::string(o.compareA.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
+    if ((!o.compare.empty() || !o.sweepKey.empty()) && o.outDir.empty()) {
+        error = std::string(o.compare.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
         return false;
     }
     return true;
@@ -1332,23 +1339,86 @@ StudyPlan PlanOf(const StudyOptions& o, const nlohmann::json& tuning) {
     return s;
 }
 
+// False (after one line) when the lab script cannot import what `purpose` needs: checked
+// before any match is played, so nothing is played for nothing.
+bool LabModules(const std::string& purpose, const std::vector<std::string>& modules) {
+    std::vector<std::string> args{"check", purpose};
+    args.insert(args.end(), modules.begin(), modules.end());
+    const int code = RunLabScript(args);
+    if (code == 0) return true;
+    if (code == 127) std::fprintf(stderr, "tiltyard simulate: %s needs python3 (scripts/install-deps.sh installs it)\n", purpose.c_str());
+    return false;
+}
+
+// A finished study folder (its study.json complete), as --compare takes one.
+bool IsStudyFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) && std::filesystem::exists(std::filesystem::path(path) / "study.json", ec);
+}
+
 int Compare(const StudyOptions& o) {
-    const auto a = ReadTuning(o.compareA), b = ReadTuning(o.compareB);
-    if (!a || !b) return 2;
+    std::vector<std::string> modules{"scipy"};
+    if (o.plots) modules.emplace_back("matplotlib");
+    if (!LabModules("--compare", modules)) return 2;
     const std::filesystem::path dir = o.outDir;
-    int code = 0;
-    for (const auto& [name, tuning] : {std::pair{"A", *a}, std::pair{"B", *b}}) {
-        std::printf("Study %s: %s\n", name, (name[0] == 'A' ? o.compareA : o.compareB).c_str());
-        const StudyPlan plan = PlanOf(o, tuning);
-        code = PlayStudy(plan, (dir / name).string(), o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
-        if (code != 0) return code;
+    // Arms: folders as they are, tunings read (and refused) before any match is played.
+    std::vector<std::pair<std::string, std::optional<nlohmann::json>>> arms;
+    for (const std::string& arg : o.compare) {
+        if (IsStudyFolder(arg)) {
+            std::string error;
+            const auto study = ReadStudyFile(std::filesystem::path(arg) / "study.json", error);
+            if (!study || !study->is_object() || !study->value("complete", false)) {
+                std::fprintf(stderr, "tiltyard simulate: '%s' holds no whole study to compare (%s)\n", arg.c_str(),
+                             error.empty() ? "its study.json does not say complete" : error.c_str());
+                return 2;
+            }
+            arms.emplace_back(arg, std::nullopt);
+            continue;
+        }
+        const auto tuning = ReadTuning(arg);
+        if (!tuning) return 2;
+        if (o.matches < 1) {
+            std::fprintf(stderr, "tiltyard simulate: --compare plays the tuning '%s': say how many matches with --matches N\n", arg.c_str());
+            return 2;
+        }
+        arms.emplace_back(arg, *tuning);
     }
-    const int compared = RunLabScript({"compare", (dir / "A").string(), (dir / "B").string(), o.outDir, Fixed(o.detect, 6)});
-    if (compared != 0) {
-        std::fprintf(stderr, "tiltyard simulate: the comparison failed (is python3-scipy installed? scripts/install-deps.sh installs it)\n");
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+        const std::string name = i < 26 ? std::string(1, static_cast<char>('A' + i)) : "arm" + std::to_string(i + 1);
+        if (!arms[i].second) {
+            std::printf("Study %s: the study in %s\n", name.c_str(), arms[i].first.c_str());
+            folders.push_back(arms[i].first);
+            continue;
+        }
+        std::printf("Study %s: %s\n", name.c_str(), arms[i].first.c_str());
+        const StudyPlan plan = PlanOf(o, *arms[i].second);
+        const std::string folder = (dir / name).string();
+        const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
+        if (code != 0) return code;
+        folders.push_back(folder);
+    }
+    std::vector<std::string> args{"compare", o.outDir, Fixed(o.detect, 6), o.plots ? "1" : "0"};
+    args.insert(args.end(), folders.begin(), folders.end());
+    if (RunLabScript(args) != 0) {
+        std::fprintf(stderr, "tiltyard simulate: the comparison failed\n");
         return 1;
     }
+    if (o.plots) std::printf("Comparison in %s: compare.txt, compare.json, compare.png\n", o.outDir.c_str());
     return 0;
+}
+
+// A study file of this build, schema, tuning and seeds: the same study as the plan's.
+bool SameStudy(const nlohmann::json& study, const StudyPlan& plan) {
+    SeedRange seeds, whole;
+    return study.is_object() && study.value("buildId", std::string()) == BuildId() &&
+           study.value("schemaVersion", 0) == kStudySchemaVersion && study.value("tuning", nlohmann::json()) == plan.tuning &&
+           ReadSeeds(study, "seeds", seeds) && ReadSeeds(study, "study", whole) && seeds.first == plan.seeds.first &&
+           seeds.last == plan.seeds.last && whole.first == plan.whole.first && whole.last == plan.whole.last;
 }
 
 int Sweep(const StudyOptions& o) {
@@ -1365,19 +1435,42 @@ int Sweep(const StudyOptions& o) {
         }
         tunings.push_back(content::ArenaTuningValues());
     }
-    std::vector<std::string> args{"sweep", o.outDir, o.sweepKey};
+    std::vector<std::string> args{"sweep", o.outDir, o.sweepKey, o.plots ? "1" : "0"};
     for (std::size_t i = 0; i < tunings.size(); ++i) {
         // The key is a known tuning value and the value a number, so the folder name is plain.
         const std::string folder = (std::filesystem::path(o.outDir) / (o.sweepKey + "=" + o.sweepValues[i])).string();
-        std::printf("Sweep: %s = %s\n", o.sweepKey.c_str(), o.sweepValues[i].c_str());
         const StudyPlan plan = PlanOf(o, tunings[i]);
-        const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
-        if (code != 0) return code;
         args.push_back(o.sweepValues[i]);
         args.push_back(folder);
+        // A value this build has played on these seeds with this tuning is kept; one stopped
+        // part-way goes on from its partial rows; anything else is played afresh.
+        std::string why;
+        const auto whole = ReadStudyFile(std::filesystem::path(folder) / "study.json", why);
+        if (whole && SameStudy(*whole, plan) && whole->value("complete", false)) {
+            std::printf("Sweep: %s = %s: kept (%s holds it, played by this build)\n", o.sweepKey.c_str(), o.sweepValues[i].c_str(),
+                        folder.c_str());
+            continue;
+        }
+        std::printf("Sweep: %s = %s\n", o.sweepKey.c_str(), o.sweepValues[i].c_str());
+        const auto partial = ReadStudyFile(std::filesystem::path(folder) / "study.partial.json", why);
+        int code;
+        if (partial && SameStudy(*partial, plan)) {
+            nlohmann::json resumed = *partial;
+            resumed["failedSeeds"] = nlohmann::json::array();
+            resumed["options"]["jobs"] = o.jobs;
+            resumed["options"]["plots"] = o.plots;
+            code = PlayStudy(plan, folder, o.jobs, o.plots, true, resumed);
+        } else {
+            code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
+        }
+        if (code != 0) {
+            std::fprintf(stderr, "tiltyard simulate: the sweep stopped at %s = %s; the same command goes on from there\n", o.sweepKey.c_str(),
+                         o.sweepValues[i].c_str());
+            return code;
+        }
     }
     if (RunLabScript(args) != 0)
-        std::fprintf(stderr, "tiltyard simulate: warning: no sweep plot (is python3-matplotlib installed?); the studies are written\n");
+        std::fprintf(stderr, "tiltyard simulate: warning: no sweep figures (are python3-scipy and python3-matplotlib installed?); the studies are written\n");
     return 0;
 }
 
@@ -1395,7 +1488,7 @@ int SimulateCommand(int argc, char** argv) {
     if (options.jobs <= 0) options.jobs = DefaultJobs();
     if (!options.resumeDir.empty()) return Resume(options);
     if (!options.mergeDirs.empty()) return Merge(options);
-    if (!options.compareA.empty()) return Compare(options);
+    if (!options.compare.empty()) return Compare(options);
     if (!options.sweepKey.empty()) return Sweep(options);
     const auto tuning = ReadTuning(options.tuningFile);
     if (!tuning) return 2;

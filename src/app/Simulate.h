@@ -23,7 +23,8 @@ struct StudyOptions {
     bool plots = true;
     std::string resumeDir;
     std::vector<std::string> mergeDirs;
-    std::string compareA, compareB;
+    // --compare: two or more tuning files (each played here) or finished study folders.
+    std::vector<std::string> compare;
     double detect = 0.05;  // the win-share difference --compare says how many matches detect
     std::string sweepKey;
     std::vector<std::string> sweepValues;

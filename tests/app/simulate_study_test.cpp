@@ -391,6 +391,34 @@ TEST(SimulateStudy, ACompareGivesIntervalsAnIndependentComputationAgreesWith) {
     EXPECT_GT(compare["matchesNeeded"]["everySlot"].get<int>(), compare["matchesNeeded"]["oneSlot"].get<int>());
 }
 
+// Finished study folders compare as they are (a tuning beside them is played), k at a time:
+// one chi-square over every study, each pair Holm-adjusted, the forest plot, the riders the
+// studies played and what their size can detect.
+TEST(SimulateStudy, ThreeStudiesCompareFoldersAndTuningsAlike) {
+    test::TempDataDir dir;
+    const std::string a = Write(dir.path / "a.json", R"({"timer": 8, "enemysCount": 4})");
+    const std::string b = Write(dir.path / "b.json", R"({"timer": 8, "enemysCount": 4, "botTarget": 1})");
+    ASSERT_EQ(Simulate({"--matches", "6", "--tuning", a, "--no-plots", "--out", dir.File("one")}).exitCode, 0);
+    ASSERT_EQ(Simulate({"--matches", "6", "--tuning", b, "--no-plots", "--out", dir.File("two")}).exitCode, 0);
+    const std::string c = Write(dir.path / "c.json", R"({"timer": 8, "enemysCount": 4, "botChaseRange": 15})");
+    const auto run = Simulate({"--compare", dir.File("one"), dir.File("two"), c, "--matches", "6", "--out", dir.File("abc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir.path / "abc" / "C" / "study.json")) << "the tuning was played";
+    EXPECT_FALSE(fs::exists(dir.path / "abc" / "A")) << "the folders were not";
+    EXPECT_EQ(test::ReadWhole(dir.path / "abc" / "compare.png").substr(1, 3), "PNG");
+    const json compare = json::parse(test::ReadWhole(dir.path / "abc" / "compare.json"));
+    EXPECT_EQ(compare["arms"].size(), 3u);
+    EXPECT_EQ(compare["pairs"].size(), 3u);
+    EXPECT_EQ(compare["riders"], 5);
+    EXPECT_DOUBLE_EQ(compare["matchesNeeded"]["share"].get<double>(), 0.2) << "the fair share of five riders";
+    for (const json& p : compare["pairs"]) EXPECT_GE(p["pHolm"].get<double>(), p["p"].get<double>() - 1e-12);
+    EXPECT_NE(run.out.find("Power: with 6 matches per study"), std::string::npos) << run.out;
+
+    const auto none = Simulate({"--compare", dir.File("one"), c, "--out", dir.File("bad")});
+    EXPECT_EQ(none.exitCode, 2) << "a tuning to play needs --matches";
+    EXPECT_NE(none.err.find("--matches"), std::string::npos) << none.err;
+}
+
 TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
     test::TempDataDir dir;
     const std::string base = Write(dir.path / "base.json", R"({"enemysCount": 3})");
@@ -401,8 +429,25 @@ TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
         EXPECT_EQ(study["tuning"], json({{"enemysCount", 3}, {"timer", seconds}})) << folder;
         for (const json& row : Rows(dir.path / "sweep" / folder / "matches.jsonl")) EXPECT_NEAR(row["seconds"].get<double>(), seconds, 0.5);
     }
+    EXPECT_FALSE(fs::exists(dir.path / "sweep" / "sweep.png")) << "--no-plots draws nothing";
+    const std::string csv = test::ReadWhole(dir.path / "sweep" / "sweep.csv");
+    EXPECT_EQ(csv.rfind("timer,metric,mean,low,high,matches\n", 0), 0u);
+    EXPECT_NE(csv.find("\n4,slot 0 win share,"), std::string::npos) << "slot shares beside the means: " << csv;
+    EXPECT_NE(csv.find("\n8,comebacks from 50 behind,"), std::string::npos) << csv;
+
+    // Run again with plots: every value is kept (same build, tuning and seeds), only the plot is new.
+    const std::string before = test::ReadWhole(dir.path / "sweep" / "timer=4" / "study.json");
+    const auto again = Simulate({"--sweep", "timer=4,8", "--matches", "3", "--tuning", base, "--out", dir.File("sweep")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("Sweep: timer = 4: kept"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Sweep: timer = 8: kept"), std::string::npos) << again.out;
+    EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "timer=4" / "study.json"), before) << "not played again";
     EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "sweep.png").substr(1, 3), "PNG");
-    EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "sweep.csv").rfind("timer,metric,mean,low,high,matches\n", 0), 0u);
+
+    // Another seed range is another study: played afresh.
+    const auto other = Simulate({"--sweep", "timer=4", "--matches", "2", "--seed", "5", "--tuning", base, "--no-plots", "--out", dir.File("sweep")});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(other.out.find("kept"), std::string::npos) << other.out;
 
     for (const char* bad : {"speed=1,2", "timer=4,0", "timer=4,x", "timer"}) {
         const auto refused = Simulate({"--sweep", bad, "--matches", "2", "--out", dir.File("bad")});
