@@ -285,7 +285,7 @@ def leader_panel(ax, metrics, title="Does the leader win?"):
 
 def leader_wins(metrics, out):
     modes = metrics.get("byMode", {})
-    panels = [("all matches", metrics)] + ([(f"mode \"{m}\"", v) for m, v in sorted(modes.items())] if len(modes) > 1 else [])
+    panels = [(f"mode \"{metrics.get('mode', 'Arena')}\"", metrics)] + ([(f"mode \"{m}\"", v) for m, v in sorted(modes.items())] if len(modes) > 1 else [])
     fig, axes = plt.subplots(1, len(panels), figsize=(8 * len(panels), 4.8), squeeze=False)
     for ax, (name, figures) in zip(axes[0], panels):
         leader_panel(ax, figures, f"Does the leader win? {name}, {figures['matches']} matches")

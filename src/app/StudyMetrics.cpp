@@ -107,7 +107,9 @@ void DesignTally::AddTo(Figures& f, const nlohmann::json& row) {
     };
     for (const Change& c : changes) {
         sampleUpTo(c.time - 1e-9);
-        if (c.order == 1) scores[c.struck] = 0;
+        // The struck loses what the striker takes (all of it in the arena, a share in a mode
+        // where the struck keeps the rest).
+        if (c.order == 1) scores[c.struck] = std::max(0L, scores[c.struck] - c.points);
         scores[c.slot] += c.points;
         const long now = SoleLeader(scores);
         if (now >= 0 && now != leader) {
@@ -169,8 +171,9 @@ std::string DesignTally::LinesOf(const Figures& f, const std::string& indent) {
     return out;
 }
 
-std::string DesignTally::Lines() const {
-    std::string out = LinesOf(all_, "");
+std::string DesignTally::Lines(const std::string& mode) const {
+    const bool named = !mode.empty() && mode != "Arena";
+    std::string out = named ? "Mode \"" + mode + "\" (" + std::to_string(all_.matches) + " matches)\n" + LinesOf(all_, "  ") : LinesOf(all_, "");
     for (const auto& [mode, f] : byMode_) {
         if (byMode_.size() == 1 && f.matches == all_.matches) break;  // one mode: the lines above are its own
         out += "Mode \"" + mode + "\" (" + std::to_string(f.matches) + " matches)\n" + LinesOf(f, "  ");
@@ -214,8 +217,9 @@ nlohmann::json DesignTally::JsonOf(const Figures& f) {
     return j;
 }
 
-nlohmann::json DesignTally::Json() const {
+nlohmann::json DesignTally::Json(const std::string& mode) const {
     nlohmann::json j = JsonOf(all_);
+    j["mode"] = mode.empty() ? "Arena" : mode;
     j["byMode"] = nlohmann::json::object();
     for (const auto& [mode, f] : byMode_) j["byMode"][mode] = JsonOf(f);
     return j;

@@ -11,7 +11,7 @@ namespace tiltyard::app {
 // 10 s go on to win, how often a rider comes back from 50 points behind, how often the lead
 // changes, what a knock-out is worth, how busy a minute is, and the player's slot on its own.
 // Every rider's score over the match is rebuilt from the smashes and the knock-out log (a
-// knock-out empties the struck rider and gives the striker the points logged).
+// knock-out moves the points logged from the struck rider to the striker).
 class DesignTally {
 public:
     static constexpr double kLeaderEvery = 10;   // seconds between the leader samples
@@ -19,10 +19,11 @@ public:
 
     void Add(const nlohmann::json& row);
     long Matches() const { return all_.matches; }
-    // The lines the summary adds; empty without matches.
-    std::string Lines() const;
+    // The lines the summary adds, under the mode's name when the study played one other than the
+    // arena; empty without matches.
+    std::string Lines(const std::string& mode = {}) const;
     // The same figures for metrics.json (the plots and sweeps read it).
-    nlohmann::json Json() const;
+    nlohmann::json Json(const std::string& mode = {}) const;
 
 private:
     struct Share {

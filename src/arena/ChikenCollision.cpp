@@ -35,7 +35,6 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
     Scores* scores = Scores::Instance();
     if (scores) scores->RemoveDestructObject(prop);
 
-    const int propPoints = Match::CurrentRules().propPoints;
     const Vec3 at = prop.transform().Position();
     Audio().Play("smash", at);
     EffectPools* pools = EffectPools::Instance();
@@ -43,12 +42,13 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
         go = pools->GetFromPullDestroingObjects(at, rider.nameColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
     }
+    const int points = Match::CurrentRules().propPoints;
     if (rider.isThisPlayer) {
-        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, propPoints);
+        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, points);
     } else {
         rider.NewPoint();
     }
-    if (scores) scores->Smashed(rider, propPoints, "prop", at);
+    if (scores) scores->Smashed(rider, points, "prop", at);
 }
 
 void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
@@ -56,15 +56,15 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
     const MeshRenderer* renderer = chest.GetComponent<MeshRenderer>();
     const Rgba chestColor = renderer ? renderer->color : rider.nameColor;
 
-    const int chestPoints = Match::CurrentRules().chestPoints;
     const Vec3 at = chest.transform().Position();
+    const int points = Match::CurrentRules().chestPoints;
     Audio().Play("chest", at);
     if (EffectPools* pools = EffectPools::Instance()) {
         go = pools->GetFromPullDestroingObjects(at, chestColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
-        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, chestPoints);
+        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, points);
     }
-    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, chestPoints, "chest", at);
+    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, points, "chest", at);
 }
 
 }  // namespace tiltyard

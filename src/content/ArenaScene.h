@@ -10,11 +10,14 @@ namespace tiltyard {
 class EnemyMain;
 class PlayerController;
 class Scene;
+struct MatchRules;
 }  // namespace tiltyard
 
 namespace tiltyard::content {
 
 // Every value the scene editor sets for one arena scene, in one place.
+inline constexpr int kDefaultBanners = 5;
+
 struct ArenaTuning {
     // The arena rectangle: the border objects stand on its corners.
     Vec3 leftDownBorder{-63, 0, -6};
@@ -35,13 +38,6 @@ struct ArenaTuning {
 
     // Scoreboard: `timer` 0 or less means no countdown.
     int timer = 120;
-    // The match's rewards and the bots' habits, as the match's rules hold them (the tuning's
-    // keys change them): botTarget 0 nearest rider, 1 richest in reach, 2 props first.
-    int propPoints = 1, chestPoints = 10;
-    float knockOutShare = 1;
-    float botStrikeCycleMin = 1.5f, botStrikeCycleMax = 3;
-    int botTarget = 0;
-    float botChaseRange = 0;
     float percentNeed = 98;
     float killTimer = 10;
     // Dark enough that every rider colour reads on it (the player's row is the one lit up).
@@ -53,7 +49,7 @@ struct ArenaTuning {
 
     // Effects and pop-ups.
     int pullCount = 10;
-    std::vector<std::string> killStreakBanners;
+    std::vector<std::string> killStreakBanners;  // the defaults: the texts "hud.streak.1" to "hud.streak.5"
 
     // Props: spread on a jittered grid, chests in their own colours.
     int propCount = 60;
@@ -90,6 +86,10 @@ void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
 
 // Checks the tuning (reporting each problem in the log and mending it), then builds the scene.
 ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
+
+// A mode's arena: the mode's tuning with the --tuning values applied, its rules, and its own
+// scene as where "Next level" goes. Every arena-like mode's builder starts here.
+ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName);
 
 void BuildArenaScene(Scene& scene);
 // The tuning the arena was last built with (the --tuning values applied): what a match's

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "arena/Match.h"
 #include "content/ArenaScene.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
@@ -20,7 +21,11 @@ struct Knob {
     double lowest, highest;
     bool whole;
     std::function<void(ArenaTuning&, double)> apply;
+    // Keys of the match's rules rather than of the arena's build.
+    std::function<void(MatchRules&, double)> rule = {};
 };
+
+constexpr double kShareSteps = 1000;  // knockOutShare as a fraction of whole thousandths
 
 const std::vector<Knob>& Knobs() {
     static const std::vector<Knob> knobs = {
@@ -46,14 +51,17 @@ const std::vector<Knob>& Knobs() {
          }},
         {"killTimer", 0.5, 120, false, [](ArenaTuning& t, double v) { t.killTimer = static_cast<float>(v); }},
         {"shuffleBreeds", 0, 1, true, [](ArenaTuning& t, double v) { t.shuffleBreeds = v != 0; }},
-        {"propPoints", 0, 100, true, [](ArenaTuning& t, double v) { t.propPoints = static_cast<int>(v); }},
-        {"chestPoints", 0, 1000, true, [](ArenaTuning& t, double v) { t.chestPoints = static_cast<int>(v); }},
-        {"knockOutShare", 0, 1, false, [](ArenaTuning& t, double v) { t.knockOutShare = static_cast<float>(v); }},
-        {"botStrikeCycleMin", 0.2, 60, false, [](ArenaTuning& t, double v) { t.botStrikeCycleMin = static_cast<float>(v); }},
-        {"botStrikeCycleMax", 0.2, 60, false, [](ArenaTuning& t, double v) { t.botStrikeCycleMax = static_cast<float>(v); }},
-        {"botTarget", 0, 2, true,
-         [](ArenaTuning& t, double v) { t.botTarget = static_cast<int>(v); }},
-        {"botChaseRange", 0, 200, false, [](ArenaTuning& t, double v) { t.botChaseRange = static_cast<float>(v); }},
+        {"propPoints", 0, 100, true, {}, [](MatchRules& r, double v) { r.propPoints = static_cast<int>(v); }},
+        {"chestPoints", 0, 1000, true, {}, [](MatchRules& r, double v) { r.chestPoints = static_cast<int>(v); }},
+        {"knockOutShare", 0, 1, false, {},
+         [](MatchRules& r, double v) {
+             r.knockOutShareNum = static_cast<int>(std::lround(v * kShareSteps));
+             r.knockOutShareDen = static_cast<int>(kShareSteps);
+         }},
+        {"botStrikeCycleMin", 0.2, 60, false, {}, [](MatchRules& r, double v) { r.strikeCycleLow = static_cast<float>(v); }},
+        {"botStrikeCycleMax", 0.2, 60, false, {}, [](MatchRules& r, double v) { r.strikeCycleHigh = static_cast<float>(v); }},
+        {"botTarget", 0, 2, true, {}, [](MatchRules& r, double v) { r.botTarget = static_cast<MatchRules::BotTarget>(static_cast<int>(v)); }},
+        {"botChaseRange", 0, 200, false, {}, [](MatchRules& r, double v) { r.botChaseRange = static_cast<float>(v); }},
     };
     return knobs;
 }
@@ -99,9 +107,9 @@ bool UseArenaTuning(const nlohmann::json& values, std::string& error) {
         }
     }
     // The strike cycle is a range: its low end above its high end would be no range at all.
-    const ArenaTuning arena = ArenaDefaults();
-    const double low = values.value("botStrikeCycleMin", static_cast<double>(arena.botStrikeCycleMin));
-    const double high = values.value("botStrikeCycleMax", static_cast<double>(arena.botStrikeCycleMax));
+    const MatchRules arena = MatchRules::Arena();
+    const double low = values.value("botStrikeCycleMin", static_cast<double>(arena.strikeCycleLow));
+    const double high = values.value("botStrikeCycleMax", static_cast<double>(arena.strikeCycleHigh));
     if (low > high) {
         error = "tuning values 'botStrikeCycleMin' (" + Number(low) + ") and 'botStrikeCycleMax' (" + Number(high) +
                 ") make no range: the first must not be above the second";
@@ -170,7 +178,13 @@ void DealBreeds(ArenaTuning& t, std::uint64_t seed) {
 void ApplyArenaTuning(ArenaTuning& t) {
     if (!Accepted().is_object()) return;
     for (const Knob& k : Knobs())
-        if (auto it = Accepted().find(k.key); it != Accepted().end()) k.apply(t, it->get<double>());
+        if (auto it = Accepted().find(k.key); it != Accepted().end() && k.apply) k.apply(t, it->get<double>());
+}
+
+void ApplyArenaTuningRules(MatchRules& rules) {
+    if (!Accepted().is_object()) return;
+    for (const Knob& k : Knobs())
+        if (auto it = Accepted().find(k.key); it != Accepted().end() && k.rule) k.rule(rules, it->get<double>());
 }
 
 }  // namespace tiltyard::content

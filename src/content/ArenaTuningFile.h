@@ -6,6 +6,10 @@
 
 #include "engine/JsonFile.h"
 
+namespace tiltyard {
+struct MatchRules;
+}
+
 namespace tiltyard::content {
 
 struct ArenaTuning;
@@ -17,7 +21,7 @@ struct ArenaTuning;
 //   propCount 0..400,
 //   playerSpeed and botSpeed 0.5..40, playerDistanceTargeting and botDistanceTargeting 1..40,
 //   killTimer 0.5..120 s, shuffleBreeds 0 or 1 (the bots' breeds dealt to slots by the match seed),
-//   propPoints 0..100, chestPoints 0..1000, knockOutShare 0..1, botStrikeCycleMin and
+//   propPoints 0..100, chestPoints 0..1000, knockOutShare 0..1 (the struck keeps the rest), botStrikeCycleMin and
 //   botStrikeCycleMax 0.2..60 s (min not above max), botTarget 0 nearest, 1 richest in reach,
 //   2 props first, botChaseRange 0..200 (0: bots never chase)
 // False with a one-line reason for anything else (nothing is then changed).
@@ -31,8 +35,10 @@ bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unrea
 void ClearArenaTuning();
 // The accepted values (null when the arena plays its own).
 const nlohmann::json& ArenaTuningValues();
-// Writes the accepted values into a tuning.
+// Writes the accepted values into a tuning, and the rewards and bot habits into a match's rules
+// (a mode's own rules stay as they are for the keys not given).
 void ApplyArenaTuning(ArenaTuning& tuning);
+void ApplyArenaTuningRules(MatchRules& rules);
 // Permutes the bots' breeds (names, colours and numbers stay with their slots) by a stream of
 // its own drawn from `seed`; the same seed deals the same way.
 void DealBreeds(ArenaTuning& tuning, std::uint64_t seed);

@@ -58,7 +58,8 @@ TEST(ArenaTuningFile, RewardsAndBotHabitsReachTheMatchRules) {
     MatchRules tuned = MatchRules::Arena();
     tuned.propPoints = 3;
     tuned.chestPoints = 0;
-    tuned.knockOutShare = 0.5f;
+    tuned.knockOutShareNum = 500;
+    tuned.knockOutShareDen = 1000;
     tuned.strikeCycleLow = 0.5f;
     tuned.strikeCycleHigh = 0.5f;
     tuned.botTarget = MatchRules::BotTarget::PropsFirst;
@@ -86,7 +87,7 @@ TEST(ArenaTuningFile, RewardsAndBotHabitsReachTheMatchRules) {
         const MatchRules& r = Match::CurrentRules();
         EXPECT_EQ(r.propPoints, c.expected.propPoints) << c.tuning;
         EXPECT_EQ(r.chestPoints, c.expected.chestPoints) << c.tuning;
-        EXPECT_FLOAT_EQ(r.knockOutShare, c.expected.knockOutShare) << c.tuning;
+        EXPECT_EQ(r.knockOutShareNum * c.expected.knockOutShareDen, c.expected.knockOutShareNum * r.knockOutShareDen) << c.tuning;
         EXPECT_FLOAT_EQ(r.strikeCycleLow, c.expected.strikeCycleLow) << c.tuning;
         EXPECT_FLOAT_EQ(r.strikeCycleHigh, c.expected.strikeCycleHigh) << c.tuning;
         EXPECT_EQ(r.botTarget, c.expected.botTarget) << c.tuning;
