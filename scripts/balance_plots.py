@@ -11,6 +11,10 @@ Usage: balance_plots.py DIR                     reads DIR/matches.jsonl, writes 
                                                 what the studies' own size can detect; prints it,
                                                 writes OUT/compare.txt, OUT/compare.json and (PLOTS
                                                 1) the forest plot OUT/compare.png
+       balance_plots.py search PROGRAM OUT BASE MATCHES SEED JOBS METRIC TARGET TOLERANCE TRIALS KEY LO HI WHOLE ...
+                                                an Optuna search of the tuning keys for a target
+                                                value of a metric, each trial a study (OUT/trial-N);
+                                                resumable (OUT/search.db); OUT/best.json
        balance_plots.py sweep OUT KEY PLOTS V1 DIR1 V2 DIR2 ...
                                                 each metric against the swept value: OUT/sweep.csv
                                                 and (PLOTS 1) OUT/sweep.png
@@ -647,6 +651,109 @@ def sweep(out, key, pairs, plots=True):
     return 0
 
 
+# What a search can aim at: name, how to read it from a study folder's metrics.json and rows.
+def _leader_at(metrics, time):
+    rows = [r for r in metrics.get("leaderWins", []) if r["time"] == time]
+    return rows[0]["share"] if rows else 0.0
+
+
+SEARCH_METRICS = {
+    "leaderAt60": ("share of matches the leader at 60 s wins", lambda m, rows: _leader_at(m, 60)),
+    "playerSlotShare": ("the player's slot's win share", lambda m, rows: m["playerSlot"]["share"]),
+    "comebackShare": ("share of matches won after trailing by 50", lambda m, rows: m["comebacks"]["share"]),
+    "leadChanges": ("lead changes per match", lambda m, rows: m["leadChangesPerMatch"]),
+    "knockOutPoints": ("points a knock-out moves", lambda m, rows: m["knockOuts"]["meanPoints"]),
+    "emptyKnockOutShare": ("share of knock-outs taking nothing", lambda m, rows: m["knockOuts"]["emptyShare"]),
+    "knockOutsPerMinute": ("knock-outs per minute", lambda m, rows: m["knockOuts"]["perMinute"]),
+    "smashesPerMinute": ("smashes per minute", lambda m, rows: m["smashesPerMinute"]),
+    "winnerScore": ("the winner's mean score", lambda m, rows: sum(r["winner"]["score"] for r in rows) / max(1, len(rows))),
+    "winnerMargin": ("the winner's mean margin", lambda m, rows: sum(margin_of(r) for r in rows) / max(1, len(rows))),
+    "propsLeft": ("props left standing", lambda m, rows: sum(r["propsLeft"] for r in rows) / max(1, len(rows))),
+}
+
+
+def write_atomic(path, text):
+    temp = f"{path}.tmp-{os.getpid()}"
+    with open(temp, "w", encoding="utf-8") as f:
+        f.write(text)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temp, path)
+
+
+def search(program, out, base, matches, seed, jobs, metric, target, tolerance, trials, knobs):
+    """Optuna over the knobs (name, low, high, whole), each trial a seeded study of the same
+    seeds; stops at the first trial within the tolerance of the target or at the budget. The
+    trials live in OUT/search.db, so the same command goes on where a stopped one ended."""
+    import subprocess
+
+    import optuna
+
+    if metric not in SEARCH_METRICS:
+        print(f"tiltyard simulate: --target knows no metric '{metric}' (known: {', '.join(sorted(SEARCH_METRICS))})", file=sys.stderr)
+        return 2
+    optuna.logging.set_verbosity(optuna.logging.WARNING)
+    label, read = SEARCH_METRICS[metric]
+    storage = "sqlite:///" + os.path.abspath(os.path.join(out, "search.db"))
+    study = optuna.create_study(study_name="search", storage=storage, load_if_exists=True, direction="minimize",
+                                sampler=optuna.samplers.TPESampler(seed=int(seed) % (2 ** 32)))
+    done = [t for t in study.trials if t.state == optuna.trial.TrialState.COMPLETE]
+    if done:
+        print(f"Search: {len(done)} trials kept from {os.path.join(out, 'search.db')}")
+
+    def reached(trials_done):
+        return [t for t in trials_done if t.value is not None and t.value <= tolerance]
+
+    def objective(trial):
+        tuning = dict(base)
+        for name, low, high, whole in knobs:
+            tuning[name] = trial.suggest_int(name, int(low), int(high)) if whole else trial.suggest_float(name, low, high)
+        folder = os.path.join(out, f"trial-{trial.number}")
+        os.makedirs(folder, exist_ok=True)
+        tuning_file = os.path.join(folder, "tuning.json")
+        write_atomic(tuning_file, json.dumps(tuning, sort_keys=True) + "\n")
+        with open(os.path.join(folder, "simulate.log"), "w", encoding="utf-8") as log:
+            code = subprocess.call([program, "simulate", "--matches", str(matches), "--seed", str(seed), "--jobs", str(jobs),
+                                    "--tuning", tuning_file, "--no-plots", "--out", folder], stdout=log, stderr=subprocess.STDOUT)
+        if code != 0:
+            raise RuntimeError(f"the study of trial {trial.number} exited {code} (see {folder}/simulate.log)")
+        metrics = load_metrics(folder)
+        value = float(read(metrics, load(os.path.join(folder, "matches.jsonl"))))
+        trial.set_user_attr("value", value)
+        trial.set_user_attr("folder", folder)
+        shown = ", ".join(f"{k}={tuning[k]:g}" for k, *_ in knobs)
+        print(f"Trial {trial.number}: {shown}: {metric} = {value:.4f} (target {target:g})", flush=True)
+        return abs(value - target)
+
+    def stop_when_reached(study_, trial):
+        if trial.value is not None and trial.value <= tolerance:
+            study_.stop()
+
+    left = 0 if reached(done) else trials - len(done)
+    if left > 0:
+        study.optimize(objective, n_trials=left, callbacks=[stop_when_reached], catch=(RuntimeError,))
+    done = [t for t in study.trials if t.state == optuna.trial.TrialState.COMPLETE]
+    if not done:
+        print("tiltyard simulate: no trial of the search ended", file=sys.stderr)
+        return 1
+    best = min(done, key=lambda t: t.value)
+    tuning = dict(base)
+    tuning.update(best.params)
+    write_atomic(os.path.join(out, "best.json"), json.dumps(tuning, sort_keys=True, indent=2) + "\n")
+    hit = best.value <= tolerance
+    summary = {"metric": metric, "label": label, "target": target, "tolerance": tolerance, "trialBudget": trials,
+               "trialsRun": len(done), "reached": hit, "best": {"trial": best.number, "params": best.params,
+                                                                 "value": best.user_attrs.get("value"),
+                                                                 "study": best.user_attrs.get("folder")},
+               "trials": [{"trial": t.number, "params": t.params, "value": t.user_attrs.get("value")} for t in done]}
+    write_atomic(os.path.join(out, "search.json"), json.dumps(summary, indent=2) + "\n")
+    shown = ", ".join(f"{k}={v:g}" for k, v in best.params.items())
+    print(f"Best: {shown} gives {label} ({metric}) {best.user_attrs.get('value'):.4f}, target {target:g} +- {tolerance:g}: "
+          + ("reached" if hit else "not reached") + f" in {len(done)} of {trials} trials")
+    print(f"Tuning in {os.path.join(out, 'best.json')}; its study in {best.user_attrs.get('folder')}")
+    return 0 if hit else 1
+
+
 def check(purpose, modules):
     """Exit 0 when every module imports, else 3 after one line naming the Debian packages missing."""
     import importlib
@@ -668,6 +775,14 @@ def main():
     args = sys.argv[1:]
     if args and args[0] == "check":
         return check(args[1], args[2:])
+    if len(args) >= 15 and args[0] == "search" and (len(args) - 11) % 4 == 0:
+        # search PROGRAM OUT BASE MATCHES SEED JOBS METRIC TARGET TOLERANCE TRIALS [KEY LO HI WHOLE]...
+        program, out, base, matches, seed, jobs, metric, target, tolerance, trials = args[1:11]
+        knobs = [(args[i], float(args[i + 1]), float(args[i + 2]), args[i + 3] == "1") for i in range(11, len(args), 4)]
+        with open(base, encoding="utf-8") as f:
+            base_tuning = json.load(f) or {}
+        return search(program, out, base_tuning, int(matches), int(seed), int(jobs), metric, float(target), float(tolerance),
+                      int(trials), knobs)
     if plt is None and not (args and args[0] in ("compare", "sweep") and len(args) > 3 and args[3] != "1"):
         print("balance_plots: python3-matplotlib is not installed", file=sys.stderr)
         return 1

@@ -17,7 +17,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot
   python3 python3-matplotlib
   # the balance lab's statistics and its cluster
-  python3-scipy python3-distributed
+  python3-scipy python3-distributed python3-optuna
 )
 for arg in "$@"; do
   case "$arg" in

@@ -245,6 +245,33 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 return false;
             }
             o.detect = d;
+        } else if (arg == "--search") {
+            const auto eq = v.find('='), dots = v.find("..");
+            StudyOptions::SearchKnob knob;
+            if (eq == std::string_view::npos || eq == 0 || dots == std::string_view::npos || dots < eq ||
+                !Decimal(v.substr(eq + 1, dots - eq - 1), knob.low) || !Decimal(v.substr(dots + 2), knob.high) || knob.low >= knob.high) {
+                error = "--search needs KEY=LO..HI with LO below HI, not '" + std::string(v) + "'";
+                return false;
+            }
+            knob.key = v.substr(0, eq);
+            o.search.push_back(knob);
+        } else if (arg == "--target") {
+            const auto eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0 || !Decimal(v.substr(eq + 1), o.targetValue)) {
+                error = "--target needs METRIC=VALUE, not '" + std::string(v) + "'";
+                return false;
+            }
+            o.targetMetric = v.substr(0, eq);
+        } else if (arg == "--tolerance") {
+            if (!Decimal(v, o.tolerance) || o.tolerance < 0) {
+                error = "--tolerance needs a number of 0 or more, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--trials") {
+            if (!Whole(v, o.trials) || o.trials < 1 || o.trials > 10000) {
+                error = "--trials needs a whole number from 1 to 10000, not '" + std::string(v) + "'";
+                return false;
+            }
         } else if (arg == "--sweep") {
             const auto eq = v.find('=');
             if (eq == std::string_view::npos || eq == 0 || eq + 1 >= v.size()) {
@@ -271,9 +298,13 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             return false;
         }
     }
-    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty();
+    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty() + !o.search.empty();
     if (modes > 1) {
-        error = "--resume, --merge, --compare and --sweep each start a study of their own: give one";
+        error = "--resume, --merge, --compare, --sweep and --search each start a study of their own: give one";
+        return false;
+    }
+    if (o.search.empty() != o.targetMetric.empty()) {
+        error = o.search.empty() ? "--target goes with --search KEY=LO..HI" : "--search needs --target METRIC=VALUE";
         return false;
     }
     if (!o.resumeDir.empty() || !o.mergeDirs.empty()) {
@@ -304,8 +335,8 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 std::to_string(o.matches) + " matches";
         return false;
     }
-    if ((!o.compare.empty() || !o.sweepKey.empty()) && o.outDir.empty()) {
-        error = std::string(o.compare.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
+    if ((!o.compare.empty() || !o.sweepKey.empty() || !o.search.empty()) && o.outDir.empty()) {
+        error = std::string(!o.search.empty() ? "--search" : o.compare.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
         return false;
     }
     return true;
@@ -1497,6 +1528,54 @@ int Sweep(const StudyOptions& o) {
     return 0;
 }
 
+// Each trial is a study played by this same program on the same seeds, run by the lab script's
+// Optuna loop; the trials are kept in DIR/search.db, so the same command goes on after a stop.
+int Search(const StudyOptions& o) {
+    if (!LabModules("--search", {"optuna"})) return 2;
+    const auto base = ReadTuning(o.tuningFile);
+    if (!base) return 2;
+    std::vector<std::string> knobs;
+    for (const auto& k : o.search) {
+        for (double v : {k.low, k.high}) {
+            nlohmann::json t = base->is_object() ? *base : nlohmann::json::object();
+            t[k.key] = v;
+            std::string error;
+            if (!content::UseArenaTuning(t, error)) {
+                std::fprintf(stderr, "tiltyard simulate: --search %s: %s\n", k.key.c_str(), error.c_str());
+                return 2;
+            }
+        }
+        const bool whole = content::ArenaTuningKeyIsWhole(k.key);
+        if (whole && (k.low != std::floor(k.low) || k.high != std::floor(k.high))) {
+            std::fprintf(stderr, "tiltyard simulate: --search %s takes whole numbers: its range must be too\n", k.key.c_str());
+            return 2;
+        }
+        knobs.insert(knobs.end(), {k.key, Fixed(k.low, 6), Fixed(k.high, 6), whole ? "1" : "0"});
+    }
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    std::string error;
+    const std::string baseFile = (std::filesystem::path(o.outDir) / "base.json").string();
+    if (!WriteTextFileAtomic(baseFile, (base->is_object() ? *base : nlohmann::json::object()).dump() + "\n", &error)) {
+        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || program.empty()) {
+        std::fprintf(stderr, "tiltyard simulate: --search cannot find this program to play its trials\n");
+        return 2;
+    }
+    const double tolerance = o.tolerance >= 0 ? o.tolerance : std::max(0.01, 0.02 * std::fabs(o.targetValue));
+    std::vector<std::string> args{"search", program, o.outDir, baseFile, std::to_string(o.matches), std::to_string(o.seed),
+                                  std::to_string(o.jobs), o.targetMetric, Fixed(o.targetValue, 6), Fixed(tolerance, 6), std::to_string(o.trials)};
+    args.insert(args.end(), knobs.begin(), knobs.end());
+    const int code = RunLabScript(args);
+    return code == 0 || code == 1 || code == 2 ? code : 1;
+}
+
 int SimulateCommand(int argc, char** argv) {
     StudyOptions options;
     std::string error;
@@ -1514,6 +1593,7 @@ int SimulateCommand(int argc, char** argv) {
     if (!options.mergeDirs.empty()) return Merge(options);
     if (!options.compare.empty()) return Compare(options);
     if (!options.sweepKey.empty()) return Sweep(options);
+    if (!options.search.empty()) return Search(options);
     const auto tuning = ReadTuning(options.tuningFile);
     if (!tuning) return 2;
     const StudyPlan plan = PlanOf(options, *tuning);

@@ -160,6 +160,12 @@ bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unrea
 
 void ClearArenaTuning() { Accepted() = nullptr; }
 
+bool ArenaTuningKeyIsWhole(const std::string& key) {
+    for (const Knob& k : Knobs())
+        if (key == k.key) return k.whole;
+    return false;
+}
+
 const nlohmann::json& ArenaTuningValues() { return Accepted(); }
 
 void DealBreeds(ArenaTuning& t, std::uint64_t seed) {

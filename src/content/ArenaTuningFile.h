@@ -33,6 +33,8 @@ bool UseArenaTuningText(const std::string& text, std::string& error);
 inline constexpr JsonLimits kTuningLimits{1 << 20, 16};
 bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unreadable = nullptr);
 void ClearArenaTuning();
+// Whether the tuning key takes whole numbers only (false for an unknown key).
+bool ArenaTuningKeyIsWhole(const std::string& key);
 // The accepted values (null when the arena plays its own).
 const nlohmann::json& ArenaTuningValues();
 // Writes the accepted values into a tuning, and the rewards and bot habits into a match's rules

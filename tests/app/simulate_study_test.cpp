@@ -419,6 +419,43 @@ TEST(SimulateStudy, ThreeStudiesCompareFoldersAndTuningsAlike) {
     EXPECT_NE(none.err.find("--matches"), std::string::npos) << none.err;
 }
 
+// A search over one key on a small study reaches its target within the budget, writes the best
+// tuning beside its study, and a second run keeps the trials rather than playing them again.
+TEST(SimulateStudy, ASearchReachesItsTargetWithinItsBudgetAndResumes) {
+    test::TempDataDir dir;
+    const std::string base = Write(dir.path / "base.json", R"({"timer": 30})");
+    const std::vector<std::string> args{"--search", "botStrikeCycleMax=1.5..8", "--target", "knockOutsPerMinute=60", "--tolerance", "1.5",
+                                        "--trials", "12", "--matches", "20", "--tuning", base, "--out", dir.File("search")};
+    const auto run = Simulate(args);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const json found = json::parse(test::ReadWhole(dir.path / "search" / "search.json"));
+    EXPECT_TRUE(found["reached"].get<bool>());
+    EXPECT_LE(found["trialsRun"].get<int>(), 12);
+    EXPECT_NEAR(found["best"]["value"].get<double>(), 60, 1.5);
+    const json best = json::parse(test::ReadWhole(dir.path / "search" / "best.json"));
+    EXPECT_EQ(best["timer"], 30) << "the base tuning is kept";
+    const double cycle = best["botStrikeCycleMax"].get<double>();
+    EXPECT_GE(cycle, 1.5);
+    EXPECT_LE(cycle, 8);
+    const fs::path study = found["best"]["study"].get<std::string>();
+    EXPECT_EQ(json::parse(test::ReadWhole(study / "study.json"))["tuning"], best) << "the best tuning's study is beside it";
+    EXPECT_NEAR(json::parse(test::ReadWhole(study / "metrics.json"))["knockOuts"]["perMinute"].get<double>(), found["best"]["value"].get<double>(), 1e-9);
+
+    const auto again = Simulate(args);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("trials kept"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("Trial "), std::string::npos) << "no trial played again: " << again.out;
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--search", "speed=1..2", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botTarget=0.5..2", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botSpeed=9..3", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botSpeed=3..9"}}) {
+        std::vector<std::string> a = bad;
+        a.insert(a.end(), {"--matches", "2", "--out", dir.File("bad")});
+        EXPECT_EQ(Simulate(a).exitCode, 2) << bad[1];
+    }
+}
+
 TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
     test::TempDataDir dir;
     const std::string base = Write(dir.path / "base.json", R"({"enemysCount": 3})");
