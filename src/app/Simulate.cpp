@@ -21,6 +21,7 @@
 #include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/SimulateHelp.h"
 #include "app/StudyMetrics.h"
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
@@ -50,8 +51,10 @@ constexpr const char* kStudyUsage =
     "                         [--shard K/N] [--no-plots] [--mode NAME]\n"
     "       tiltyard simulate --resume DIR [--jobs J] [--no-plots]\n"
     "       tiltyard simulate --merge DIR... --out DIR [--no-plots]\n"
-    "       tiltyard simulate --compare A.json B.json --matches N [--seed S] [--detect D] --out DIR\n"
-    "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n";
+    "       tiltyard simulate --compare A B [C ...] [--matches N] [--seed S] [--detect D] --out DIR\n"
+    "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n"
+    "       tiltyard simulate --search KEY=LO..HI ... --target METRIC=VALUE [--trials N] --matches N --out DIR\n"
+    "(tiltyard simulate --help describes every option)\n";
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
@@ -1580,7 +1583,7 @@ int SimulateCommand(int argc, char** argv) {
     StudyOptions options;
     std::string error;
     if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kStudyUsage, stdout);
+        std::fputs(SimulateHelpText(), stdout);
         return 0;
     }
     if (!ParseStudyOptions(argc, argv, options, error)) {
