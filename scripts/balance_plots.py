@@ -754,6 +754,80 @@ def search(program, out, base, matches, seed, jobs, metric, target, tolerance, t
     return 0 if hit else 1
 
 
+def rate(out, names, files, pairs):
+    """Bradley-Terry ratings of bot variants from a round-robin: each pair played half its seeds
+    with the first on the odd slots and half swapped; a match counts for the variant its winner
+    rode (a win by slot 0, which rides neither, counts for none). Half a win each way is added
+    to every pair, so a variant that never wins keeps a finite rating. Ratings on a 400-point
+    logistic scale around 1500, intervals from the fit's information."""
+    import numpy as np
+    from scipy import optimize
+
+    k = len(names)
+    wins = np.zeros((k, k))
+    played = {}
+    for i, j, odd_i, odd_j in pairs:
+        counted = 0
+        for folder, odd in ((odd_i, i), (odd_j, j)):
+            even = j if odd == i else i
+            for m in load(os.path.join(folder, "matches.jsonl")):
+                slot = m["winner"]["slot"]
+                if slot == 0:
+                    continue
+                winner, loser = (odd, even) if slot % 2 == 1 else (even, odd)
+                wins[winner][loser] += 1
+                counted += 1
+        played[(i, j)] = counted
+    prior = 0.5
+
+    def nll(free):
+        b = np.concatenate([[0.0], free])
+        total = 0.0
+        for i, j in played:
+            d = b[i] - b[j]
+            total += (wins[i][j] + prior) * np.logaddexp(0.0, -d) + (wins[j][i] + prior) * np.logaddexp(0.0, d)
+        return total
+
+    fit = optimize.minimize(nll, np.zeros(k - 1), method="BFGS")
+    b = np.concatenate([[0.0], fit.x])
+    info = np.zeros((k, k))
+    for (i, j), _n in played.items():
+        n = wins[i][j] + wins[j][i] + 2 * prior
+        p = 1 / (1 + math.exp(-(b[i] - b[j])))
+        v = n * p * (1 - p)
+        info[i][i] += v
+        info[j][j] += v
+        info[i][j] -= v
+        info[j][i] -= v
+    cov = np.zeros((k, k))
+    cov[1:, 1:] = np.linalg.inv(info[1:, 1:])
+    scale = 400 / math.log(10)
+    rows = []
+    for i in range(k):
+        # Each rating is its strength less the mean of all: its variance through that contrast.
+        contrast = -np.ones(k) / k
+        contrast[i] += 1
+        se = math.sqrt(max(0.0, float(contrast @ cov @ contrast)))
+        rating = 1500 + scale * (b[i] - b.mean())
+        rows.append({"variant": names[i], "tuning": files[i], "rating": rating, "low": rating - Z95 * scale * se,
+                     "high": rating + Z95 * scale * se, "wins": int(wins[i].sum()), "losses": int(wins[:, i].sum())})
+    lines = [f"Ratings of {k} bot variants (Bradley-Terry; 1500 is the average, 400 points are 10 to 1 odds;",
+             "95 % intervals from the fit's information)",
+             "  variant  rating   95 % interval     wins  losses  tuning"]
+    for r in sorted(rows, key=lambda r: -r["rating"]):
+        lines.append(f"  {r['variant']:<7} {r['rating']:7.0f}   {r['low']:6.0f} to {r['high']:6.0f}  {r['wins']:6d}  {r['losses']:6d}  {r['tuning']}")
+    lines.append("Head to head (matches won by a variant's rider; slot 0 rides neither)")
+    for (i, j), n in sorted(played.items()):
+        lines.append(f"  {names[i]} against {names[j]}: {int(wins[i][j])} to {int(wins[j][i])} of {n} decided matches")
+    text = "\n".join(lines) + "\n"
+    print(text, end="")
+    write_atomic(os.path.join(out, "rate.txt"), text)
+    write_atomic(os.path.join(out, "rate.json"), json.dumps({"ratings": rows, "pairs": [
+        {"a": names[i], "b": names[j], "aWins": int(wins[i][j]), "bWins": int(wins[j][i]), "decided": n}
+        for (i, j), n in sorted(played.items())]}, indent=2) + "\n")
+    return 0
+
+
 def check(purpose, modules):
     """Exit 0 when every module imports, else 3 after one line naming the Debian packages missing."""
     import importlib
@@ -775,6 +849,13 @@ def main():
     args = sys.argv[1:]
     if args and args[0] == "check":
         return check(args[1], args[2:])
+    if len(args) >= 3 and args[0] == "rate":
+        # rate OUT K NAME FILE ... then I J ODD_I_DIR ODD_J_DIR ...
+        out, k = args[1], int(args[2])
+        names, files = args[3:3 + 2 * k:2], args[4:4 + 2 * k:2]
+        rest = args[3 + 2 * k:]
+        pairs = [(int(rest[n]), int(rest[n + 1]), rest[n + 2], rest[n + 3]) for n in range(0, len(rest), 4)]
+        return rate(out, names, files, pairs)
     if len(args) >= 15 and args[0] == "search" and (len(args) - 11) % 4 == 0:
         # search PROGRAM OUT BASE MATCHES SEED JOBS METRIC TARGET TOLERANCE TRIALS [KEY LO HI WHOLE]...
         program, out, base, matches, seed, jobs, metric, target, tolerance, trials = args[1:11]

@@ -54,6 +54,7 @@ constexpr const char* kStudyUsage =
     "       tiltyard simulate --compare A B [C ...] [--matches N] [--seed S] [--detect D] --out DIR\n"
     "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n"
     "       tiltyard simulate --search KEY=LO..HI ... --target METRIC=VALUE [--trials N] --matches N --out DIR\n"
+    "       tiltyard simulate --rate A.json B.json [C.json ...] --matches N [--seed S] --out DIR\n"
     "(tiltyard simulate --help describes every option)\n";
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
@@ -188,6 +189,14 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             }
             continue;
         }
+        if (arg == "--rate") {
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.rate.emplace_back(argv[++i]);
+            if (o.rate.size() < 2 || o.rate.size() > 26) {
+                error = "--rate needs two to 26 tuning files, one per bot variant";
+                return false;
+            }
+            continue;
+        }
         if (arg == "--compare") {
             while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.compare.emplace_back(argv[++i]);
             if (o.compare.size() < 2) {
@@ -301,9 +310,10 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             return false;
         }
     }
-    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty() + !o.search.empty();
+    const int modes =
+        !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty() + !o.search.empty() + !o.rate.empty();
     if (modes > 1) {
-        error = "--resume, --merge, --compare, --sweep and --search each start a study of their own: give one";
+        error = "--resume, --merge, --compare, --sweep, --search and --rate each start a study of their own: give one";
         return false;
     }
     if (o.search.empty() != o.targetMetric.empty()) {
@@ -338,8 +348,13 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 std::to_string(o.matches) + " matches";
         return false;
     }
-    if ((!o.compare.empty() || !o.sweepKey.empty() || !o.search.empty()) && o.outDir.empty()) {
-        error = std::string(!o.search.empty() ? "--search" : o.compare.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
+    if ((!o.compare.empty() || !o.sweepKey.empty() || !o.search.empty() || !o.rate.empty()) && o.outDir.empty()) {
+        error = std::string(!o.rate.empty() ? "--rate" : !o.search.empty() ? "--search" : o.compare.empty() ? "--sweep" : "--compare") +
+                " needs --out DIR for its studies";
+        return false;
+    }
+    if (!o.rate.empty() && (o.matches < 2 || o.shards > 0)) {
+        error = "--rate plays each pair of variants on --matches N seeds (2 or more, no --shard)";
         return false;
     }
     return true;
@@ -1579,6 +1594,82 @@ int Search(const StudyOptions& o) {
     return code == 0 || code == 1 || code == 2 ? code : 1;
 }
 
+// A round-robin of bot variants: every pair plays the study's seeds, the first half with one
+// variant on the odd slots and the other on the even ones, the second half swapped, so neither
+// keeps a slot's luck. The match-wide keys must agree (they are the one arena the pair shares);
+// the rider keys are each slot's own. Slot 0 rides the shared tuning and counts for neither.
+int Rate(const StudyOptions& o) {
+    if (!LabModules("--rate", {"scipy", "numpy"})) return 2;
+    std::vector<nlohmann::json> variants;
+    for (const std::string& file : o.rate) {
+        const auto tuning = ReadTuning(file);
+        if (!tuning) return 2;
+        variants.push_back(tuning->is_object() ? *tuning : nlohmann::json::object());
+    }
+    nlohmann::json shared = nlohmann::json::object();
+    std::vector<nlohmann::json> riders;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        nlohmann::json mine = nlohmann::json::object(), own = nlohmann::json::object();
+        for (const auto& [key, value] : variants[v].items()) (content::IsRiderTuningKey(key) ? own : mine)[key] = value;
+        if (v == 0) shared = mine;
+        if (mine != shared) {
+            std::fprintf(stderr, "tiltyard simulate: --rate: '%s' and '%s' differ in the match's own values (%s against %s); variants may "
+                                 "differ only in botSpeed, botDistanceTargeting, botStrikeCycleMin, botStrikeCycleMax, botTarget and botChaseRange\n",
+                         o.rate[0].c_str(), o.rate[v].c_str(), shared.dump().c_str(), mine.dump().c_str());
+            return 2;
+        }
+        riders.push_back(own);
+    }
+    std::string error;
+    if (!content::UseArenaTuning(shared, error)) {
+        std::fprintf(stderr, "tiltyard simulate: --rate: %s\n", error.c_str());
+        return 2;
+    }
+    const int slots = shared.value("enemysCount", 9) + 1;
+    if (slots < 3) {
+        std::fprintf(stderr, "tiltyard simulate: --rate needs two bots or more a match (enemysCount 2 or more)\n");
+        return 2;
+    }
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    auto name = [](std::size_t v) { return std::string(1, static_cast<char>('A' + v)); };
+    std::vector<std::string> args{"rate", o.outDir, std::to_string(variants.size())};
+    for (std::size_t v = 0; v < variants.size(); ++v) args.insert(args.end(), {name(v), o.rate[v]});
+    const nlohmann::json sharedTuning = shared.empty() ? nlohmann::json() : shared;
+    const long half = o.matches / 2;
+    for (std::size_t a = 0; a < variants.size(); ++a)
+        for (std::size_t b = a + 1; b < variants.size(); ++b) {
+            args.insert(args.end(), {std::to_string(a), std::to_string(b)});
+            for (int part = 0; part < 2; ++part) {
+                const std::size_t odd = part == 0 ? a : b, even = part == 0 ? b : a;
+                std::vector<nlohmann::json> perSlot(static_cast<std::size_t>(slots));
+                for (int s = 1; s < slots; ++s) perSlot[static_cast<std::size_t>(s)] = riders[s % 2 ? odd : even];
+                if (!content::UseSlotTunings(perSlot, error)) {
+                    std::fprintf(stderr, "tiltyard simulate: --rate: %s\n", error.c_str());
+                    return 2;
+                }
+                StudyOptions one = o;
+                one.seed = o.seed + static_cast<std::uint64_t>(part == 0 ? 0 : half);
+                one.matches = part == 0 ? half : o.matches - half;
+                StudyPlan plan = PlanOf(one, sharedTuning);
+                const std::string folder =
+                    (std::filesystem::path(o.outDir) / (name(a) + "-" + name(b)) / (name(odd) + "-on-odd-slots")).string();
+                std::printf("Rate: %s against %s, %s on the odd slots (seeds %llu to %llu)\n", name(a).c_str(), name(b).c_str(),
+                            name(odd).c_str(), static_cast<unsigned long long>(plan.seeds.first), static_cast<unsigned long long>(plan.seeds.last));
+                nlohmann::json study = StudyJson(plan, o.jobs, false, Now());
+                study["slotTunings"] = perSlot;
+                const int code = PlayStudy(plan, folder, o.jobs, false, false, study);
+                if (code != 0) return code;
+                args.push_back(folder);
+            }
+        }
+    content::UseSlotTunings({}, error);
+    const int code = RunLabScript(args);
+    return code == 0 ? 0 : 1;
+}
+
 int SimulateCommand(int argc, char** argv) {
     StudyOptions options;
     std::string error;
@@ -1597,6 +1688,7 @@ int SimulateCommand(int argc, char** argv) {
     if (!options.compare.empty()) return Compare(options);
     if (!options.sweepKey.empty()) return Sweep(options);
     if (!options.search.empty()) return Search(options);
+    if (!options.rate.empty()) return Rate(options);
     const auto tuning = ReadTuning(options.tuningFile);
     if (!tuning) return 2;
     const StudyPlan plan = PlanOf(options, *tuning);

@@ -27,6 +27,8 @@ struct StudyOptions {
     std::vector<std::string> mergeDirs;
     // --compare: two or more tuning files (each played here) or finished study folders.
     std::vector<std::string> compare;
+    // --rate: bot variants (tuning files) played against each other in a round-robin.
+    std::vector<std::string> rate;
     double detect = 0.05;  // the win-share difference --compare says how many matches detect
     std::string sweepKey;
     std::vector<std::string> sweepValues;

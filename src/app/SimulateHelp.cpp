@@ -11,6 +11,7 @@ const char* SimulateHelpText() {
        tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR
        tiltyard simulate --search KEY=LO..HI [KEY=LO..HI ...] --target METRIC=VALUE [--tolerance T]
                          [--trials N] --matches N [--seed S] [--tuning FILE] --out DIR
+       tiltyard simulate --rate A.json B.json [C.json ...] --matches N [--seed S] --out DIR
 
 Plays bots-only arena matches, one per seed, prints a summary (wins by slot and breed with 95 %
 intervals, scores, knock-outs, props, and the design questions: does the leader at each 10 s
@@ -46,6 +47,11 @@ per minute, the player's slot on its own) and with --out writes the study's file
                      smashesPerMinute, winnerScore, winnerMargin or propsLeft
   --tolerance T      how near the target ends the search (default 2 % of it, at least 0.01)
   --trials N         the search's budget of trials (default 20)
+  --rate A B ...     rate bot variants (tuning files that differ only in botSpeed,
+                     botDistanceTargeting, botStrikeCycleMin, botStrikeCycleMax, botTarget and
+                     botChaseRange) in a round-robin: every pair plays the N seeds, half with the
+                     first variant on the odd slots, half swapped; Bradley-Terry ratings with
+                     95 % intervals in DIR/rate.txt and rate.json (needs python3-scipy)
   --help, -h         this text
 
 Exit codes: 0 done; 1 a match failed, the study was stopped or a search missed its target;

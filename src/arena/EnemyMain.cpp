@@ -28,9 +28,9 @@ constexpr float kAimSeconds = 0.4f;
 constexpr float kTutorialMinX = -63, kTutorialMaxX = 57, kTutorialMinZ = -6, kTutorialMaxZ = 43.75f;
 
 // The seconds to the bot's next strike attempt, from the match's range.
-float StrikeCycle() {
-    const MatchRules& r = Match::CurrentRules();
-    return RandomFloat(r.strikeCycleLow, r.strikeCycleHigh);
+float StrikeCycle(int slot) {
+    const MatchRules::Habits h = Match::CurrentRules().HabitsOf(slot);
+    return RandomFloat(h.strikeCycleLow, h.strikeCycleHigh);
 }
 
 // A frame delta of zero (a zero-length frame) must not make a wait of it endless.
@@ -124,7 +124,7 @@ void EnemyMain::PrepareRider() {
         // One strike chain per bot: set-up runs again after every respawn of the player.
         StopRoutine(strikeChain_);
         strikeChain_ = {};
-        ContinueStrikeChain(StrikeCycle());
+        ContinueStrikeChain(StrikeCycle(index));
     }
 
     ReloadList();
@@ -265,7 +265,7 @@ void EnemyMain::WanderBot() {
 void EnemyMain::NewPoint() {
     Scores* scores = Scores::Instance();
     SceneObject* mount = chicken.Get();
-    if (const float chase = Match::CurrentRules().botChaseRange; chase > 0 && !isThisPlayer && mount)
+    if (const float chase = Match::CurrentRules().HabitsOf(index).botChaseRange; chase > 0 && !isThisPlayer && mount)
         if (SceneObject* other = NearestRider(chase, false)) {
             const Vec3 p = other->transform().Position();
             V3newPos = {p.x, 1, p.z};
@@ -377,7 +377,7 @@ SceneObject* EnemyMain::NearestRider(float within, bool richest) const {
 }
 
 Vec3 EnemyMain::FindBotTarget() {
-    const MatchRules::BotTarget choice = Match::CurrentRules().botTarget;
+    const MatchRules::BotTarget choice = Match::CurrentRules().HabitsOf(index).botTarget;
     if (choice == MatchRules::BotTarget::Nearest) return FindNearEnemy();
     SceneObject* mount = chicken.Get();
     if (!mount) return Vec3::Zero();
@@ -536,7 +536,7 @@ Routine EnemyMain::WaitForStrike(float time) {
         canAttack = mount && !PositionsEqual(FindBotTarget(), mount->transform().Position());
         SceneObject* aimed = aimingTarget.Get();
         if (!canAttack || !aimed) {
-            ContinueStrikeChain(StrikeCycle());
+            ContinueStrikeChain(StrikeCycle(index));
             co_return;
         }
         ShowAimLine(true);
@@ -559,11 +559,11 @@ Routine EnemyMain::WaitForStrike(float time) {
         lastCoroutine = StartRoutine(MoveTo(p, distanceTargeting));
     } else {
         // The chain goes on from the cycle started here; forking it would give the bot two.
-        ContinueStrikeChain(StrikeCycle());
+        ContinueStrikeChain(StrikeCycle(index));
         co_return;
     }
     co_await WaitForSeconds(time * 0.5f);
-    ContinueStrikeChain(StrikeCycle());
+    ContinueStrikeChain(StrikeCycle(index));
 }
 
 // --- knock-out ---

@@ -81,6 +81,18 @@ struct MatchRules {
     float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
     BotTarget botTarget = BotTarget::Nearest;
     float botChaseRange = 0;
+    // The same habits for one slot, where slots ride different variants (a rating's
+    // round-robin); slots beyond the list ride by the fields above.
+    struct Habits {
+        float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+        BotTarget botTarget = BotTarget::Nearest;
+        float botChaseRange = 0;
+    };
+    std::vector<Habits> slotHabits;
+    Habits HabitsOf(int slot) const {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < slotHabits.size()) return slotHabits[static_cast<std::size_t>(slot)];
+        return {strikeCycleLow, strikeCycleHigh, botTarget, botChaseRange};
+    }
 
     static MatchRules Arena() { return {}; }
     static MatchRules Tutorial() {

@@ -160,6 +160,62 @@ bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unrea
 
 void ClearArenaTuning() { Accepted() = nullptr; }
 
+bool IsRiderTuningKey(const std::string& key) {
+    for (const char* k : {"botSpeed", "botDistanceTargeting", "botStrikeCycleMin", "botStrikeCycleMax", "botTarget", "botChaseRange"})
+        if (key == k) return true;
+    return false;
+}
+
+namespace {
+std::vector<nlohmann::json>& Slots() {
+    static std::vector<nlohmann::json> slots;
+    return slots;
+}
+}  // namespace
+
+bool UseSlotTunings(const std::vector<nlohmann::json>& slots, std::string& error) {
+    const nlohmann::json kept = Accepted();
+    for (const nlohmann::json& s : slots) {
+        if (s.is_null()) continue;
+        if (!s.is_object()) {
+            error = "a slot's tuning must be a JSON object";
+            return false;
+        }
+        for (const auto& [key, value] : s.items())
+            if (!IsRiderTuningKey(key)) {
+                error = "tuning value '" + CleanForDisplay(key, 60) + "' is the match's, not a rider's: every slot rides by the same";
+                return false;
+            }
+        // Checked as a tuning of its own, with the ranges and the strike cycle's order.
+        const bool good = UseArenaTuning(s, error);
+        Accepted() = kept;
+        if (!good) return false;
+    }
+    Slots() = slots;
+    return true;
+}
+
+const std::vector<nlohmann::json>& SlotTunings() { return Slots(); }
+
+void ApplySlotTunings(ArenaTuning& t, MatchRules& rules) {
+    if (Slots().empty()) return;
+    rules.slotHabits.assign(t.bots.size() + 1, rules.HabitsOf(-1));
+    for (std::size_t slot = 1; slot < Slots().size() && slot <= t.bots.size(); ++slot) {
+        const nlohmann::json& s = Slots()[slot];
+        if (!s.is_object()) continue;
+        ArenaTuning one = t;
+        MatchRules mine = rules;
+        mine.slotHabits.clear();
+        for (const Knob& k : Knobs())
+            if (auto it = s.find(k.key); it != s.end()) {
+                if (k.apply) k.apply(one, it->get<double>());
+                if (k.rule) k.rule(mine, it->get<double>());
+            }
+        t.bots[slot - 1] = one.bots[slot - 1];
+        rules.slotHabits[slot] = mine.HabitsOf(-1);
+    }
+}
+
 bool ArenaTuningKeyIsWhole(const std::string& key) {
     for (const Knob& k : Knobs())
         if (key == k.key) return k.whole;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,16 @@ const nlohmann::json& ArenaTuningValues();
 // (a mode's own rules stay as they are for the keys not given).
 void ApplyArenaTuning(ArenaTuning& tuning);
 void ApplyArenaTuningRules(MatchRules& rules);
+
+// A rider's own keys (its bot's speed, reach, strike cycle, target choice and chase range):
+// what may differ between the slots of one match.
+bool IsRiderTuningKey(const std::string& key);
+// Per-slot values of the rider keys on top of the tuning (a rating's round-robin: slots ride
+// different variants). Entry k is slot k's object (null: the tuning's own); slot 0 is left to
+// the tuning. False with a reason for a key that is not a rider's or a value out of range.
+bool UseSlotTunings(const std::vector<nlohmann::json>& slots, std::string& error);
+const std::vector<nlohmann::json>& SlotTunings();
+void ApplySlotTunings(ArenaTuning& tuning, MatchRules& rules);
 // Permutes the bots' breeds (names, colours and numbers stay with their slots) by a stream of
 // its own drawn from `seed`; the same seed deals the same way.
 void DealBreeds(ArenaTuning& tuning, std::uint64_t seed);

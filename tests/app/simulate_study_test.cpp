@@ -456,6 +456,53 @@ TEST(SimulateStudy, ASearchReachesItsTargetWithinItsBudgetAndResumes) {
     }
 }
 
+// A round-robin of variants: ratings with intervals, every pair's wins counted by the slots its
+// variants rode; two variants alike play the very matches of a plain study; variants that
+// differ in the match's own values are refused before anything is played.
+TEST(SimulateStudy, ARatingPlaysEveryPairAndFitsRatingsWithIntervals) {
+    test::TempDataDir dir;
+    const std::string a = Write(dir.path / "a.json", R"({"timer": 10, "enemysCount": 4})");
+    const std::string same = Write(dir.path / "same.json", R"({"enemysCount": 4, "timer": 10})");
+    const std::string b = Write(dir.path / "b.json", R"({"timer": 10, "enemysCount": 4, "botTarget": 1, "botSpeed": 9})");
+    const auto run = Simulate({"--rate", a, same, b, "--matches", "8", "--out", dir.File("rate")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Ratings of 3 bot variants"), std::string::npos) << run.out;
+    const json rated = json::parse(test::ReadWhole(dir.path / "rate" / "rate.json"));
+    ASSERT_EQ(rated["ratings"].size(), 3u);
+    for (const json& r : rated["ratings"]) {
+        EXPECT_LE(r["low"].get<double>(), r["rating"].get<double>()) << r;
+        EXPECT_GE(r["high"].get<double>(), r["rating"].get<double>()) << r;
+    }
+    ASSERT_EQ(rated["pairs"].size(), 3u);
+    for (const json& p : rated["pairs"]) {
+        const fs::path pair = dir.path / "rate" / (p["a"].get<std::string>() + "-" + p["b"].get<std::string>());
+        int odd = 0, even = 0;
+        for (const char* part : {"A-on-odd-slots", "B-on-odd-slots", "C-on-odd-slots"}) {
+            if (!fs::exists(pair / part)) continue;
+            const bool first = std::string(part).substr(0, 1) == p["a"].get<std::string>();
+            for (const json& row : Rows(pair / part / "matches.jsonl")) {
+                const int slot = row["winner"]["slot"];
+                if (slot == 0) continue;
+                ((slot % 2 == 1) == first ? odd : even) += 1;
+            }
+        }
+        EXPECT_EQ(p["aWins"], odd) << p;
+        EXPECT_EQ(p["bWins"], even) << p;
+        EXPECT_EQ(p["decided"], odd + even) << p;
+    }
+    // Alike variants: each slot rides what a plain study's would.
+    ASSERT_EQ(Simulate({"--matches", "4", "--tuning", a, "--no-plots", "--out", dir.File("plain")}).exitCode, 0);
+    EXPECT_EQ(test::ReadWhole(dir.path / "rate" / "A-B" / "A-on-odd-slots" / "matches.jsonl"), test::ReadWhole(dir.path / "plain" / "matches.jsonl"));
+    EXPECT_EQ(json::parse(test::ReadWhole(dir.path / "rate" / "A-C" / "A-on-odd-slots" / "study.json"))["slotTunings"][2],
+              json({{"botTarget", 1}, {"botSpeed", 9}})) << "an even slot rides C";
+
+    const std::string longer = Write(dir.path / "longer.json", R"({"timer": 20, "enemysCount": 4})");
+    const auto refused = Simulate({"--rate", a, longer, "--matches", "4", "--out", dir.File("refused")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("differ in the match's own values"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir.path / "refused" / "A-B")) << "nothing played";
+}
+
 TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
     test::TempDataDir dir;
     const std::string base = Write(dir.path / "base.json", R"({"enemysCount": 3})");

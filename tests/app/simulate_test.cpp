@@ -148,7 +148,7 @@ TEST(Simulate, TheHelpDescribesEveryOption) {
     const auto run = test::RunProgram({"simulate", "--help"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* option : {"--matches", "--seed", "--jobs", "--tuning", "--mode", "--out", "--no-plots", "--shard", "--resume", "--merge",
-                               "--compare", "--detect", "--sweep", "--search", "--target", "--tolerance", "--trials", "--help"})
+                               "--compare", "--detect", "--sweep", "--search", "--target", "--tolerance", "--trials", "--rate", "--help"})
         EXPECT_NE(run.out.find(std::string("\n  ") + option), std::string::npos) << option << " is not described in\n" << run.out;
 }
 
