@@ -76,15 +76,19 @@ std::optional<MatchFigures> ResultsPanel::Figures() const {
 void ResultsPanel::Finish() {
     final_ = *Figures();
     finished_ = true;
-    PlayerRecords records = StoredRecords();
-    newBests_ = CountMatch(records, final_);
-    if (DailyInPlay()) {
-        const CalendarDate today = Today();
-        if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
+    const bool daily = DailyInPlay();
+    const CalendarDate today = daily ? Today() : CalendarDate{};
+    bool kept = false;
+    // Counted into the records as they are stored now: another window's matches stay.
+    const PlayerRecords records = UpdateStoredRecords([&](PlayerRecords& r) {
+        newBests_ = CountMatch(r, final_);
+        if (daily) kept = KeepDailyResult(r, DateText(today), final_);
+    });
+    if (daily) {
+        if (kept) NoteDailyKept();
         share_ = ShareText(today, final_.rank, final_.riders, final_.points);
         SetDailyInPlay(false);
     }
-    StoreRecords(records);
     level_ = LevelFor(records.xp);
 
     const MatchFigures& f = final_;
