@@ -104,11 +104,6 @@ describe("the page for assistive technology", () => {
 
   test("keys alone reach the page's own controls and the game's buttons", async () => {
     const { context, page } = await open("");
-    // Shift+Tab leaves the game for the page's controls before it; Tab comes back to it.
-    await page.keyboard.press("Shift+Tab");
-    const left = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
-    assert.notEqual(left, "canvas");
-    await page.focus("#canvas");
     // Tab inside the game moves its ring: Enter on the first button (the Sound switch, top left)
     // turns the sound off, as the stored settings say.
     await page.keyboard.press("Tab");
@@ -116,6 +111,9 @@ describe("the page for assistive technology", () => {
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => JSON.parse(localStorage.getItem("tiltyard.settings") || "{}").Sound === 0, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "Tab stays with the game while it has buttons to step through");
+    // Shift+Tab leaves the game for the page's own controls, placed before it.
+    await page.keyboard.press("Shift+Tab");
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), "canvas");
     await context.close();
   });
 });
