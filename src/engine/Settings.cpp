@@ -1,5 +1,7 @@
 #include "engine/Settings.h"
 
+#include "engine/RunContext.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +21,8 @@ namespace tiltyard {
 
 Settings& GameSettings() {
     static Settings settings;
+    static const bool kept = (RunState::Keep(settings), true);
+    (void)kept;
     return settings;
 }
 
