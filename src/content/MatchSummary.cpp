@@ -96,7 +96,7 @@ void MatchSummary::PrintPlayer() {
     if (!f) return;
     char alive[32];
     std::snprintf(alive, sizeof alive, "%.1f", f->timeAlive);
-    Line("You: " + Ordinal(f->rank) + " of " + std::to_string(f->riders) + " with " + std::to_string(f->points) +
+    Line("You: " + PlaceText(*f) + " of " + std::to_string(f->riders) + " with " + std::to_string(f->points) +
          (f->points == 1 ? " point, " : " points, ") + std::to_string(f->knockOuts) + (f->knockOuts == 1 ? " knock-out" : " knock-outs") +
          ", longest streak " + std::to_string(f->longestStreak) + ", " + alive + " s on the mount, largest lead " +
          std::to_string(f->largestLead));

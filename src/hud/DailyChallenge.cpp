@@ -63,8 +63,8 @@ bool DailyInPlay() { return dailyInPlay; }
 void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
-std::string ShareText(const CalendarDate& date, int rank, int riders, int points) {
-    return "Tiltyard daily " + DateText(date) + ": " + Ordinal(rank) + " of " + std::to_string(riders) + ", " +
+std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points) {
+    return "Tiltyard daily " + DateText(date) + ": " + place + " of " + std::to_string(riders) + ", " +
            std::to_string(points) + (points == 1 ? " point" : " points");
 }
 

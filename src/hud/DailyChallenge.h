@@ -30,7 +30,8 @@ bool DailyInPlay();
 void NoteDailyKept();
 bool TakeDailyKept();
 
-// The short text a player shares: "Tiltyard daily 2026-12-31: 3rd of 10, 12 points".
-std::string ShareText(const CalendarDate& date, int rank, int riders, int points);
+// The short text a player shares: "Tiltyard daily 2026-12-31: 3rd of 10, 12 points", the place
+// as the panel writes it ("=3rd" when shared).
+std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points);
 
 }  // namespace tiltyard

@@ -23,4 +23,16 @@ std::string NextToUnlock(std::span<const LookChoice> looks, int level) {
     return {};
 }
 
+std::vector<std::string> UnlockedBetween(int from, int to) {
+    std::vector<std::string> names;
+    const auto add = [&](std::span<const LookChoice> looks, const char* kind) {
+        for (const LookChoice& look : looks)
+            if (look.level > from && look.level <= to) names.push_back(std::string(look.name) + " " + kind);
+    };
+    add(kCoats, "coat");
+    add(kLanceColours, "lance");
+    add(kPennants, "pennant");
+    return names;
+}
+
 }  // namespace tiltyard

@@ -32,10 +32,37 @@ std::string Quoted(const char* key, const char* why) {
 int AddCapped(int a, int b) { return static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(a) + b)); }
 }  // namespace
 
-int MatchExperience(const MatchFigures& match) {
-    const int ahead = std::max(0, match.riders - match.rank);
-    return 10 + 5 * ahead + 5 * std::max(0, match.knockOuts) + std::max(0, match.points) / 10;
+BoardPlace PlaceOf(const std::vector<int>& scores, std::size_t player) {
+    BoardPlace p;
+    if (player >= scores.size()) return p;
+    p.rank = 1;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (i == player) continue;
+        if (scores[i] > scores[player]) ++p.rank;
+        else if (scores[i] == scores[player]) ++p.tied;
+    }
+    return p;
 }
+
+int RidersBehind(const MatchFigures& match) { return std::max(0, match.riders - match.rank - std::max(0, match.tied)); }
+
+bool PlaceCounts(const MatchFigures& match) { return match.rank > 0 && !(match.points <= 0 && match.tied > 0); }
+
+std::string PlaceText(const MatchFigures& match) {
+    std::string text = match.tied > 0 ? "=" : "";
+    text += Ordinal(match.rank);
+    return text;
+}
+
+Experience ExperienceOf(const MatchFigures& match) {
+    Experience e;
+    e.place = 5 * RidersBehind(match);
+    e.knockOuts = 5 * std::max(0, match.knockOuts);
+    e.points = std::max(0, match.points) / 10;
+    return e;
+}
+
+int MatchExperience(const MatchFigures& match) { return ExperienceOf(match).Total(); }
 
 LevelProgress LevelFor(int xp) {
     xp = std::max(0, xp);
@@ -85,14 +112,15 @@ nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& record
 std::vector<std::string> CountMatch(PlayerRecords& r, const MatchFigures& match) {
     std::vector<std::string> beaten;
     const bool first = r.matches == 0;
+    const bool placed = PlaceCounts(match);
     if (!first && match.points > r.bestScore) beaten.emplace_back("score");
-    if (!first && match.rank > 0 && match.rank < r.bestRank) beaten.emplace_back("rank");
+    if (!first && placed && (r.bestRank == 0 || match.rank < r.bestRank)) beaten.emplace_back("rank");
     if (!first && match.longestStreak > r.bestStreak) beaten.emplace_back("streak");
     r.matches = AddCapped(r.matches, 1);
-    if (match.rank == 1) r.wins = AddCapped(r.wins, 1);
-    if (match.rank >= 1 && match.rank <= 3) r.topThree = AddCapped(r.topThree, 1);
+    if (placed && match.rank == 1) r.wins = AddCapped(r.wins, 1);
+    if (placed && match.rank <= 3) r.topThree = AddCapped(r.topThree, 1);
     r.bestScore = std::max(r.bestScore, match.points);
-    if (match.rank > 0 && (r.bestRank == 0 || match.rank < r.bestRank)) r.bestRank = match.rank;
+    if (placed && (r.bestRank == 0 || match.rank < r.bestRank)) r.bestRank = match.rank;
     r.knockOuts = AddCapped(r.knockOuts, std::max(0, match.knockOuts));
     r.bestStreak = std::max(r.bestStreak, match.longestStreak);
     r.playTime += std::max(0.0, match.seconds);
@@ -101,11 +129,12 @@ std::vector<std::string> CountMatch(PlayerRecords& r, const MatchFigures& match)
 }
 
 bool KeepDailyResult(PlayerRecords& r, const std::string& date, const MatchFigures& match) {
-    const bool better = r.dailyDate != date || r.dailyRank == 0 || match.rank < r.dailyRank ||
-                        (match.rank == r.dailyRank && match.points > r.dailyPoints);
+    const int rank = PlaceCounts(match) ? match.rank : match.rank + std::max(0, match.tied);
+    const bool better = r.dailyDate != date || r.dailyRank == 0 || rank < r.dailyRank ||
+                        (rank == r.dailyRank && match.points > r.dailyPoints);
     if (!better) return false;
     r.dailyDate = date;
-    r.dailyRank = match.rank;
+    r.dailyRank = rank;
     r.dailyPoints = match.points;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "arena/Scores.h"
 #include "engine/Time.h"
 #include "hud/DailyChallenge.h"
+#include "hud/PlayerLooks.h"
 
 namespace tiltyard {
 namespace {
@@ -29,12 +30,29 @@ const EnemyMain* ResultsPanel::Player() {
     return rider && rider->isThisPlayer ? rider : nullptr;
 }
 
-int ResultsPanel::PlayerRank() {
+// Read off the riders the leaderboard shows, by their points: the board's own order breaks no
+// tie, and its list grows for a moment when a rider comes back.
+BoardPlace ResultsPanel::PlayerPlace() {
     const EnemysList* roster = EnemysList::Instance();
-    if (!roster) return 0;
-    for (std::size_t i = 0; i < roster->FullList.size(); ++i)
-        if (const EnemyMain* rider = roster->FullList[i].Get(); rider && rider->isThisPlayer) return static_cast<int>(i) + 1;
-    return 0;
+    if (!roster) return {};
+    std::vector<int> scores;
+    std::size_t player = SIZE_MAX;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
+        const EnemyMain* rider = ref.Get();
+        if (!rider || !(rider->isThisPlayer || rider->Object().activeSelf())) continue;
+        if (rider->isThisPlayer) player = scores.size();
+        scores.push_back(rider->scores);
+    }
+    BoardPlace place = PlaceOf(scores, player);
+    return place;
+}
+
+void ResultsPanel::Heard(const MatchEvent& e) {
+    if (e.kind != MatchEvent::Kind::KnockedOut) return;
+    tracker_.KnockOut(e.by, e.slot);
+    // The first of equal knock-outs stays the one told.
+    if (e.byPlayer && e.points > took_.points) took_ = {e.points, e.time, e.name};
+    if (e.isThisPlayer && e.points > lost_.points) lost_ = {e.points, e.time, e.byName};
 }
 
 void ResultsPanel::Listen() {
@@ -43,8 +61,7 @@ void ResultsPanel::Listen() {
     if (!match || (listening_ && listening_->Follows(match))) return;
     Ref<ResultsPanel> self(this);
     listening_ = std::make_shared<MatchListening>(*match, [self](const MatchEvent& e) {
-        if (e.kind != MatchEvent::Kind::KnockedOut) return;
-        if (ResultsPanel* panel = self.Get(); panel && !panel->finished_) panel->tracker_.KnockOut(e.by, e.slot);
+        if (ResultsPanel* panel = self.Get(); panel && !panel->finished_) panel->Heard(e);
     });
 }
 
@@ -71,26 +88,38 @@ std::optional<MatchFigures> ResultsPanel::Figures() const {
     const EnemyMain* player = Player();
     if (!player) return std::nullopt;
     const EnemysList* roster = EnemysList::Instance();
-    return tracker_.Figures(PlayerRank(), roster ? static_cast<int>(roster->enemyMainList.size()) : 0, player->scores);
+    int riders = 0;
+    if (roster)
+        for (const Ref<EnemyMain>& ref : roster->enemyMainList)
+            if (const EnemyMain* rider = ref.Get(); rider && (rider->isThisPlayer || rider->Object().activeSelf())) ++riders;
+    const BoardPlace place = PlayerPlace();
+    MatchFigures f = tracker_.Figures(place.rank, riders, player->scores);
+    f.tied = place.tied;
+    return f;
 }
 
 void ResultsPanel::Finish() {
     final_ = *Figures();
     finished_ = true;
     PlayerRecords records = StoredRecords();
+    levelBefore_ = LevelFor(records.xp).level;
+    const int xpBefore = records.xp;
     newBests_ = CountMatch(records, final_);
+    gained_ = records.xp - xpBefore;
     if (DailyInPlay()) {
         const CalendarDate today = Today();
         if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
-        share_ = ShareText(today, final_.rank, final_.riders, final_.points);
+        share_ = ShareText(today, PlaceText(final_), final_.riders, final_.points);
         SetDailyInPlay(false);
     }
     StoreRecords(records);
     level_ = LevelFor(records.xp);
 
+    unlocked_ = UnlockedBetween(levelBefore_, level_.level);
+
     const MatchFigures& f = final_;
     std::vector<std::string> texts = {
-        "You: " + Ordinal(f.rank) + " of " + std::to_string(f.riders),
+        "You: " + PlaceText(f) + " of " + std::to_string(f.riders),
         Plural(f.points, "point", "points") + ", " + Plural(f.knockOuts, "knock-out", "knock-outs"),
         "Streak " + std::to_string(f.longestStreak) + ", lead " + std::to_string(f.largestLead),
         "On the mount " + Clock(f.timeAlive),
@@ -100,6 +129,28 @@ void ResultsPanel::Finish() {
     for (const std::string& b : newBests_) bests += (bests.empty() ? "New best " : ", ") + b;
     texts.push_back(bests);
     texts.push_back(share_);
+
+    // The story: what the match earned and where it was won or lost.
+    const Experience xp = ExperienceOf(f);
+    std::string earned = "+";
+    earned += std::to_string(gained_) + " XP";
+    if (!PlaceCounts(f)) earned += ": no place on 0 points";
+    else if (xp.place > 0) earned += ", " + std::to_string(xp.place) + " for " + Plural(RidersBehind(f), "rider", "riders") + " behind";
+    std::string levelUp;
+    if (level_.level > levelBefore_) {
+        levelUp = "Level " + std::to_string(level_.level) + "!";
+        for (std::size_t i = 0; i < unlocked_.size(); ++i) levelUp += (i == 0 ? " New: " : ", ") + unlocked_[i];
+    }
+    moments_.clear();
+    if (took_.points > 0) moments_.push_back("Took " + Plural(took_.points, "point", "points") + " from " + took_.rider + " at " + Clock(took_.time));
+    if (lost_.points > 0) moments_.push_back("Lost " + Plural(lost_.points, "point", "points") + " to " + lost_.rider + " at " + Clock(lost_.time));
+    else if (lost_.points == 0) moments_.push_back("Knocked off by " + lost_.rider + " at " + Clock(lost_.time) + " with no points");
+    story_.clear();
+    for (const std::string& line : {earned, levelUp}) if (!line.empty()) story_.push_back(line);
+    story_.insert(story_.end(), moments_.begin(), moments_.end());
+    texts.push_back(earned);
+    texts.push_back(levelUp);
+    for (std::size_t i = 0; i < 2; ++i) texts.push_back(i < moments_.size() ? moments_[i] : "");
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (TextLabel* line = lines[i].Get()) line->text = i < texts.size() ? texts[i] : "";
 }

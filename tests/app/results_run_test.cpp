@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "hud/PlayerRecords.h"
 #include "support/run_program.h"
 #include "support/temp_data_dir.h"
 
@@ -58,34 +60,105 @@ int Count(const std::string& text, const std::string& part) {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
+
+// A player's ride as a script: every 1.6 s a finger goes down, steers a new way for about a
+// second and lifts (a strike when the aim line is on someone), and the revive button is pressed
+// whenever it might show. The ways come from the seed, so every seed rides its own match.
+std::string PilotLikeRide(unsigned seed) {
+    json events = json::array();
+    unsigned state = seed * 2654435761u + 1;
+    for (double t = 0.5; t < 124; t += 1.6) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = (state >> 8) % 360 * 3.14159265 / 180;
+        const double hold = 0.6 + (state >> 20) % 8 * 0.1;
+        events.push_back({{"t", t}, {"pointer", "down"}, {"x", 540}, {"y", 1500}});
+        events.push_back({{"t", t}, {"joystick", {std::cos(angle), std::sin(angle)}}});
+        events.push_back({{"t", t + hold}, {"joystick", nullptr}});
+        events.push_back({{"t", t + hold}, {"pointer", "up"}, {"x", 540}, {"y", 1500}});
+        events.push_back({{"t", t + hold + 0.2}, {"click", "ReviveButton"}});
+    }
+    return events.dump();
+}
+
+// Every rider's points on the final leaderboard, and the player's row.
+struct Board {
+    std::vector<int> points;
+    int player = -1;
+};
+Board ReadBoard(const json& rows) {
+    Board b;
+    for (const json& row : rows) {
+        const std::string text = row.get<std::string>();
+        const auto colon = text.rfind(" : ");
+        if (text.empty() || colon == std::string::npos) continue;
+        if (text.rfind("Player : ", 0) == 0) b.player = static_cast<int>(b.points.size());
+        b.points.push_back(std::stoi(text.substr(colon + 3)));
+    }
+    return b;
+}
 }  // namespace
 
-TEST_F(ResultsRun, ThePanelShowsThePlacePointsAndKnockOutsTheMatchGave) {
-    const Launch l = Match(true);
+// The place the panel and the report give is the player's place on the final leaderboard, with
+// riders on the same points sharing it; a place shared on 0 points counts for nothing in the
+// records. Ridden as a player would, with strikes, knock-outs both ways and revives.
+TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
+    int struck = 0, knockedOff = 0, shared = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string data = (dir.path / ("pilot-" + std::to_string(seed))).string();
+        const std::string report = dir.File("pilot.json");
+        const test::ProgramRun run =
+            test::RunProgram({"--headless", "--scene", "2", "--seconds", "125", "--seed", std::to_string(seed), "--data-dir", data,
+                              "--input", Write("pilot-ride.json", PilotLikeRide(seed)), "--report", report, "--summary"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json r = json::parse(test::ReadWhole(report));
+        const json& results = r["results"];
+        ASSERT_TRUE(results["finished"]);
+        const Board board = ReadBoard(r["leaderboard"]);
+        ASSERT_GE(board.player, 0);
+        const int mine = board.points[static_cast<std::size_t>(board.player)];
+        int above = 0, level = 0;
+        for (std::size_t i = 0; i < board.points.size(); ++i)
+            if (static_cast<int>(i) != board.player) above += board.points[i] > mine, level += board.points[i] == mine;
+        EXPECT_EQ(results["rank"], above + 1);
+        EXPECT_EQ(results["tied"], level);
+        EXPECT_EQ(results["riders"], static_cast<int>(board.points.size()));
+        EXPECT_LE(results["rank"].get<int>() + level, static_cast<int>(board.points.size()));
+        EXPECT_EQ(results["points"], mine);
+        EXPECT_EQ(results["knockOuts"], Count(run.out, "Player (you) knocked out"));
+        const std::string place = (level > 0 ? "=" : "") + Ordinal(above + 1);
+        EXPECT_EQ(results["panel"][0], "You: " + place + " of " + std::to_string(board.points.size()));
+        EXPECT_NE(run.out.find("You: " + place + " of "), std::string::npos) << "--summary prints the same place";
+
+        const bool counts = !(mine == 0 && level > 0);
+        EXPECT_EQ(results["placeCounts"], counts);
+        const json& records = r["records"];
+        EXPECT_EQ(records["topThree"], counts && above + 1 <= 3 ? 1 : 0);
+        EXPECT_EQ(records["bestRank"], counts ? above + 1 : 0);
+        EXPECT_EQ(records["xp"], results["xpGained"]);
+        const int behind = static_cast<int>(board.points.size()) - above - 1 - level;
+        EXPECT_EQ(results["xpGained"], 10 + 5 * behind + 5 * results["knockOuts"].get<int>() + mine / 10);
+        struck += results["knockOuts"].get<int>() > 0;
+        knockedOff += run.out.find("knocked out Player (you)") != std::string::npos;
+        shared += level > 0;
+    }
+    // The ride did what a player's does.
+    EXPECT_GT(struck, 5) << "matches where the player knocked someone out";
+    EXPECT_GT(knockedOff, 5) << "matches where the player was knocked out and pressed revive";
+    EXPECT_GT(shared, 0) << "a shared place among the seeds";
+}
+
+// Riding nothing earns a ride's experience and no place: the idle player shares last places on 0.
+TEST_F(ResultsRun, AnIdleMatchEarnsNoTopThree) {
+    const Launch l = Play({"--scene", "2", "--seed", "13"}, (dir.path / "idle").string());
     ASSERT_EQ(l.run.exitCode, 0) << l.run.err;
     const json& results = l.report["results"];
-    ASSERT_TRUE(results["finished"]);
-    // The player's row on the final leaderboard and the knock-outs the account lists.
-    const json& board = l.report["leaderboard"];
-    int rank = 0, points = -1;
-    for (std::size_t i = 0; i < board.size(); ++i)
-        if (board[i].get<std::string>().rfind("Player : ", 0) == 0) {
-            rank = static_cast<int>(i) + 1;
-            points = std::stoi(board[i].get<std::string>().substr(9));
-        }
-    const int knockOuts = Count(l.run.out, "Player (you) knocked out");
-    ASSERT_GT(rank, 0);
-    ASSERT_GT(points, 0) << "the ride scores";
-    ASSERT_GT(knockOuts, 0) << "the strike lands";
-    EXPECT_EQ(results["rank"], rank);
-    EXPECT_EQ(results["points"], points);
-    EXPECT_EQ(results["knockOuts"], knockOuts);
-    const std::string ordinal[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th"};
-    const json& panel = results["panel"];
-    EXPECT_EQ(panel[0], "You: " + ordinal[rank] + " of 10");
-    EXPECT_EQ(panel[1], std::to_string(points) + " points, " + std::to_string(knockOuts) + (knockOuts == 1 ? " knock-out" : " knock-outs"));
-    EXPECT_NE(l.run.out.find("You: " + ordinal[rank] + " of 10 with " + std::to_string(points) + " points"), std::string::npos)
-        << "--summary prints the player's line";
+    EXPECT_EQ(results["points"], 0);
+    EXPECT_GT(results["tied"], 0);
+    EXPECT_FALSE(results["placeCounts"]);
+    EXPECT_EQ(l.report["records"]["topThree"], 0);
+    EXPECT_EQ(l.report["records"]["bestRank"], 0);
+    EXPECT_EQ(results["xpGained"], 10);
 }
 
 TEST_F(ResultsRun, RecordsAddUpAcrossThreeLaunchesAndABetterScoreIsANewBest) {

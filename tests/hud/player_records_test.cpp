@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/DailyChallenge.h"
+#include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
 #include "hud/ResultsTracker.h"
 
@@ -28,6 +29,65 @@ TEST(PlayerRecords, ExperienceCountsPlacePointsAndKnockOuts) {
     m.knockOuts = 3;
     m.points = 129;
     EXPECT_EQ(MatchExperience(m), 10 + 45 + 15 + 12);
+}
+
+TEST(PlayerRecords, RidersLevelOnPointsShareAPlace) {
+    const struct {
+        std::vector<int> scores;
+        std::size_t player;
+        int rank, tied;
+        const char* text;
+    } cases[] = {
+        {{40, 12, 7}, 0, 1, 0, "1st"},
+        {{12, 40, 12, 3}, 0, 2, 1, "=2nd"},
+        {{0, 90, 2, 2, 0, 0, 0, 0, 0, 0}, 0, 4, 6, "=4th"},  // idle beside eight riders on nothing
+        {{5, 9, 9, 9}, 0, 4, 0, "4th"},
+        {{3}, 0, 1, 0, "1st"},
+        {{3, 4}, 7, 0, 0, ""},  // no player on the board
+    };
+    for (const auto& c : cases) {
+        const BoardPlace p = PlaceOf(c.scores, c.player);
+        EXPECT_EQ(p.rank, c.rank) << c.text;
+        EXPECT_EQ(p.tied, c.tied) << c.text;
+        if (p.rank == 0) continue;
+        MatchFigures m;
+        m.rank = p.rank, m.tied = p.tied;
+        EXPECT_EQ(PlaceText(m), c.text);
+    }
+}
+
+TEST(PlayerRecords, APlaceSharedOnNoPointsCountsForNothing) {
+    MatchFigures idle;
+    idle.riders = 10, idle.rank = 3, idle.tied = 7, idle.points = 0;
+    EXPECT_FALSE(PlaceCounts(idle));
+    EXPECT_EQ(MatchExperience(idle), 10) << "no rider is behind one on the same points";
+    PlayerRecords r;
+    CountMatch(r, idle);
+    EXPECT_EQ(r.topThree, 0);
+    EXPECT_EQ(r.bestRank, 0);
+    EXPECT_EQ(r.wins, 0);
+    EXPECT_TRUE(KeepDailyResult(r, "2027-01-04", idle));
+    EXPECT_EQ(r.dailyRank, 10) << "kept as the last of the places it shares";
+
+    MatchFigures level = idle;  // level second on points: a place that counts, shared
+    level.rank = 2, level.tied = 1, level.points = 30;
+    EXPECT_TRUE(PlaceCounts(level));
+    EXPECT_EQ(RidersBehind(level), 7);
+    EXPECT_EQ(CountMatch(r, level), (std::vector<std::string>{"score", "rank"}));
+    EXPECT_EQ(r.topThree, 1);
+    EXPECT_EQ(r.bestRank, 2);
+    EXPECT_TRUE(KeepDailyResult(r, "2027-01-04", level));
+    EXPECT_EQ(r.dailyRank, 2);
+}
+
+TEST(PlayerLooks, LevelsPastTwentyStillUnlockLooks) {
+    EXPECT_EQ(UnlockedBetween(1, 2), (std::vector<std::string>{"Black coat", "Oak lance", "Red pennant"}));
+    EXPECT_TRUE(UnlockedBetween(5, 5).empty());
+    EXPECT_EQ(UnlockedBetween(1, 1000).size(), std::size(kCoats) + std::size(kLanceColours) + std::size(kPennants) - 5);
+    int last = 0;
+    for (const LookChoice& c : kCoats) last = std::max(last, c.level);
+    for (const LookChoice& c : kPennants) last = std::max(last, c.level);
+    EXPECT_GE(last, 20);
 }
 
 TEST(PlayerRecords, TheFirstMatchSetsRecordsAndALaterOneBeatsThem) {
@@ -114,7 +174,7 @@ TEST(DailyChallenge, OneSeedADayAndAnotherTheNextDay) {
     EXPECT_NE(DailySeed(day), DailySeed(*ParseDate("2027-01-01")));
     EXPECT_NE(DailySeed(*ParseDate("2027-01-01")), DailySeed(*ParseDate("2027-01-02")));
     EXPECT_LT(DailySeed(day), std::uint64_t{1} << 53);
-    EXPECT_EQ(ShareText(day, 3, 10, 12), "Tiltyard daily 2026-12-31: 3rd of 10, 12 points");
+    EXPECT_EQ(ShareText(day, "3rd", 10, 12), "Tiltyard daily 2026-12-31: 3rd of 10, 12 points");
 }
 
 TEST(ResultsTracker, StreaksEndWhenThePlayerFallsAndTheLeadIsTheLargestHeld) {
