@@ -101,9 +101,11 @@ void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
                              Layout::kTimerWidth, Layout::kTopBarHeight, kRight, kTop);
     if (countdown) hud.hudAreas.push_back(&timer);
 
+    // The score target ends only the tutorial's smashing step; in a match it is a par to
+    // measure a score by, and its caption says so.
     SceneObject& goal = Widget(scene, "NeedForWinPanel", Layout::kGoalX, Layout::kTopBarY);
     AddImage(goal, ImageShape::RoundedRect, kHudPlate, {Layout::kGoalWidth, Layout::kTopBarHeight, kRight, kTop});
-    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), "Goal", 34, kGold,
+    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), countdown ? "Par" : "Goal", 34, kGold,
             Layout::kGoalWidth, 40, kRight, kTop);
     hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", Layout::kGoalX, Layout::kTopBarY - 18, &goal), "0", 48,
                                   kTextLight, Layout::kGoalWidth, 60, kRight, kTop);

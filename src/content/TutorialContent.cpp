@@ -34,14 +34,14 @@ TutorialLines TutorialWords() {
                    "Crates, barrels and pots pay points; fences pay none. The step ends when your score reaches the Goal",
                    "Steer towards the rider until your aim line points at it",
                    "Lift your finger: your mount charges with the lance down",
-                   "",
-                   "Tap the button to enter the arena"};
+                   "A knock-out takes all of the struck rider's points",
+                   "A knock-out takes all of the struck rider's points; the top score when the clock ends wins"};
     w.hintDesk = {"Hold the mouse button and drag, or steer with WASD or the arrow keys",
                   "Crates, barrels and pots pay points; fences pay none. The step ends when your score reaches the Goal",
                   "Steer towards the rider until your aim line points at it",
                   "Let go of the mouse button, or press Space, to charge with the lance",
-                  "",
-                  "Click the button to enter the arena"};
+                  "A knock-out takes all of the struck rider's points",
+                  "A knock-out takes all of the struck rider's points; the top score when the clock ends wins"};
     return w;
 }
 
