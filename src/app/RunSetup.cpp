@@ -94,6 +94,11 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
+    // A shared daily link brings newcomers too: they name a rider and read the rules first.
+    if (options.dailyLink && GameSettings().GetString("PlayerName").empty()) {
+        content::WaitForDaily();
+        setup.sceneIndex = content::kStartScene;
+    }
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)
         GameRecords().Open(nullptr);

@@ -62,6 +62,7 @@ DataStore::Check RecordsCheck() { return RecordsMisfit; }
 
 bool UseDate(const std::string& date) {
     SetDailyInPlay(false);
+    SetDailyWaiting(false);
     tiltyard::TakeDailyKept();
     SetToday(std::nullopt);
     if (date.empty()) return true;
@@ -72,6 +73,11 @@ bool UseDate(const std::string& date) {
 
 bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
 std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
+
+void WaitForDaily() {
+    SetDailyInPlay(false);
+    SetDailyWaiting(true);
+}
 
 std::uint64_t StartDaily() {
     SetDailyInPlay(true);

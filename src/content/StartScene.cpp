@@ -223,6 +223,26 @@ void BuildStartScene(Scene& scene) {
     lanceColour.onClick = CallOn(controller, &StartSceneControll::NextLanceColour);
     pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
 
+    // The rules on one screen, over the middle, for a newcomer on the way to the day's match.
+    SceneObject& card = scene.CreateObject("RulesCard");
+    card.transform().SetLocalPosition({540, 960, 0});
+    AddImage(card, ImageShape::Panel, Rgba(0.1f, 0.13f, 0.22f, 0.97f), {1000, 800, 0.5f, 0.5f});
+    ScreenText(scene, "RulesTitle", &card, {0, 320, 0}, "How a match is won", 56, {900, 80, 0.5f, 0.5f}).color = palette::kGold;
+    const char* rules[] = {"Ride into crates, barrels and pots for points and speed",
+                           "When the aim line points at a rider, lift your finger (or press Space) to charge",
+                           "A knock-out takes all of the struck rider's points", "The top score when the clock ends wins"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "RulesLine" + std::to_string(i);
+        TextLabel& line = ScreenText(scene, name.c_str(), &card, {0, 200 - 112 * static_cast<float>(i), 0}, rules[i], 40, {900, 100, 0.5f, 0.5f});
+        line.wrap = true;
+    }
+    SceneObject& rideObject = scene.CreateObject(kRulesButton, &card);
+    rideObject.transform().SetLocalPosition({0, -300, 0});
+    Button& ride = AddButton(rideObject, "Ride today's challenge", palette::kButton, {640, kTouch, 0.5f, 0.5f});
+    ride.onClick = CallOn(controller, &StartSceneControll::RideDaily);
+    controller.rulesCard = &card;
+    card.SetActive(false);
+
     AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";
 

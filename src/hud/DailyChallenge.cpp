@@ -11,6 +11,7 @@ namespace tiltyard {
 namespace {
 std::optional<CalendarDate> todaySet;
 bool dailyInPlay = false;
+bool dailyWaiting = false;
 bool dailyKept = false;
 
 int Field(std::string_view text, std::size_t from, std::size_t length) {
@@ -60,6 +61,8 @@ void SetToday(std::optional<CalendarDate> date) { todaySet = date; }
 
 void SetDailyInPlay(bool inPlay) { dailyInPlay = inPlay; }
 bool DailyInPlay() { return dailyInPlay; }
+void SetDailyWaiting(bool waiting) { dailyWaiting = waiting; }
+bool DailyWaiting() { return dailyWaiting; }
 void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 

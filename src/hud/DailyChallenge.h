@@ -25,6 +25,10 @@ void SetToday(std::optional<CalendarDate> date);
 // cleared once its result is counted).
 void SetDailyInPlay(bool inPlay);
 bool DailyInPlay();
+// A newcomer followed a daily link: the start scene takes the name and shows the rules card,
+// and then the day's match starts.
+void SetDailyWaiting(bool waiting);
+bool DailyWaiting();
 // A daily result was kept as the day's best: the front end keeps that match's replay. Taking it
 // clears it.
 void NoteDailyKept();

@@ -33,6 +33,7 @@ void SetActive(Component* c, bool active) {
 void StartSceneControll::OnCreate() {
     // Back on the start scene, no daily match is in play, however the last one ended.
     SetDailyInPlay(false);
+    if (SceneObject* card = rulesCard.Get()) card->SetActive(false);
     if (Animator* mount = horseAnimator.Get()) {
         mount->SetFloat("Speed_f", 0);
         mount->SetBool("Eat_b", true);
@@ -105,8 +106,28 @@ void StartSceneControll::EditName() {
     }
 }
 
-void StartSceneControll::Daily() {
+void StartSceneControll::KeepName() {
+    // The name the label stands for: a stored name the label had to cut or mend goes back
+    // unchanged, only without control characters.
     if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
+}
+
+// A player who has not ridden the tutorial reads the rules first.
+void StartSceneControll::Daily() {
+    KeepName();
+    if (GameSettings().GetInt("tutorial") <= 0 && rulesCard) {
+        rulesCard->SetActive(true);
+        return;
+    }
+    StartDaily();
+}
+
+void StartSceneControll::RideDaily() {
+    SetDailyWaiting(false);
+    StartDaily();
+}
+
+void StartSceneControll::StartDaily() {
     SetDailyInPlay(true);
     Random::Seed(DailySeed(Today()));
     Runtime::Current().LoadScene(arenaScene);
@@ -170,9 +191,12 @@ void StartSceneControll::ShowName(std::string name) {
 }
 
 void StartSceneControll::Play() {
-    // The name the label stands for: a stored name the label had to cut or mend goes back
-    // unchanged, only without control characters.
-    if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
+    KeepName();
+    // A newcomer come by a daily link: the rules, then that day's match.
+    if (DailyWaiting() && rulesCard) {
+        rulesCard->SetActive(true);
+        return;
+    }
     Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? tutorialScene : arenaScene);
 }
 

@@ -231,6 +231,43 @@ TEST_F(ResultsRun, TheDailyMatchIsOneForADateAndAnotherTheNextDay) {
     EXPECT_NE(bad.err.find("--date needs a day as YYYY-MM-DD"), std::string::npos) << bad.err;
 }
 
+// A daily link opened by a newcomer: the start scene takes a name, PLAY shows the rules card,
+// and its button starts that day's match. A returning player goes straight into the match.
+TEST_F(ResultsRun, ANewcomersDailyLinkTakesTheNameAndShowsTheRulesBeforeTheMatch) {
+    std::string data = (dir.path / "newcomer").string();
+    const std::string script = Write("link.json", R"([{"t":0.5,"click":"PlayButton"},{"t":1.0,"click":"RulesButton"}])");
+    auto open = [&](const char* seconds) {
+        const std::string report = dir.File("link-report.json");
+        const test::ProgramRun run =
+            test::RunProgram({"--headless", "--daily-link", "--date", "2027-01-04", "--seconds", seconds, "--input", script, "--data-dir",
+                              data, "--report-objects", "--tuning", Write("tuning.json", R"({"timer": 8})"), "--report", report});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return json::parse(test::ReadWhole(report), nullptr, false);
+    };
+    auto shown = [](const json& report, const char* name) {
+        for (const json& o : report["objects"])
+            if (o["name"] == name) return true;
+        return false;
+    };
+    const json named = open("0.25");
+    EXPECT_EQ(named["scene"]["name"], "StartScene");
+    EXPECT_TRUE(shown(named, "NameField")) << "a newcomer names a rider first";
+    EXPECT_FALSE(shown(named, "RulesCard"));
+    const json rules = open("0.75");
+    EXPECT_EQ(rules["scene"]["name"], "StartScene");
+    EXPECT_TRUE(shown(rules, "RulesCard"));
+    EXPECT_TRUE(shown(rules, "RulesLine2"));
+
+    // Named now, the link plays the day's match at once.
+    EXPECT_EQ(open("0.25")["scene"]["name"], "Arena");
+
+    // Through the card into that day's match.
+    data = (dir.path / "another-newcomer").string();
+    const json played = open("10");
+    EXPECT_EQ(played["scene"]["name"], "Arena");
+    EXPECT_EQ(played["results"]["share"].get<std::string>().rfind("Tiltyard daily 2027-01-04: ", 0), 0u) << played["results"];
+}
+
 // Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
 // same seed and ride give the same leaderboard and the same knock-outs.
 TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
