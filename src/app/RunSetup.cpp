@@ -94,11 +94,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
-    // A shared daily link brings newcomers too: they name a rider and read the rules first.
-    if (options.dailyLink && GameSettings().GetString("PlayerName").empty()) {
-        content::WaitForDaily();
-        setup.sceneIndex = content::kStartScene;
-    }
+    WelcomeDailyNewcomer(options, setup);
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)
         GameRecords().Open(nullptr);
@@ -107,6 +103,17 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     content::StartServices();
     if (setup.replay) StartReplay(*setup.replay, runtime);
     return true;
+}
+
+void WelcomeDailyNewcomer(const Options& options, RunSetup& setup) {
+    if (!options.dailyLink || setup.replay) return;
+    if (!GameSettings().GetString("PlayerName").empty()) {
+        setup.sceneIndex = content::kArenaScene;
+        content::StartDaily();
+        return;
+    }
+    content::WaitForDaily();
+    setup.sceneIndex = content::kStartScene;
 }
 
 long FramesAsked(const Options& options, long otherwise) {

@@ -80,6 +80,7 @@ void WaitForDaily() {
 }
 
 std::uint64_t StartDaily() {
+    SetDailyWaiting(false);
     SetDailyInPlay(true);
     return DailySeed(Today());
 }

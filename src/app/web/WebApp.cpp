@@ -274,6 +274,7 @@ int RunInPage(const app::Options& requested) {
     if (!setup.replay) GameSettings().Open(std::make_unique<BrowserStorageBackend>());
     if (!setup.replay) GameRecords().Open(std::make_unique<BrowserStorageBackend>("tiltyard.records"), content::RecordsCheck());
     if (!setup.replay) g.options.recordFile = "page";
+    app::WelcomeDailyNewcomer(g.options, setup);
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };
     g.tape = std::make_unique<app::ReplayDriver>(g.options, setup, *g.runtime, *g.script);
