@@ -1,6 +1,7 @@
 #include "hud/SoundToggle.h"
 
 #include "engine/Settings.h"
+#include "engine/audio/AudioCues.h"
 
 namespace tiltyard {
 
@@ -9,13 +10,24 @@ bool SoundToggle::IsOn() const {
     return !GameSettings().Has(key) || GameSettings().GetInt(key) != 0;
 }
 
+// Vibration is not sound: the mute leaves it as it is.
+bool SoundToggle::Silenced() const { return Audio().muted && key != "Vibration"; }
+
 void SoundToggle::Toggle() {
-    GameSettings().SetInt(key, IsOn() ? 0 : 1);
+    if (Silenced())
+        Audio().muted = false;
+    else
+        GameSettings().SetInt(key, IsOn() ? 0 : 1);
     ShowState();
 }
 
+void SoundToggle::Update() {
+    if (Silenced() != shownMuted_) ShowState();
+}
+
 void SoundToggle::ShowState() {
-    if (Button* b = button.Get()) b->label = caption + (IsOn() ? ": on" : ": off");
+    shownMuted_ = Silenced();
+    if (Button* b = button.Get()) b->label = caption + (shownMuted_ ? "\nmuted (M)" : IsOn() ? "\non" : "\noff");
 }
 
 }  // namespace tiltyard
