@@ -186,7 +186,7 @@ void BuildWinPopup(Scene& scene, HudParts& hud) {
     for (int i = 0; i < 4; ++i)
         hud.resultLines.push_back(
             &AddText(Widget(scene, "ResultStory" + std::to_string(i), 540, y - 172 - 40 * static_cast<float>(i), &popup), "", 32, storyTints[i], 980, 38));
-    constexpr WidgetRect kButtonRect{440, 130};
+    constexpr WidgetRect kButtonRect{440, 132};
     hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 100, &popup), "Ride again", kButton, kButtonRect);
     hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 50, &popup), "Main menu", kButtonCalm, kButtonRect);
     hud.winPopup = &popup;

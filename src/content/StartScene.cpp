@@ -172,7 +172,7 @@ void BuildStartScene(Scene& scene) {
     PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
     const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, "Mount", "", 32);
-    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed", "", 30);
+    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Records", "", 28);
     // The records fill the page: it has no button.
     speed.text->Object().transform().SetLocalPosition({0, -30, 0});
     speed.text->rect.height = 290;
@@ -203,6 +203,7 @@ void BuildStartScene(Scene& scene) {
     controller.coatButton = &coat;
     controller.lanceButton = &lanceColour;
     controller.pennantButton = &pennant;
+    controller.dailyButton = &daily;
     // A new coat: the shown mount is built again in it, where it stood, grazing.
     controller.looksChanged = [&scene, &controller]() {
         if (SceneObject* old = scene.Find("Mount")) scene.Destroy(*old);

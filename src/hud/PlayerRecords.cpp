@@ -18,7 +18,9 @@ constexpr IntField kIntFields[] = {
     {"bestStreak", &PlayerRecords::bestStreak}, {"xp", &PlayerRecords::xp},
     {"coat", &PlayerRecords::coat},           {"lance", &PlayerRecords::lance},
     {"pennant", &PlayerRecords::pennant},     {"dailyRank", &PlayerRecords::dailyRank},
-    {"dailyPoints", &PlayerRecords::dailyPoints},
+    {"dailyPoints", &PlayerRecords::dailyPoints}, {"dailyStreak", &PlayerRecords::dailyStreak},
+    {"goal0", &PlayerRecords::goal0},         {"goal1", &PlayerRecords::goal1},
+    {"goal2", &PlayerRecords::goal2},
 };
 
 std::string Quoted(const char* key, const char* why) {
@@ -86,8 +88,9 @@ std::string RecordsMisfit(const nlohmann::json& document) {
     }
     if (const auto it = document.find("playTime"); it != document.end())
         if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1e12) return Quoted("playTime", "is not a number of seconds");
-    if (const auto it = document.find("dailyDate"); it != document.end())
-        if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted("dailyDate", "is not a date");
+    for (const char* key : {"dailyDate", "dailyLast", "goalsDate"})
+        if (const auto it = document.find(key); it != document.end())
+            if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted(key, "is not a date");
     return {};
 }
 
@@ -98,6 +101,8 @@ PlayerRecords ReadRecords(const nlohmann::json& document) {
         if (const auto it = document.find(f.key); it != document.end()) r.*f.field = it->get<int>();
     r.playTime = document.value("playTime", 0.0);
     r.dailyDate = document.value("dailyDate", std::string());
+    r.dailyLast = document.value("dailyLast", std::string());
+    r.goalsDate = document.value("goalsDate", std::string());
     return r;
 }
 
@@ -106,6 +111,8 @@ nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& record
     for (const IntField& f : kIntFields) document[f.key] = records.*f.field;
     document["playTime"] = records.playTime;
     document["dailyDate"] = records.dailyDate;
+    document["dailyLast"] = records.dailyLast;
+    document["goalsDate"] = records.goalsDate;
     return document;
 }
 

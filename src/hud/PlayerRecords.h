@@ -13,6 +13,7 @@ struct MatchFigures {
     int riders = 0;  // riders on that leaderboard
     int points = 0;
     int knockOuts = 0;
+    int smashes = 0;        // props and chests the player's mount smashed
     int longestStreak = 0;  // knock-outs in one life
     double timeAlive = 0;   // seconds on the mount
     int largestLead = 0;    // most points ahead of the next rider; 0 if never ahead
@@ -31,6 +32,12 @@ struct PlayerRecords {
     // The daily challenge: the day of the best result kept, and that result.
     std::string dailyDate;
     int dailyRank = 0, dailyPoints = 0;
+    // Days in a row with a daily match, up to the last one played.
+    int dailyStreak = 0;
+    std::string dailyLast;
+    // The day's three goals: the day and the best progress toward each.
+    std::string goalsDate;
+    int goal0 = 0, goal1 = 0, goal2 = 0;
 };
 
 // The player's place among riders' scores (slot `player` of `scores`): riders level on points

@@ -9,6 +9,7 @@
 #include "arena/Scores.h"
 #include "engine/Time.h"
 #include "hud/DailyChallenge.h"
+#include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 
 namespace tiltyard {
@@ -48,6 +49,7 @@ BoardPlace ResultsPanel::PlayerPlace() {
 }
 
 void ResultsPanel::Heard(const MatchEvent& e) {
+    if (e.kind == MatchEvent::Kind::Smashed) tracker_.Smashed(e.slot);
     if (e.kind != MatchEvent::Kind::KnockedOut) return;
     tracker_.KnockOut(e.by, e.slot);
     // The first of equal knock-outs stays the one told.
@@ -105,9 +107,11 @@ void ResultsPanel::Finish() {
     levelBefore_ = LevelFor(records.xp).level;
     const int xpBefore = records.xp;
     newBests_ = CountMatch(records, final_);
+    const CalendarDate today = Today();
+    const std::vector<DailyGoal> met = CountGoals(records, today, final_);
     gained_ = records.xp - xpBefore;
     if (DailyInPlay()) {
-        const CalendarDate today = Today();
+        CountDailyDay(records, today);
         if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
         share_ = ShareText(today, PlaceText(final_), final_.riders, final_.points);
         SetDailyInPlay(false);
@@ -147,10 +151,14 @@ void ResultsPanel::Finish() {
     else if (lost_.points == 0) moments_.push_back("Knocked off by " + lost_.rider + " at " + Clock(lost_.time) + " with no points");
     story_.clear();
     for (const std::string& line : {earned, levelUp}) if (!line.empty()) story_.push_back(line);
+    for (const DailyGoal& goal : met) story_.push_back("Daily goal: " + std::string(goal.text) + ", +" + std::to_string(kGoalExperience) + " XP");
     story_.insert(story_.end(), moments_.begin(), moments_.end());
-    texts.push_back(earned);
+    // The story's slots: the level reached in the gold one, the rest in order as they fit.
+    std::vector<std::string> rest;
+    for (const std::string& line : story_) if (line != levelUp) rest.push_back(line);
+    texts.push_back(rest.empty() ? "" : rest[0]);
     texts.push_back(levelUp);
-    for (std::size_t i = 0; i < 2; ++i) texts.push_back(i < moments_.size() ? moments_[i] : "");
+    for (std::size_t i = 1; i < 3; ++i) texts.push_back(i < rest.size() ? rest[i] : "");
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (TextLabel* line = lines[i].Get()) line->text = i < texts.size() ? texts[i] : "";
 }

@@ -10,6 +10,7 @@
 #include "effects/PlayerName.h"
 #include "engine/Input.h"
 #include "hud/DailyChallenge.h"
+#include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
 
@@ -20,10 +21,6 @@ void SetText(Component* c, const std::string& text) {
     if (auto* label = dynamic_cast<TextLabel*>(c)) label->text = text;
 }
 
-std::string Clock(double seconds) {
-    const long s = static_cast<long>(seconds);
-    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-}
 
 void SetActive(Component* c, bool active) {
     if (c) c->Object().SetActive(active);
@@ -66,19 +63,28 @@ void StartSceneControll::ShowRecords() {
     const PlayerRecords r = StoredRecords();
     const LevelProgress level = LevelFor(r.xp);
     std::string records = "Level " + std::to_string(level.level) + ": " + std::to_string(level.into) + "/" +
-                          std::to_string(level.needed) + " XP to level " + std::to_string(level.level + 1) + "\n";
+                          std::to_string(level.needed) + " XP\n";
     if (r.matches == 0) {
         records += "No matches yet. Ride through fences and crates: every smash makes you faster.";
     } else {
         records += std::to_string(r.matches) + (r.matches == 1 ? " match, " : " matches, ") + std::to_string(r.wins) +
-                   (r.wins == 1 ? " win, " : " wins, ") + std::to_string(r.topThree) + " in the top three\n";
-        records += "Best score " + std::to_string(r.bestScore) + ", best place " + Ordinal(r.bestRank) + ", best streak " +
-                   std::to_string(r.bestStreak) + "\n";
-        records += std::to_string(r.knockOuts) + " knock-outs in " + Clock(r.playTime) + " of play";
+                   (r.wins == 1 ? " win, " : " wins, ") + std::to_string(r.topThree) + " top three\n";
+        records += "Best " + std::to_string(r.bestScore) + " points, " + (r.bestRank > 0 ? Ordinal(r.bestRank) : std::string("no place")) +
+                   ", streak " + std::to_string(r.bestStreak) + "\n";
     }
-    if (!r.dailyDate.empty() && r.dailyDate == DateText(Today()) && r.dailyRank > 0)
-        records += "\nToday's challenge: " + Ordinal(r.dailyRank) + ", " + std::to_string(r.dailyPoints) + " points";
+    const CalendarDate today = Today();
+    const bool dailyToday = !r.dailyDate.empty() && r.dailyDate == DateText(today) && r.dailyRank > 0;
+    std::string daily;
+    if (dailyToday) daily = Ordinal(r.dailyRank) + " today, " + std::to_string(r.dailyPoints) + " points";
+    if (r.dailyStreak > 1 && !r.dailyLast.empty()) {
+        // A run that missed yesterday is over.
+        const auto last = ParseDate(r.dailyLast);
+        if (last && DayNumber(today) - DayNumber(*last) <= 1) daily += (daily.empty() ? "" : ", ") + std::to_string(r.dailyStreak) + " days in a row";
+    }
+    if (!daily.empty()) records += "\nDaily: " + daily;
     SetText(recordsText.Get(), records);
+    // The day's best to beat, once there is one.
+    SetText(dailyButton.Get(), dailyToday ? "Beat your best: " + Ordinal(r.dailyRank) : std::string("Daily challenge"));
 
     const int coat = UsableLook(kCoats, r.coat, level.level);
     const int lance = UsableLook(kLanceColours, r.lance, level.level);
@@ -90,7 +96,9 @@ void StartSceneControll::ShowRecords() {
     std::string steer = Input().touchScreen ? "Hold a finger down and steer. Your mount goes where the stick points."
                                             : "Hold the mouse button down and steer, or use WASD or the arrows.";
     const std::string nextCoat = NextToUnlock(kCoats, level.level);
-    SetText(mountText.Get(), steer + (nextCoat.empty() ? "" : "\nNext coat: " + nextCoat));
+    // Once a match is played, the day's goals take the steering help's place.
+    const std::string top = r.matches == 0 ? steer : "Today: " + GoalsLine(r, today);
+    SetText(mountText.Get(), top + (nextCoat.empty() ? "" : "\nNext coat: " + nextCoat));
     std::string nextLance = NextToUnlock(kLanceColours, level.level);
     if (nextLance.empty()) nextLance = NextToUnlock(kPennants, level.level);
     SetText(lanceText.Get(), "Lift to charge; each knock-out can grow your lance." +

@@ -52,6 +52,7 @@ public:
     Ref<Button> coatButton;
     Ref<Button> lanceButton;
     Ref<Button> pennantButton;
+    Ref<Button> dailyButton;
     // Redraws the shown mount after the coat changed; the scene builder knows how.
     std::function<void()> looksChanged;
 
@@ -73,7 +74,7 @@ public:
 
     void Refs(RefVisitor& v) override {
         VisitRefs(v, horseAnimator, nameText, inputField, nameButton, recordsText, mountText, lanceText, editNameButton, coatButton,
-                  lanceButton, pennantButton, rulesCard);
+                  lanceButton, pennantButton, rulesCard, dailyButton);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/DailyChallenge.h"
+#include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
 #include "hud/ResultsTracker.h"
@@ -193,4 +194,51 @@ TEST(ResultsTracker, StreaksEndWhenThePlayerFallsAndTheLeadIsTheLargestHeld) {
     EXPECT_EQ(f.largestLead, 10);
     EXPECT_DOUBLE_EQ(f.timeAlive, 0.75);
     EXPECT_DOUBLE_EQ(f.seconds, 1.25);
+}
+
+TEST(DailyGoals, ThreeGoalsOfDifferentKindsADayTheSameForEveryone) {
+    const CalendarDate day{2027, 1, 4};
+    const auto goals = GoalsFor(day);
+    EXPECT_NE(goals[0].kind, goals[1].kind);
+    EXPECT_NE(goals[1].kind, goals[2].kind);
+    EXPECT_NE(goals[0].kind, goals[2].kind);
+    EXPECT_STREQ(GoalsFor(day)[1].text, goals[1].text) << "a date's goals do not change";
+    int differ = 0;
+    for (int d = 1; d <= 28; ++d) differ += std::string(GoalsFor({2027, 2, d})[0].text) != GoalsFor({2027, 3, d})[0].text;
+    EXPECT_GT(differ, 10) << "other days, other goals";
+}
+
+TEST(DailyGoals, AGoalMetPaysOnceADayAndTheBestMatchIsItsProgress) {
+    const CalendarDate day{2027, 1, 4};
+    const DailyGoal goal = GoalsFor(day)[0];
+    PlayerRecords r;
+    MatchFigures none;
+    none.riders = 10, none.rank = 10;
+    EXPECT_TRUE(CountGoals(r, day, none).empty());
+    // A match that meets every kind of goal.
+    MatchFigures big = none;
+    big.rank = 1, big.knockOuts = 9, big.smashes = 50, big.points = 200, big.longestStreak = 5, big.timeAlive = 120;
+    EXPECT_EQ(CountGoals(r, day, big).size(), 3u);
+    EXPECT_EQ(r.xp, 3 * kGoalExperience);
+    EXPECT_TRUE(CountGoals(r, day, big).empty()) << "met already today";
+    EXPECT_EQ(r.xp, 3 * kGoalExperience);
+    EXPECT_NE(GoalsLine(r, day).find(std::string(goal.brief) + " done"), std::string::npos) << GoalsLine(r, day);
+    EXPECT_EQ(GoalsLine(r, {2027, 1, 5}).find("done"), std::string::npos) << "a new day starts at nothing";
+    CountGoals(r, {2027, 1, 5}, none);
+    EXPECT_EQ(r.goalsDate, "2027-01-05");
+    EXPECT_EQ(r.goal0, 0);
+}
+
+TEST(DailyGoals, DaysInARowCountEachDayOnceAndStartAgainAfterAGap) {
+    PlayerRecords r;
+    const struct {
+        CalendarDate day;
+        int streak;
+    } days[] = {{{2026, 12, 30}, 1}, {{2026, 12, 31}, 2}, {{2026, 12, 31}, 2}, {{2027, 1, 1}, 3}, {{2027, 1, 3}, 1}, {{2027, 1, 4}, 2}};
+    for (const auto& d : days) {
+        CountDailyDay(r, d.day);
+        EXPECT_EQ(r.dailyStreak, d.streak) << DateText(d.day);
+    }
+    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
+    EXPECT_EQ(DayNumber({2000, 3, 1}) - DayNumber({2000, 2, 28}), 2) << "a leap day between";
 }

@@ -210,7 +210,7 @@ TEST_P(HudReadabilityTest, LeaderboardCountdownAndUpgradePopUpRead) {
         if (const TextLabel* label = row.Get()) ExpectReadable(label->text, label->color);
     ASSERT_NE(scores->timerText.Get(), nullptr);
     ExpectReadable(scores->timerText->text, scores->timerText->color);
-    ExpectReadable("Goal", Rgba{1.0f, 0.8f, 0.2f});
+    ExpectReadable("Par", Rgba{1.0f, 0.8f, 0.2f});
     ExpectReadable("Upgrade!", Rgba{1.0f, 0.8f, 0.2f});
     ASSERT_NE(match->skillText.Get(), nullptr);
     ExpectReadable(match->skillText->text, match->skillText->color);
