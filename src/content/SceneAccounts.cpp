@@ -91,7 +91,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
                                  {"panel", std::move(panel)},       {"tied", f->tied},
                                  {"placeCounts", PlaceCounts(*f)},  {"xpGained", results->ExperienceGained()},
                                  {"levelBefore", results->LevelBefore()}, {"unlocked", results->Unlocked()},
-                                 {"moments", results->Moments()},   {"story", results->Story()}};
+                                 {"moments", results->Moments()},   {"goalsMet", results->GoalsMet()},   {"story", results->Story()}};
         }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();

@@ -110,6 +110,8 @@ void ResultsPanel::Finish() {
     const CalendarDate today = Today();
     const std::vector<DailyGoal> met = CountGoals(records, today, final_);
     gained_ = records.xp - xpBefore;
+    goalsMet_.clear();
+    for (const DailyGoal& goal : met) goalsMet_.emplace_back(goal.text);
     if (DailyInPlay()) {
         CountDailyDay(records, today);
         if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();

@@ -43,6 +43,8 @@ public:
     const std::vector<std::string>& Unlocked() const { return unlocked_; }
     // The match's decisive moments for the player, as the panel tells them.
     const std::vector<std::string>& Moments() const { return moments_; }
+    // The day's goals this match met for the first time.
+    const std::vector<std::string>& GoalsMet() const { return goalsMet_; }
     // The story lines as the panel shows them (empty ones left out).
     const std::vector<std::string>& Story() const { return story_; }
 
@@ -72,7 +74,7 @@ private:
     std::vector<std::string> newBests_;
     LevelProgress level_;
     int gained_ = 0, levelBefore_ = 1;
-    std::vector<std::string> unlocked_, moments_, story_;
+    std::vector<std::string> unlocked_, moments_, story_, goalsMet_;
     std::string share_;
 };
 

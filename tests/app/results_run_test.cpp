@@ -108,7 +108,7 @@ TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
         const std::string data = (dir.path / ("pilot-" + std::to_string(seed))).string();
         const std::string report = dir.File("pilot.json");
         const test::ProgramRun run =
-            test::RunProgram({"--headless", "--scene", "2", "--seconds", "125", "--seed", std::to_string(seed), "--data-dir", data,
+            test::RunProgram({"--headless", "--scene", "2", "--seconds", "125", "--seed", std::to_string(seed), "--date", "2027-01-04", "--data-dir", data,
                               "--input", Write("pilot-ride.json", PilotLikeRide(seed)), "--report", report, "--summary"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const json r = json::parse(test::ReadWhole(report));
@@ -137,7 +137,9 @@ TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
         EXPECT_EQ(records["bestRank"], counts ? above + 1 : 0);
         EXPECT_EQ(records["xp"], results["xpGained"]);
         const int behind = static_cast<int>(board.points.size()) - above - 1 - level;
-        EXPECT_EQ(results["xpGained"], 10 + 5 * behind + 5 * results["knockOuts"].get<int>() + mine / 10);
+        // Besides the day's goals met, each worth 25.
+        EXPECT_EQ(results["xpGained"], 10 + 5 * behind + 5 * results["knockOuts"].get<int>() + mine / 10 +
+                                           25 * static_cast<int>(results["goalsMet"].size()));
         struck += results["knockOuts"].get<int>() > 0;
         knockedOff += run.out.find("knocked out Player (you)") != std::string::npos;
         shared += level > 0;
@@ -150,7 +152,7 @@ TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
 
 // Riding nothing earns a ride's experience and no place: the idle player shares last places on 0.
 TEST_F(ResultsRun, AnIdleMatchEarnsNoTopThree) {
-    const Launch l = Play({"--scene", "2", "--seed", "13"}, (dir.path / "idle").string());
+    const Launch l = Play({"--scene", "2", "--seed", "13", "--date", "2027-01-04"}, (dir.path / "idle").string());
     ASSERT_EQ(l.run.exitCode, 0) << l.run.err;
     const json& results = l.report["results"];
     EXPECT_EQ(results["points"], 0);
