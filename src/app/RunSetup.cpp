@@ -7,6 +7,7 @@
 
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
+#include "content/Modes.h"
 #include "core/Random.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
@@ -15,6 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/DataStore.h"
 #include "engine/Settings.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::app {
 namespace {
@@ -49,6 +51,14 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     setup.sceneIndex = content::kStartScene;
     if (!options.replayFile.empty() && !LoadReplay(options.replayFile, runtime, setup, error)) return false;
+    if (!options.mode.empty()) {
+        const content::ModeEntry* mode = content::FindMode(options.mode);
+        if (!mode) {
+            error = "unknown mode '" + CleanForDisplay(options.mode, 60) + "'";
+            return false;
+        }
+        setup.sceneIndex = mode->sceneIndex;
+    }
     if (!options.scene.empty()) {
         int index = -1;
         auto [ptr, ec] = std::from_chars(options.scene.data(), options.scene.data() + options.scene.size(), index);
@@ -94,6 +104,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
+    ChooseLanguage(GameSettings().GetString(kLanguageSetting), SystemLocale());
     WelcomeDailyNewcomer(options, setup);
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)

@@ -22,6 +22,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "content/ArenaTuningFile.h"
+#include "content/GameContent.h"
+#include "content/Modes.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
 #include "engine/Log.h"
@@ -44,7 +46,7 @@ const char* BalancePlotsScript();
 namespace {
 constexpr const char* kStudyUsage =
     "usage: tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
-    "                         [--shard K/N] [--no-plots]\n"
+    "                         [--shard K/N] [--no-plots] [--mode NAME]\n"
     "       tiltyard simulate --resume DIR [--jobs J] [--no-plots]\n"
     "       tiltyard simulate --merge DIR... --out DIR [--no-plots]\n"
     "       tiltyard simulate --compare A.json B.json --matches N [--seed S] [--detect D] --out DIR\n"
@@ -55,6 +57,12 @@ constexpr std::size_t kTuningBytes = 1 << 20;
 constexpr std::size_t kStudyFileBytes = 16 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
                                   "winner_margin.png", "knockout_map.png", "score_lead.png"};
+
+// The mode this process's studies play (empty: the arena), as --mode named it.
+std::string& StudyMode() {
+    static std::string mode;
+    return mode;
+}
 
 // The signal that asked the study to stop (0: none).
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -204,6 +212,13 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             }
         } else if (arg == "--tuning") {
             o.tuningFile = v;
+        } else if (arg == "--mode") {
+            const content::ModeEntry* mode = content::FindMode(v);
+            if (!mode || !mode->choosable) {
+                error = "unknown mode '" + std::string(v.substr(0, 60)) + "'; the modes are " + content::ChoosableModeNames();
+                return false;
+            }
+            o.mode = mode->name;
         } else if (arg == "--out") {
             if (v.empty()) {
                 error = "--out needs a folder";
@@ -298,7 +313,10 @@ SeedRange StudySeeds(const StudyOptions& o) {
 nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir, bool presentationWatched) {
     Options o;
     o.headless = true;
-    o.scene = "2";
+    if (StudyMode().empty())
+        o.scene = "2";
+    else
+        o.mode = StudyMode();
     o.seed = seed;
     o.botsOnly = true;
     o.tuningFile = tuningFile;
@@ -927,6 +945,8 @@ nlohmann::json StudyJson(const StudyPlan& s, int jobs, bool plots, const std::st
     j["study"] = SeedsJson(s.whole);
     j["shard"] = s.shards > 0 ? nlohmann::json(std::to_string(s.shard) + "/" + std::to_string(s.shards)) : nlohmann::json();
     j["options"] = {{"jobs", jobs}, {"plots", plots}};
+    // Named only for a mode other than the arena, so an arena study reads as it always has.
+    if (!StudyMode().empty() && StudyMode() != content::kArenaSceneName) j["options"]["mode"] = StudyMode();
     j["startedAt"] = started;
     j["endedAt"] = nullptr;
     j["complete"] = false;
@@ -1168,6 +1188,9 @@ int Resume(const StudyOptions& options) {
         std::fprintf(stderr, "tiltyard simulate: the study in '%s' has another schema version\n", options.resumeDir.c_str());
         return 2;
     }
+    // A study of another mode goes on in that mode.
+    if (const auto& kept = study->value("options", nlohmann::json::object()); kept.is_object() && kept.contains("mode") && kept["mode"].is_string())
+        if (const content::ModeEntry* mode = content::FindMode(kept["mode"].get<std::string>())) StudyMode() = mode->name;
     nlohmann::json resumed = *study;
     resumed["failedSeeds"] = nlohmann::json::array();
     resumed["options"]["jobs"] = options.jobs;
@@ -1388,6 +1411,7 @@ int SimulateCommand(int argc, char** argv) {
         return 2;
     }
     if (options.jobs <= 0) options.jobs = DefaultJobs();
+    StudyMode() = options.mode;
     if (!options.resumeDir.empty()) return Resume(options);
     if (!options.mergeDirs.empty()) return Merge(options);
     if (!options.compareA.empty()) return Compare(options);

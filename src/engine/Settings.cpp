@@ -27,8 +27,11 @@ constexpr KnownSetting kKnownSettings[] = {
     {"tutorial", true, INT32_MIN, INT32_MAX},
     {"Sound", true, 0, 1},
     {"Music", true, 0, 1},
+    {"Vibration", true, 0, 1},
     {"Palette", true, 0, 7},
     {"AttributionKey", false},
+    // A language code ("en", "es", "de"); empty or absent follows the system's or browser's locale.
+    {"Language", false},
 };
 
 // A settings file is a few short values; past this it is not one the game wrote.

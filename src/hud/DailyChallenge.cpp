@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hud/PlayerRecords.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -67,8 +68,10 @@ void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
 std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points) {
-    return "Tiltyard daily " + DateText(date) + ": " + place + " of " + std::to_string(riders) + ", " +
-           std::to_string(points) + (points == 1 ? " point" : " points");
+    return Tr("share.daily", {{"date", FormatDate(date.year % 10000, date.month % 100, date.day % 100)},
+                              {"place", place},
+                              {"riders", FormatInteger(riders)},
+                              {"points", TrCount("share.points", points)}});
 }
 
 }  // namespace tiltyard

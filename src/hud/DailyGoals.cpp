@@ -4,27 +4,25 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/Texts.h"
+
 namespace tiltyard {
 namespace {
 using Kind = DailyGoal::Kind;
 constexpr DailyGoal kGoals[] = {
-    {"3 knock-outs in one match", "3 knock-outs", Kind::KnockOuts, 3},
-    {"5 knock-outs in one match", "5 knock-outs", Kind::KnockOuts, 5},
-    {"Smash 20 props in one match", "20 props", Kind::Smashes, 20},
-    {"Smash 35 props in one match", "35 props", Kind::Smashes, 35},
-    {"Score 30 points in one match", "30 points", Kind::Points, 30},
-    {"Score 80 points in one match", "80 points", Kind::Points, 80},
-    {"A streak of 2 knock-outs", "streak of 2", Kind::Streak, 2},
-    {"A streak of 3 knock-outs", "streak of 3", Kind::Streak, 3},
-    {"Finish in the top three", "top three", Kind::TopThree, 1},
-    {"Win a match", "a win", Kind::Win, 1},
-    {"Stay on the mount for 1:30", "90 s riding", Kind::OnMount, 90},
+    {"knockOuts3", Kind::KnockOuts, 3}, {"knockOuts5", Kind::KnockOuts, 5}, {"smash20", Kind::Smashes, 20},
+    {"smash35", Kind::Smashes, 35},     {"points30", Kind::Points, 30},     {"points80", Kind::Points, 80},
+    {"streak2", Kind::Streak, 2},       {"streak3", Kind::Streak, 3},       {"topThree", Kind::TopThree, 1},
+    {"win", Kind::Win, 1},              {"onMount90", Kind::OnMount, 90},
 };
 constexpr int kPool = static_cast<int>(std::size(kGoals));
 
 int* Progress(PlayerRecords& r, int i) { return i == 0 ? &r.goal0 : i == 1 ? &r.goal1 : &r.goal2; }
 int ProgressOf(const PlayerRecords& r, int i) { return i == 0 ? r.goal0 : i == 1 ? r.goal1 : r.goal2; }
 }  // namespace
+
+std::string GoalText(const DailyGoal& goal) { return Tr(std::string("goal.") + goal.id); }
+std::string GoalBrief(const DailyGoal& goal) { return Tr(std::string("goal.") + goal.id + ".brief"); }
 
 long DayNumber(const CalendarDate& d) {
     // Days from the civil calendar: March-based years put the leap day last.
@@ -99,16 +97,10 @@ std::string GoalsLine(const PlayerRecords& r, const CalendarDate& today) {
     for (int i = 0; i < kGoalsADay; ++i) {
         const DailyGoal& goal = goals[static_cast<std::size_t>(i)];
         const int progress = same ? std::min(ProgressOf(r, i), goal.target) : 0;
-        if (!line.empty()) line += ", ";
-        line += goal.brief;
-        if (progress >= goal.target) {
-            line += " done";
-        } else {
-            line += ' ';
-            line += std::to_string(progress);
-            line += '/';
-            line += std::to_string(goal.target);
-        }
+        if (!line.empty()) line += Tr("results.listSeparator");
+        line += progress >= goal.target
+                    ? Tr("goal.done", {{"goal", GoalBrief(goal)}})
+                    : Tr("goal.progress", {{"goal", GoalBrief(goal)}, {"now", FormatInteger(progress)}, {"target", FormatInteger(goal.target)}});
     }
     return line;
 }

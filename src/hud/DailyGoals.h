@@ -11,11 +11,13 @@ namespace tiltyard {
 // Three goals a day, the same for every player on that date, each met within one match.
 struct DailyGoal {
     enum class Kind { KnockOuts, Smashes, Points, Streak, TopThree, Win, OnMount };
-    const char* text;   // "3 knock-outs in one match"
-    const char* brief;  // "3 knock-outs", for the start scene's page
+    const char* id;  // its texts: "goal.<id>" ("3 knock-outs in one match") and "goal.<id>.brief"
     Kind kind;
     int target;
 };
+// The goal in the language in use, whole or brief (for the start scene's page).
+std::string GoalText(const DailyGoal& goal);
+std::string GoalBrief(const DailyGoal& goal);
 inline constexpr int kGoalsADay = 3;
 // Experience for each goal met, once a day.
 inline constexpr int kGoalExperience = 25;

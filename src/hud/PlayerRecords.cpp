@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/DataStore.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -146,11 +147,7 @@ bool KeepDailyResult(PlayerRecords& r, const std::string& date, const MatchFigur
     return true;
 }
 
-std::string Ordinal(int n) {
-    const int tens = n % 100, last = n % 10;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    return std::to_string(n) + suffix;
-}
+std::string Ordinal(int n) { return FormatOrdinal(n); }
 
 PlayerRecords StoredRecords() { return ReadRecords(GameRecords().Document()); }
 void StoreRecords(const PlayerRecords& records) { GameRecords().Store(WriteRecords(GameRecords().Document(), records)); }

@@ -11,15 +11,14 @@
 #include "hud/DailyChallenge.h"
 #include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
 std::string Clock(double seconds) {
     const int s = static_cast<int>(std::floor(std::max(0.0, seconds)));
-    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    return FormatInteger(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
-
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 }  // namespace
 
 void ResultsPanel::OnCreate() { SetInstance(this); }
@@ -81,7 +80,7 @@ void ResultsPanel::Update() {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList)
             if (const EnemyMain* rider = ref.Get(); rider && rider != player && rider->Object().activeSelf())
                 bestOther = std::max(bestOther, rider->scores);
-    if (controller->gameState == PlayerController::GameState::Win) return Finish();
+    if (const Match* match = Match::Current(); match && match->Won()) return Finish();
     tracker_.Frame(Time().frameDelta, player->aLive, player->scores, bestOther);
 }
 
@@ -111,7 +110,8 @@ void ResultsPanel::Finish() {
     const std::vector<DailyGoal> met = CountGoals(records, today, final_);
     gained_ = records.xp - xpBefore;
     goalsMet_.clear();
-    for (const DailyGoal& goal : met) goalsMet_.emplace_back(goal.text);
+    // The report's names stay English.
+    for (const DailyGoal& goal : met) goalsMet_.emplace_back(TrIn("en", std::string("goal.") + goal.id));
     if (DailyInPlay()) {
         CountDailyDay(records, today);
         if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
@@ -125,35 +125,43 @@ void ResultsPanel::Finish() {
 
     const MatchFigures& f = final_;
     std::vector<std::string> texts = {
-        "You: " + PlaceText(f) + " of " + std::to_string(f.riders),
-        Plural(f.points, "point", "points") + ", " + Plural(f.knockOuts, "knock-out", "knock-outs"),
-        "Streak " + std::to_string(f.longestStreak) + ", lead " + std::to_string(f.largestLead),
-        "On the mount " + Clock(f.timeAlive),
-        "Level " + std::to_string(level_.level) + ": " + std::to_string(level_.into) + "/" + std::to_string(level_.needed) + " XP",
+        Tr("results.you", {{"place", PlaceText(f)}, {"riders", FormatInteger(f.riders)}}),
+        Tr("results.tally", {{"points", TrCount("results.points", f.points)}, {"knockOuts", TrCount("results.knockOuts", f.knockOuts)}}),
+        Tr("results.streak", {{"streak", FormatInteger(f.longestStreak)}, {"lead", FormatInteger(f.largestLead)}}),
+        Tr("results.alive", {{"time", Clock(f.timeAlive)}}),
+        Tr("results.level", {{"level", FormatInteger(level_.level)}, {"into", FormatInteger(level_.into)}, {"needed", FormatInteger(level_.needed)}}),
     };
+    // The records name what was beaten in English ("score"); the panel says it the player's way.
     std::string bests;
-    for (const std::string& b : newBests_) bests += (bests.empty() ? "New best " : ", ") + b;
-    texts.push_back(bests);
+    for (const std::string& b : newBests_) bests += (bests.empty() ? "" : Tr("results.listSeparator")) + Tr("results.best." + b);
+    texts.push_back(bests.empty() ? bests : Tr("results.newBest", {{"list", bests}}));
     texts.push_back(share_);
 
     // The story: what the match earned and where it was won or lost.
     const Experience xp = ExperienceOf(f);
-    std::string earned = "+";
-    earned += std::to_string(gained_) + " XP";
-    if (!PlaceCounts(f)) earned += ": no place on 0 points";
-    else if (xp.place > 0) earned += ", " + std::to_string(xp.place) + " for " + Plural(RidersBehind(f), "rider", "riders") + " behind";
+    const std::string gained = FormatInteger(gained_);
+    std::string earned = !PlaceCounts(f) ? Tr("results.xp.noPlace", {{"xp", gained}})
+                         : xp.place > 0  ? Tr("results.xp.behind", {{"xp", gained}, {"place", FormatInteger(xp.place)},
+                                                                    {"riders", TrCount("results.riders", RidersBehind(f))}})
+                                         : Tr("results.xp", {{"xp", gained}});
     std::string levelUp;
     if (level_.level > levelBefore_) {
-        levelUp = "Level " + std::to_string(level_.level) + "!";
-        for (std::size_t i = 0; i < unlocked_.size(); ++i) levelUp += (i == 0 ? " New: " : ", ") + unlocked_[i];
+        levelUp = Tr("results.levelUp", {{"level", FormatInteger(level_.level)}});
+        std::string list;
+        for (const std::string& name : unlocked_) list += (list.empty() ? "" : Tr("results.listSeparator")) + name;
+        if (!list.empty()) levelUp = Tr("results.unlocked", {{"levelUp", levelUp}, {"list", list}});
     }
     moments_.clear();
-    if (took_.points > 0) moments_.push_back("Took " + Plural(took_.points, "point", "points") + " from " + took_.rider + " at " + Clock(took_.time));
-    if (lost_.points > 0) moments_.push_back("Lost " + Plural(lost_.points, "point", "points") + " to " + lost_.rider + " at " + Clock(lost_.time));
-    else if (lost_.points == 0) moments_.push_back("Knocked off by " + lost_.rider + " at " + Clock(lost_.time) + " with no points");
+    if (took_.points > 0)
+        moments_.push_back(Tr("results.took", {{"points", TrCount("results.points", took_.points)}, {"rider", took_.rider}, {"time", Clock(took_.time)}}));
+    if (lost_.points > 0)
+        moments_.push_back(Tr("results.lost", {{"points", TrCount("results.points", lost_.points)}, {"rider", lost_.rider}, {"time", Clock(lost_.time)}}));
+    else if (lost_.points == 0)
+        moments_.push_back(Tr("results.knockedOffEmpty", {{"rider", lost_.rider}, {"time", Clock(lost_.time)}}));
     story_.clear();
     for (const std::string& line : {earned, levelUp}) if (!line.empty()) story_.push_back(line);
-    for (const DailyGoal& goal : met) story_.push_back("Daily goal: " + std::string(goal.text) + ", +" + std::to_string(kGoalExperience) + " XP");
+    for (const DailyGoal& goal : met)
+        story_.push_back(Tr("results.goal", {{"goal", GoalText(goal)}, {"xp", FormatInteger(kGoalExperience)}}));
     story_.insert(story_.end(), moments_.begin(), moments_.end());
     // The story's slots: the level reached in the gold one, the rest in order as they fit.
     std::vector<std::string> rest;

@@ -2,6 +2,7 @@
 
 #include "engine/Settings.h"
 #include "engine/audio/AudioCues.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 
@@ -27,7 +28,9 @@ void SoundToggle::Update() {
 
 void SoundToggle::ShowState() {
     shownMuted_ = Silenced();
-    if (Button* b = button.Get()) b->label = caption + (shownMuted_ ? "\nmuted (M)" : IsOn() ? "\non" : "\noff");
+    // Two lines, so the longest state fits a corner button at every size.
+    if (Button* b = button.Get())
+        b->label = Tr(shownMuted_ ? "switch.corner.muted" : IsOn() ? "switch.corner.on" : "switch.corner.off", {{"name", caption}});
 }
 
 }  // namespace tiltyard

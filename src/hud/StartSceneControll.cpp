@@ -13,6 +13,7 @@
 #include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -36,7 +37,7 @@ void StartSceneControll::OnCreate() {
         mount->SetBool("Eat_b", true);
     }
     InputField* field = inputField.Get();
-    if (field) field->placeholder = "YOUR NAME";
+    if (field) field->placeholder = Tr("menu.yourName");
 
     TextLabel* name = nameText.Get();
     if (!name) return;
@@ -62,47 +63,59 @@ void StartSceneControll::OnCreate() {
 void StartSceneControll::ShowRecords() {
     const PlayerRecords r = StoredRecords();
     const LevelProgress level = LevelFor(r.xp);
-    std::string records = "Level " + std::to_string(level.level) + ": " + std::to_string(level.into) + "/" +
-                          std::to_string(level.needed) + " XP\n";
+    std::string records = Tr("menu.records.level", {{"level", FormatInteger(level.level)},
+                                                    {"into", FormatInteger(level.into)},
+                                                    {"needed", FormatInteger(level.needed)},
+                                                    {"next", FormatInteger(level.level + 1)}}) +
+                          "\n";
     if (r.matches == 0) {
-        records += "No matches yet. Ride through fences and crates: every smash makes you faster.";
+        records += Tr("menu.records.none");
     } else {
-        records += std::to_string(r.matches) + (r.matches == 1 ? " match, " : " matches, ") + std::to_string(r.wins) +
-                   (r.wins == 1 ? " win, " : " wins, ") + std::to_string(r.topThree) + " top three\n";
-        records += "Best " + std::to_string(r.bestScore) + " points, " + (r.bestRank > 0 ? Ordinal(r.bestRank) : std::string("no place")) +
-                   ", streak " + std::to_string(r.bestStreak) + "\n";
+        records += Tr("menu.records.played", {{"matches", TrCount("menu.records.matches", r.matches)},
+                                              {"wins", TrCount("menu.records.wins", r.wins)},
+                                              {"topThree", FormatInteger(r.topThree)}}) +
+                   "\n";
+        records += Tr("menu.records.bests", {{"score", FormatInteger(r.bestScore)},
+                                             {"place", r.bestRank > 0 ? Ordinal(r.bestRank) : Tr("menu.records.noPlace")},
+                                             {"streak", FormatInteger(r.bestStreak)}}) +
+                   "\n";
     }
     const CalendarDate today = Today();
     const bool dailyToday = !r.dailyDate.empty() && r.dailyDate == DateText(today) && r.dailyRank > 0;
     std::string daily;
-    if (dailyToday) daily = Ordinal(r.dailyRank) + " today, " + std::to_string(r.dailyPoints) + " points";
+    if (dailyToday) daily = Tr("menu.records.daily", {{"place", Ordinal(r.dailyRank)}, {"points", FormatInteger(r.dailyPoints)}});
     if (r.dailyStreak > 1 && !r.dailyLast.empty()) {
         // A run that missed yesterday is over.
         const auto last = ParseDate(r.dailyLast);
-        if (last && DayNumber(today) - DayNumber(*last) <= 1) daily += (daily.empty() ? "" : ", ") + std::to_string(r.dailyStreak) + " days in a row";
+        if (last && DayNumber(today) - DayNumber(*last) <= 1) {
+            if (!daily.empty()) daily += Tr("results.listSeparator");
+            daily += Tr("menu.records.daysInARow", {{"days", FormatInteger(r.dailyStreak)}});
+        }
     }
-    if (!daily.empty()) records += "\nDaily: " + daily;
+    if (!daily.empty()) {
+        records += '\n';
+        records += Tr("menu.records.dailyLine", {{"daily", daily}});
+    }
     SetText(recordsText.Get(), records);
     // The day's best to beat, once there is one.
-    SetText(dailyButton.Get(), dailyToday ? "Beat your best: " + Ordinal(r.dailyRank) : std::string("Daily challenge"));
+    SetText(dailyButton.Get(), dailyToday ? Tr("menu.dailyBeat", {{"place", Ordinal(r.dailyRank)}}) : Tr("menu.daily"));
 
     const int coat = UsableLook(kCoats, r.coat, level.level);
     const int lance = UsableLook(kLanceColours, r.lance, level.level);
     const int pennant = UsableLook(kPennants, r.pennant, level.level);
-    SetText(coatButton.Get(), std::string("Coat: ") + kCoats[coat].name);
-    SetText(lanceButton.Get(), std::string("Lance: ") + kLanceColours[lance].name);
-    SetText(pennantButton.Get(), std::string("Pennant: ") + kPennants[pennant].name);
+    SetText(coatButton.Get(), Tr("menu.coat", {{"look", LookName(kCoats[coat])}}));
+    SetText(lanceButton.Get(), Tr("menu.lance", {{"look", LookName(kLanceColours[lance])}}));
+    SetText(pennantButton.Get(), Tr("menu.pennant", {{"look", LookName(kPennants[pennant])}}));
     // The desktop has no finger to hold down.
-    std::string steer = Input().touchScreen ? "Hold a finger down and steer. Your mount goes where the stick points."
-                                            : "Hold the mouse button down and steer, or use WASD or the arrows.";
+    const std::string& steer = Tr(Input().touchScreen ? "menu.steer.touch" : "menu.steer.desk");
     const std::string nextCoat = NextToUnlock(kCoats, level.level);
     // Once a match is played, the day's goals take the steering help's place.
-    const std::string top = r.matches == 0 ? steer : "Today: " + GoalsLine(r, today);
-    SetText(mountText.Get(), top + (nextCoat.empty() ? "" : "\nNext coat: " + nextCoat));
+    const std::string top = r.matches == 0 ? steer : Tr("menu.goalsToday", {{"goals", GoalsLine(r, today)}});
+    SetText(mountText.Get(), nextCoat.empty() ? top : top + '\n' + Tr("menu.nextCoat", {{"look", nextCoat}}));
     std::string nextLance = NextToUnlock(kLanceColours, level.level);
     if (nextLance.empty()) nextLance = NextToUnlock(kPennants, level.level);
-    SetText(lanceText.Get(), "Lift to charge; each knock-out can grow your lance." +
-                                 (nextLance.empty() ? std::string() : "\nNext: " + nextLance));
+    const std::string& lanceHelp = Tr("menu.lanceHelp");
+    SetText(lanceText.Get(), nextLance.empty() ? lanceHelp : lanceHelp + '\n' + Tr("menu.next", {{"look", nextLance}}));
 }
 
 void StartSceneControll::EditName() {

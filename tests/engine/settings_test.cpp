@@ -189,6 +189,24 @@ TEST(Settings, AValueTheGameDoesNotReadReadsAsTheDefaultAndIsKeptAsItWas) {
     }
 }
 
+TEST(Settings, AVibrationTheGameDoesNotReadIsLoggedAndReadsAsOn) {
+    for (const char* stored : {R"("off")", R"("on")", "2", "true"}) {
+        SCOPED_TRACE(stored);
+        TempDir dir;
+        const std::string path = dir.File("settings.json");
+        ASSERT_TRUE(WriteTextFileAtomic(path, std::string(R"({"Vibration": )") + stored + "}"));
+        Log().Clear();
+        Log().quiet = true;
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        Log().quiet = false;
+        EXPECT_FALSE(s.Has("Vibration")) << "missing, which is on";
+        int logged = 0;
+        for (auto& line : Log().Lines()) logged += line.find("\"Vibration\" is") != std::string::npos;
+        EXPECT_EQ(logged, 1);
+    }
+}
+
 TEST(Settings, OnlyAFileThatIsNoSettingsAtAllIsSetAside) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     for (const std::string& text : {std::string("{\"PlayerName\": \"Ann\", oops"), std::string("[1, 2]"), std::string("\"Ann\""),

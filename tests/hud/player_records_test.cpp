@@ -202,9 +202,9 @@ TEST(DailyGoals, ThreeGoalsOfDifferentKindsADayTheSameForEveryone) {
     EXPECT_NE(goals[0].kind, goals[1].kind);
     EXPECT_NE(goals[1].kind, goals[2].kind);
     EXPECT_NE(goals[0].kind, goals[2].kind);
-    EXPECT_STREQ(GoalsFor(day)[1].text, goals[1].text) << "a date's goals do not change";
+    EXPECT_STREQ(GoalsFor(day)[1].id, goals[1].id) << "a date's goals do not change";
     int differ = 0;
-    for (int d = 1; d <= 28; ++d) differ += std::string(GoalsFor({2027, 2, d})[0].text) != GoalsFor({2027, 3, d})[0].text;
+    for (int d = 1; d <= 28; ++d) differ += std::string(GoalsFor({2027, 2, d})[0].id) != GoalsFor({2027, 3, d})[0].id;
     EXPECT_GT(differ, 10) << "other days, other goals";
 }
 
@@ -222,7 +222,7 @@ TEST(DailyGoals, AGoalMetPaysOnceADayAndTheBestMatchIsItsProgress) {
     EXPECT_EQ(r.xp, 3 * kGoalExperience);
     EXPECT_TRUE(CountGoals(r, day, big).empty()) << "met already today";
     EXPECT_EQ(r.xp, 3 * kGoalExperience);
-    EXPECT_NE(GoalsLine(r, day).find(std::string(goal.brief) + " done"), std::string::npos) << GoalsLine(r, day);
+    EXPECT_NE(GoalsLine(r, day).find(GoalBrief(goal) + " done"), std::string::npos) << GoalsLine(r, day);
     EXPECT_EQ(GoalsLine(r, {2027, 1, 5}).find("done"), std::string::npos) << "a new day starts at nothing";
     CountGoals(r, {2027, 1, 5}, none);
     EXPECT_EQ(r.goalsDate, "2027-01-05");
