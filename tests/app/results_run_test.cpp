@@ -314,6 +314,13 @@ TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
     EXPECT_EQ(report["records"]["matches"], 2);
     EXPECT_EQ(report["records"]["dailyDate"], "2026-12-31");
     EXPECT_EQ(report["results"]["share"].get<std::string>().rfind("Tiltyard daily 2026-12-31: ", 0), 0u);
+    EXPECT_EQ(report["records"]["dailyStreak"], 1);
+
+    // A newcomer's daily link waits on the start scene for a name.
+    const test::ProgramRun link = test::RunProgram(
+        {"--headless", "--daily-link", "--date", "2026-12-31", "--seconds", "3", "--report", "-", "--data-dir", (dir.path / "newcomer").string()});
+    ASSERT_EQ(link.exitCode, 0) << link.err;
+    EXPECT_EQ(json::parse(link.out.substr(link.out.find('{')), nullptr, false)["scene"]["name"], "StartScene");
 }
 
 // The day's best is kept as a replay in the data folder, which plays the same match again; a
