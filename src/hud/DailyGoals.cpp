@@ -13,7 +13,7 @@ constexpr DailyGoal kGoals[] = {
     {"knockOuts3", Kind::KnockOuts, 3}, {"knockOuts5", Kind::KnockOuts, 5}, {"smash20", Kind::Smashes, 20},
     {"smash35", Kind::Smashes, 35},     {"points30", Kind::Points, 30},     {"points80", Kind::Points, 80},
     {"streak2", Kind::Streak, 2},       {"streak3", Kind::Streak, 3},       {"topThree", Kind::TopThree, 1},
-    {"win", Kind::Win, 1},              {"onMount90", Kind::OnMount, 90},
+    {"win", Kind::Win, 1},              {"onMount90", Kind::OnMount, 90},  {"topThreeLastRider", Kind::TopThreeLastRider, 1},
 };
 constexpr int kPool = static_cast<int>(std::size(kGoals));
 
@@ -64,6 +64,7 @@ int GoalProgress(const DailyGoal& goal, const MatchFigures& m) {
         case Kind::Streak: return m.longestStreak;
         case Kind::TopThree: return PlaceCounts(m) && m.rank <= 3 ? 1 : 0;
         case Kind::Win: return PlaceCounts(m) && m.rank == 1 ? 1 : 0;
+        case Kind::TopThreeLastRider: return m.mode == "Last rider standing" && PlaceCounts(m) && m.rank <= 3 ? 1 : 0;
         case Kind::OnMount: return static_cast<int>(std::min(std::floor(std::max(0.0, m.timeAlive)), 1e6));
     }
     return 0;

@@ -10,7 +10,7 @@ namespace tiltyard {
 
 // Three goals a day, the same for every player on that date, each met within one match.
 struct DailyGoal {
-    enum class Kind { KnockOuts, Smashes, Points, Streak, TopThree, Win, OnMount };
+    enum class Kind { KnockOuts, Smashes, Points, Streak, TopThree, Win, OnMount, TopThreeLastRider };
     const char* id;  // its texts: "goal.<id>" ("3 knock-outs in one match") and "goal.<id>.brief"
     Kind kind;
     int target;

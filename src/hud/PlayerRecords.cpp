@@ -36,15 +36,7 @@ int AddCapped(int a, int b) { return static_cast<int>(std::min<long long>(INT_MA
 }  // namespace
 
 BoardPlace PlaceOf(const std::vector<int>& scores, std::size_t player) {
-    BoardPlace p;
-    if (player >= scores.size()) return p;
-    p.rank = 1;
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        if (i == player) continue;
-        if (scores[i] > scores[player]) ++p.rank;
-        else if (scores[i] == scores[player]) ++p.tied;
-    }
-    return p;
+    return PlaceOf(scores.size(), player, [&](std::size_t i, std::size_t j) { return scores[i] > scores[j]; });
 }
 
 int RidersBehind(const MatchFigures& match) { return std::max(0, match.riders - match.rank - std::max(0, match.tied)); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct MatchFigures {
     double timeAlive = 0;   // seconds on the mount
     int largestLead = 0;    // most points ahead of the next rider; 0 if never ahead
     double seconds = 0;     // length of the match
+    std::string mode = "Arena";  // the match's mode by name
 };
 
 // The player's records across launches, kept in the records store (records.json).
@@ -46,6 +48,19 @@ struct BoardPlace {
     int rank = 0, tied = 0;
 };
 BoardPlace PlaceOf(const std::vector<int>& scores, std::size_t player);
+// The same by the board's own order: `above(i, j)` when rider i places above rider j.
+template <class Above>
+BoardPlace PlaceOf(std::size_t riders, std::size_t player, Above above) {
+    BoardPlace p;
+    if (player >= riders) return p;
+    p.rank = 1;
+    for (std::size_t i = 0; i < riders; ++i) {
+        if (i == player) continue;
+        if (above(i, player)) ++p.rank;
+        else if (!above(player, i)) ++p.tied;
+    }
+    return p;
+}
 
 // Riders with fewer points than the player.
 int RidersBehind(const MatchFigures& match);

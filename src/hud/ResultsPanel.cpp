@@ -35,16 +35,21 @@ const EnemyMain* ResultsPanel::Player() {
 BoardPlace ResultsPanel::PlayerPlace() {
     const EnemysList* roster = EnemysList::Instance();
     if (!roster) return {};
-    std::vector<int> scores;
+    std::vector<const EnemyMain*> riders;
     std::size_t player = SIZE_MAX;
     for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
         const EnemyMain* rider = ref.Get();
         if (!rider || !(rider->isThisPlayer || rider->Object().activeSelf())) continue;
-        if (rider->isThisPlayer) player = scores.size();
-        scores.push_back(rider->scores);
+        if (rider->isThisPlayer) player = riders.size();
+        riders.push_back(rider);
     }
-    BoardPlace place = PlaceOf(scores, player);
-    return place;
+    // As the board orders them: by points, or where riders go out for good, the mounted first
+    // and those out by the order they went.
+    const Scores* board = Scores::Instance();
+    const bool outForGood = board && !board->rules.revives;
+    return PlaceOf(riders.size(), player, [&](std::size_t i, std::size_t j) {
+        return outForGood ? rules::PlacesAbove(*riders[i], *riders[j]) : riders[i]->scores > riders[j]->scores;
+    });
 }
 
 void ResultsPanel::Heard(const MatchEvent& e) {
@@ -96,6 +101,7 @@ std::optional<MatchFigures> ResultsPanel::Figures() const {
     const BoardPlace place = PlayerPlace();
     MatchFigures f = tracker_.Figures(place.rank, riders, player->scores);
     f.tied = place.tied;
+    if (const Scores* board = Scores::Instance()) f.mode = board->rules.mode;
     return f;
 }
 

@@ -150,6 +150,29 @@ TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
     EXPECT_GT(shared, 0) << "a shared place among the seeds";
 }
 
+// Where riders go out for good, the board places those out by the order they went, not by
+// points: the place given is still the player's row, or the places it shares.
+TEST_F(ResultsRun, InLastRiderStandingThePlaceIsTheBoardsOrder) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string report = dir.File("last.json");
+        const test::ProgramRun run = test::RunProgram({"--headless", "--mode", "Last rider standing", "--seconds", "125", "--seed",
+                                                       std::to_string(seed), "--date", "2027-01-04", "--data-dir",
+                                                       (dir.path / ("last-" + std::to_string(seed))).string(), "--input",
+                                                       Write("last-ride.json", PilotLikeRide(seed)), "--report", report});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json r = json::parse(test::ReadWhole(report));
+        const json& results = r["results"];
+        ASSERT_TRUE(results["finished"]);
+        const Board board = ReadBoard(r["leaderboard"]);
+        ASSERT_GE(board.player, 0);
+        const int row = board.player + 1, rank = results["rank"], tied = results["tied"];
+        EXPECT_LE(rank, row);
+        EXPECT_GE(rank + tied, row);
+        EXPECT_LE(rank + tied, static_cast<int>(board.points.size()));
+    }
+}
+
 // Riding nothing earns a ride's experience and no place: the idle player shares last places on 0.
 TEST_F(ResultsRun, AnIdleMatchEarnsNoTopThree) {
     const Launch l = Play({"--scene", "2", "--seed", "13", "--date", "2027-01-04"}, (dir.path / "idle").string());
