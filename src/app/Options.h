@@ -33,6 +33,8 @@ struct Options {
     bool daily = false;
     // The day's challenge opened by its shared link: a newcomer names a rider and reads the rules first.
     bool dailyLink = false;
+    // Less motion unless the "ReducedMotion" setting says otherwise.
+    bool reducedMotion = false;
     std::string date;
     bool probeWindow = false;
     bool help = false;

@@ -105,6 +105,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), SystemLocale());
+    SetReducedMotionDefault(options.reducedMotion);
     WelcomeDailyNewcomer(options, setup);
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)

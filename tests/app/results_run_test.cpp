@@ -293,6 +293,17 @@ TEST_F(ResultsRun, ANewcomersDailyLinkTakesTheNameAndShowsTheRulesBeforeTheMatch
     EXPECT_EQ(played["results"]["share"].get<std::string>().rfind("Tiltyard daily 2027-01-04: ", 0), 0u) << played["results"];
 }
 
+// Less motion is only less motion: the same seed and ride give the same match.
+TEST_F(ResultsRun, ReducedMotionChangesNothingInAMatch) {
+    const std::string ride = Write("ride.json", kScoringRide);
+    const Launch plain = Play({"--scene", "2", "--seed", "1", "--input", ride}, (dir.path / "plain").string());
+    const Launch still = Play({"--scene", "2", "--seed", "1", "--input", ride, "--reduced-motion"}, (dir.path / "still").string());
+    ASSERT_EQ(still.run.exitCode, 0) << still.run.err;
+    EXPECT_EQ(still.report["leaderboard"], plain.report["leaderboard"]);
+    EXPECT_EQ(still.report["knockOuts"], plain.report["knockOuts"]);
+    EXPECT_EQ(still.report["results"]["points"], plain.report["results"]["points"]);
+}
+
 // Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
 // same seed and ride give the same leaderboard and the same knock-outs.
 TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
