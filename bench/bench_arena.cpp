@@ -213,6 +213,9 @@ void BM_ReplacementAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplacementAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Match seconds per wall second of one core, unwatched and watched, for the goals.
+double matchRates[2] = {0, 0};
+
 // A whole bots-only match: the two-minute countdown and the win pop-up, as match seconds
 // played per second of processor time and per second of the wall clock (the set-up included).
 void BM_BotsOnlyMatch(benchmark::State& state) {
@@ -227,6 +230,7 @@ void BM_BotsOnlyMatch(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double played = 125.0 * static_cast<double>(state.iterations());
+    matchRates[watched ? 1 : 0] = wall > 0 ? played / wall : 0;
     state.counters["match_seconds_per_wall_second"] = wall > 0 ? played / wall : 0;
     state.counters["match_seconds_per_cpu_second"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
@@ -482,6 +486,39 @@ void PrintScaleTable() {
     }
 }
 
+// Every speed goal beside its figure, met or not; a figure whose benchmark did not run is "-".
+void PrintGoals() {
+    auto row = [](int riders, int props, int watched) -> const ScaleRow* {
+        auto it = scaleRows.find({riders, props, watched});
+        return it == scaleRows.end() ? nullptr : &it->second;
+    };
+    std::printf("\nGoals (figure, goal, met)\n");
+    auto line = [](const char* what, double figure, bool have, const char* goal, bool met) {
+        if (have)
+            std::printf("  %-78s %10.2f  %-9s %s\n", what, figure, goal, met ? "yes" : "no");
+        else
+            std::printf("  %-78s %10s  %-9s %s\n", what, "-", goal, "-");
+    };
+    line("bots-only match, match seconds per wall second of a core, unwatched", matchRates[0], matchRates[0] > 0, ">= 2000",
+         matchRates[0] >= 2000);
+    line("bots-only match, match seconds per wall second of a core, watched", matchRates[1], matchRates[1] > 0, ">= 1000",
+         matchRates[1] >= 1000);
+    const ScaleRow* quick = row(10, 60, 0);
+    const double xFloor = quick && quick->floorMicros > 0 ? quick->arenaMicros / quick->floorMicros : 0;
+    line("quick frame (10 riders x 60 props, unwatched) against the trigger-only floor", xFloor, xFloor > 0, "<= 2x", xFloor <= 2);
+    const ScaleRow* crowd = row(100, 60, 1);
+    line("100 riders x 60 props, slowest watched frame, microseconds", crowd ? crowd->maxMicros : 0, crowd != nullptr, "<= 1000",
+         crowd && crowd->maxMicros <= 1000);
+    for (int watched : {0, 1}) {
+        const ScaleRow* few = row(10, 60, watched);
+        const ScaleRow* many = row(100, 60, watched);
+        const bool have = few && many && few->arenaMicros > 0 && few->floorMicros > 0 && many->floorMicros > 0;
+        const double growth = have ? (many->arenaMicros / few->arenaMicros) / (many->floorMicros / few->floorMicros) : 0;
+        line(watched ? "10x the riders: the frame's growth over the floor's, watched" : "10x the riders: the frame's growth over the floor's, unwatched",
+             growth, have, "<= 1.1x", growth <= 1.1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -490,5 +527,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintScaleTable();
+    PrintGoals();
     return 0;
 }

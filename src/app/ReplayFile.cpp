@@ -9,6 +9,7 @@
 #include "app/BuildId.h"
 #include "app/RunSetup.h"
 #include "content/ArenaTuningFile.h"
+#include "content/GameContent.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
@@ -236,6 +237,7 @@ std::string ReplayText(const Replay& r) {
                         {"events", std::move(events)},
                         {"lastMatchFrame", r.lastMatchFrame},
                         {"outcome", r.outcome}};
+    if (!r.today.empty()) j["today"] = r.today;
     if (r.stateHashEvery > 0) {
         std::map<std::string, std::size_t, std::less<>> index;
         nlohmann::json fields = nlohmann::json::array();
@@ -341,6 +343,8 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
     long long lastMatch = 0;
     if (!top.Int("lastMatchFrame", 0, frames, lastMatch)) return Fail(error, "has a damaged match start");
     r.lastMatchFrame = static_cast<long>(lastMatch);
+    if (!top.String("today", 10, r.today)) return damaged(why);
+    if (!r.today.empty() && !content::IsDate(r.today)) return Fail(error, "has a damaged day (today)");
 
     const auto outcome = j.find("outcome");
     if (outcome == j.end() || !outcome->is_object())
@@ -351,9 +355,13 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
     return ParseStateChecks(j, r, error);
 }
 
-bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error, ReadFailure* failure) {
     std::string why;
-    const auto text = ReadBoundedText(path, kLargestReplay, &why);
+    // Standard input can be read only once: the window reads the screen size and the run reads
+    // the replay from the one text.
+    static std::optional<std::string> fromStdin;
+    std::optional<std::string> text = path == "-" && fromStdin ? fromStdin : ReadBoundedText(path, kLargestReplay, &why, failure);
+    if (path == "-" && text) fromStdin = text;
     if (!text) {
         error = "cannot read the replay '" + Printable(path, 200) + "': " + why;
         return false;
@@ -393,7 +401,12 @@ std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json
 
 bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup, std::string& error) {
     auto replay = std::make_shared<Replay>();
-    if (!ReadReplayFile(path, *replay, error)) return false;
+    ReadFailure failure = ReadFailure::None;
+    if (!ReadReplayFile(path, *replay, error, &failure)) {
+        // Missing or unreadable is the system's; a file of the wrong kind or shape is refused.
+        if (failure == ReadFailure::CannotRead) setup.failureCode = 1;
+        return false;
+    }
     if (!runtime.HasScene(replay->sceneIndex) || runtime.SceneName(replay->sceneIndex) != replay->sceneName) {
         error = "the replay '" + Printable(path, 200) + "' is of a scene this game does not have ('" + Printable(replay->sceneName) + "')";
         return false;

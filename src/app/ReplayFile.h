@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "engine/JsonFile.h"
 
 namespace tiltyard {
 class Runtime;
@@ -46,6 +47,9 @@ struct Replay {
     // The frame that loaded the last scene with a match (0 when the run began in it): what
     // comes before it a viewer may skip through undrawn.
     long lastMatchFrame = 0;
+    // The day ("YYYY-MM-DD", UTC) the last match began on: a daily challenge started in the run
+    // is that day's, so its replay plays the same match on any later day. Empty in older files.
+    std::string today;
     nlohmann::json outcome;
     // Every `stateHashEvery` frames the state (as the outcome reports it) is kept as one short hash
     // a field, only those that changed since the check before (none: the field went away). A
@@ -85,7 +89,7 @@ std::string ReplayText(const Replay& replay);
 // False with a one-line reason for a damaged file or one of another format version. Every
 // number is checked for its type and range before it is used; nothing is thrown.
 bool ParseReplay(const std::string& text, Replay& out, std::string& error);
-bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error, ReadFailure* failure = nullptr);
 
 // A report without what may differ between two faithful runs of one match (the log, which
 // names the front end's own lines, and the objects), its sounds kept as their count and a hash.

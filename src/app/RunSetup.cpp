@@ -1,5 +1,7 @@
 #include "app/RunSetup.h"
 
+#include <filesystem>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -36,7 +38,11 @@ std::uint64_t SeedInUse() { return Random::LastSeed(); }
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error) {
     if (!options.dataDir.empty()) {
         if (!EnsureDirectory(options.dataDir)) {
-            error = "cannot use the data folder '" + options.dataDir + "'";
+            // Something else by that name is refused; a folder the system would not make is its failure.
+            std::error_code ec;
+            const bool taken = std::filesystem::exists(options.dataDir, ec);
+            setup.failureCode = taken ? 2 : 1;
+            error = "cannot use the data folder '" + CleanForDisplay(options.dataDir, 200) + "'" + (taken ? ": it is not a folder" : "");
             return false;
         }
         AppPaths::UseDataDir(options.dataDir);
@@ -77,6 +83,8 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         error = "--date needs a day as YYYY-MM-DD, not '" + options.date + "'";
         return false;
     }
+    // A replay's daily challenge is the day it was played on.
+    if (setup.replay && !setup.replay->today.empty()) content::UseDate(setup.replay->today);
     if (options.daily) {
         dailySeed = content::StartDaily();
         setup.sceneIndex = content::kArenaScene;

@@ -85,14 +85,19 @@ void Scores::SortList() {
     // empty row shows between the riders in play.
     // Where riders go out for good, those out place by the order they went.
     const bool outForGood = !rules.revives;
-    std::sort(list.begin(), list.end(), [outForGood](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
+    // Tied riders keep their roster order, so every build (whatever its standard library's
+    // sort does with ties) shows the same board. An insertion sort: stable, no buffer from the
+    // heap, and a roster is a dozen riders.
+    const auto before = [outForGood](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
         const EnemyMain* ea = a.Get();
         const EnemyMain* eb = b.Get();
         if (!ea || !eb) return ea && !eb;
         if (InArena(*ea) != InArena(*eb)) return InArena(*ea);
         if (outForGood) return rules::PlacesAbove(*ea, *eb);
         return ea->scores > eb->scores;
-    });
+    };
+    for (std::size_t i = 1; i < list.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
     CheckRows(list.size());
     ridersInArena_ = RidersInArena();
 

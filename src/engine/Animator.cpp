@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/Behaviour.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace tiltyard {
 
@@ -61,6 +63,8 @@ void Animator::Renew(const Component& original) {
     state_ = from.state_;
     stateTime_ = from.stateTime_;
     rest_ = from.rest_;
+    reachStale_ = true;
+    reachWorldChanges_ = 0;
 }
 
 void Animator::ReserveRoom() {
@@ -77,6 +81,7 @@ void Animator::ReserveRoom() {
 void Animator::OnMadeSpare(const Component&) { ReserveRoom(); }
 
 void Animator::OnLiveChanged(bool live) {
+    reachStale_ = true;
     if (live) {
         ReserveRoom();
         GetScene().AddTicker(this);
@@ -109,8 +114,10 @@ void Animator::Enter(int state) {
         for (auto& r : rest_)
             if (r.target == track.target) known = true;
         if (known) continue;
-        if (SceneObject* o = track.target.Get())
+        if (SceneObject* o = track.target.Get()) {
             rest_.push_back({track.target, o->transform().LocalPosition(), o->transform().LocalRotation()});
+            reachStale_ = true;
+        }
     }
 }
 
@@ -144,10 +151,33 @@ float Sample(const std::vector<AnimationKey>& keys, float t) {
 }
 }  // namespace
 
+namespace {
+// Whether the placement of `o` reaches the play: a component on it or below it says so.
+bool ReachesPlay(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (c->PlacementReachesPlay()) return true;
+    for (ObjectId child : o.transform().Children())
+        if (const SceneObject* c = SceneObject::Resolve(child); c && ReachesPlay(*c)) return true;
+    return false;
+}
+}  // namespace
+
+void Animator::WorkOutReach() {
+    reachStale_ = false;
+    reachWorldChanges_ = Rigidbody::InWorldChanges();
+    for (auto& r : rest_) {
+        const SceneObject* o = r.target.Get();
+        r.reachesPlay = !o || ReachesPlay(*o);
+    }
+}
+
 void Animator::Pose() {
     const AnimationClip* clip = CurrentClip();
     if (!clip) return;
+    const bool watched = Runtime::PresentationWatched();
+    if (!watched && (reachStale_ || reachWorldChanges_ != Rigidbody::InWorldChanges())) WorkOutReach();
     for (auto& r : rest_) {
+        if (!watched && !r.reachesPlay) continue;
         SceneObject* o = r.target.Get();
         if (!o) continue;
         Vec3 pos = r.position;

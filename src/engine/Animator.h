@@ -101,8 +101,16 @@ private:
         ObjectRef target;
         Vec3 position;
         Quat rotation;
+        // Whether its pose reaches the play: something at it or below it meets the physics
+        // world or runs logic. A run nobody watches poses only those.
+        bool reachesPlay = true;
     };
     std::vector<Rest> rest_;
+    // What the flags above were worked out for; worked out again for a new target, when
+    // switched on, and when a body goes into or out of its world.
+    bool reachStale_ = true;
+    std::uint64_t reachWorldChanges_ = 0;
+    void WorkOutReach();
 };
 
 }  // namespace tiltyard

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -47,6 +48,14 @@ public:
     // The component as a behaviour, or null: the scene's passes ask every component, and a
     // cast costs far more than this call.
     virtual Behaviour* AsBehaviour() { return nullptr; }
+    // The frame phases its class has a call of its own for (Behaviour::Phase bits): the scene
+    // visits a behaviour only in those.
+    virtual std::uint32_t OwnPhases() const { return 0; }
+    // Whether where its object stands matters to the play rather than only to what is shown
+    // (a collider in the physics world, a behaviour's logic).
+    virtual bool PlacementReachesPlay() const { return false; }
+    template <class Derived>
+    static constexpr std::uint32_t PhasesOf() { return 0; }
 
 protected:
     Component() = default;
@@ -84,6 +93,7 @@ public:
     bool CanRenewFrom(const Component& original) const override {
         return typeid(*this) == typeid(Derived) && typeid(original) == typeid(Derived);
     }
+    std::uint32_t OwnPhases() const override { return Base::template PhasesOf<Derived>(); }
     void Renew(const Component& original) override {
         auto* self = static_cast<Derived*>(this);
         self->~Derived();

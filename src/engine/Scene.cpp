@@ -11,13 +11,18 @@ namespace tiltyard {
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
     behaviours_.reserve(256);
-    snapshot_.reserve(256);
+    fixedUpdates_.reserve(256);
+    updates_.reserve(256);
+    lateUpdates_.reserve(256);
 }
 
 Scene::~Scene() {
     // Routines first: their frames may hold references into objects.
     scheduler_.Clear();
     behaviours_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
     tickers_.clear();
     inputWidgets_.clear();
     physics_.reset();
@@ -48,15 +53,50 @@ SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool isTemp
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent, false); }
 SceneObject& Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
 
+bool Scene::Before(const Behaviour* x, const Behaviour* y) {
+    return x->order_ != y->order_ ? x->order_ < y->order_ : x->sequence_ < y->sequence_;
+}
+
 void Scene::Register(Behaviour& b) {
     b.order_ = ExecutionOrderOf(typeid(b));
     b.sequence_ = nextSequence_++;
+    b.phases_ = b.OwnPhases();
+    b.presents_ = b.OnlyPresents();
     auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), &b,
                                [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
     behaviours_.insert(at, &b);
+    if (b.IsActiveAndEnabled()) BehaviourLive(b, true);
 }
 
-void Scene::Unregister(Behaviour& b) { std::erase(behaviours_, &b); }
+void Scene::Unregister(Behaviour& b) {
+    std::erase(behaviours_, &b);
+    BehaviourLive(b, false);
+    b.sequence_ = 0;
+}
+
+void Scene::Join(PhaseList& list, Behaviour& b) {
+    auto at = std::lower_bound(list.begin(), list.end(), &b, Before);
+    if (at == list.end() || *at != &b) list.insert(at, &b);
+}
+
+void Scene::Leave(PhaseList& list, Behaviour& b) {
+    auto at = std::lower_bound(list.begin(), list.end(), &b, Before);
+    if (at != list.end() && *at == &b) list.erase(at);
+}
+
+void Scene::BehaviourLive(Behaviour& b, bool live) {
+    // Only a registered behaviour is listed.
+    if (b.sequence_ == 0) return;
+    const std::pair<std::uint32_t, PhaseList*> lists[] = {
+        {Behaviour::kFixedUpdate, &fixedUpdates_}, {Behaviour::kUpdate, &updates_}, {Behaviour::kLateUpdate, &lateUpdates_}};
+    for (auto [phase, list] : lists) {
+        if (!(b.phases_ & phase)) continue;
+        if (live)
+            Join(*list, b);
+        else
+            Leave(*list, b);
+    }
+}
 
 void Scene::Awaken(std::vector<SceneObject*>& created) {
     // The scene's own list, unless a creation step further up is still walking it.
@@ -405,16 +445,18 @@ SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
 }
 
 template <class F>
-void Scene::ForEachBehaviour(F&& f) {
-    // A snapshot: behaviours added during the pass run from the next one.
-    snapshot_.assign(behaviours_.begin(), behaviours_.end());
+void Scene::RunPhase(const PhaseList& list, F&& f) {
+    // Behaviours registered during the pass run from the next one.
     const std::uint64_t limit = nextSequence_;
-    for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-        Behaviour* b = snapshot_[i];
-        if (b->sequence_ >= limit) continue;
-        // Skip what an earlier call in this pass destroyed or switched off.
-        if (!b->IsActiveAndEnabled() || b->Object().IsDestroyed()) continue;
-        f(*b);
+    for (std::size_t i = 0; i < list.size();) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->sequence_ < limit) f(*b);
+        // A call may switch behaviours on or off, itself included, which moves the list under
+        // the pass: it goes on after b's place in the order, so none runs twice.
+        if (i < list.size() && list[i] == b)
+            ++i;
+        else
+            i = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), b, Before) - list.begin());
     }
 }
 
@@ -429,20 +471,16 @@ void Scene::RunBeforeFirstFrame() {
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachBehaviour([](Behaviour& b) {
-        if (b.started_) b.FixedUpdate();
-    });
+    RunPhase(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    ForEachBehaviour([](Behaviour& b) {
-        if (b.started_) b.Update();
-    });
+    RunPhase(updates_, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::RunLateUpdate(bool presentationWatched) {
-    ForEachBehaviour([presentationWatched](Behaviour& b) {
-        if (b.started_ && (presentationWatched || !b.OnlyPresents())) b.LateUpdate();
+    RunPhase(lateUpdates_, [presentationWatched](Behaviour& b) {
+        if (presentationWatched || !b.presents_) b.LateUpdate();
     });
 }
 

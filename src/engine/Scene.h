@@ -22,6 +22,9 @@ class Collider2D;
 class Scene {
 public:
     Scene(std::string name, int buildIndex);
+    // Tab steps the keyboard's focus through the scene's buttons and Enter clicks the one it
+    // holds; a scene whose own controls are Tab and Enter turns this off.
+    bool keysReachButtons = true;
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -107,6 +110,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     bool Live(const SceneObject& o) const { return !o.IsTemplate() && !o.IsDestroyed() && o.activeInHierarchy(); }
     SceneObject& NewObject(std::string name, SceneObject* parent, bool isTemplate);
     SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
@@ -127,15 +131,24 @@ private:
     void SortOutTrees();
     void Register(Behaviour& b);
     void Unregister(Behaviour& b);
+    // A registered behaviour became live or stopped being live: it joins or leaves the lists of
+    // the phases its class has calls for.
+    void BehaviourLive(Behaviour& b, bool live);
+    // The live behaviours with a call of their own in one phase, by execution order, then by
+    // registration: the order of the scene's list.
+    using PhaseList = std::vector<Behaviour*>;
+    static bool Before(const Behaviour* x, const Behaviour* y);
+    static void Join(PhaseList& list, Behaviour& b);
+    static void Leave(PhaseList& list, Behaviour& b);
     template <class F>
-    void ForEachBehaviour(F&& f);
+    void RunPhase(const PhaseList& list, F&& f);
 
     std::string name_;
     int buildIndex_;
     bool activated_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // sorted by execution order, then creation
-    std::vector<Behaviour*> snapshot_;
+    PhaseList fixedUpdates_, updates_, lateUpdates_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> destroyRoots_, doomed_;
     std::uint64_t nextSequence_ = 1;

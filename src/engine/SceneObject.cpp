@@ -217,6 +217,7 @@ void Component::UpdateLive() {
                      created && object_->scene_->IsActivated();
     if (now == live_) return;
     live_ = now;
+    if (auto* b = AsBehaviour()) object_->scene_->BehaviourLive(*b, now);
     OnLiveChanged(now);
 }
 

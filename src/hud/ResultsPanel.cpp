@@ -108,23 +108,31 @@ std::optional<MatchFigures> ResultsPanel::Figures() const {
 void ResultsPanel::Finish() {
     final_ = *Figures();
     finished_ = true;
-    PlayerRecords records = StoredRecords();
-    levelBefore_ = LevelFor(records.xp).level;
-    const int xpBefore = records.xp;
-    newBests_ = CountMatch(records, final_);
+    const bool daily = DailyInPlay();
     const CalendarDate today = Today();
-    const std::vector<DailyGoal> met = CountGoals(records, today, final_);
+    bool kept = false;
+    int xpBefore = 0;
+    std::vector<DailyGoal> met;
+    // Counted into the records as they are stored now: another window's matches stay.
+    const PlayerRecords records = UpdateStoredRecords([&](PlayerRecords& r) {
+        xpBefore = r.xp;
+        newBests_ = CountMatch(r, final_);
+        met = CountGoals(r, today, final_);
+        if (daily) {
+            CountDailyDay(r, today);
+            kept = KeepDailyResult(r, DateText(today), final_);
+        }
+    });
+    levelBefore_ = LevelFor(xpBefore).level;
     gained_ = records.xp - xpBefore;
     goalsMet_.clear();
     // The report's names stay English.
     for (const DailyGoal& goal : met) goalsMet_.emplace_back(TrIn("en", std::string("goal.") + goal.id));
-    if (DailyInPlay()) {
-        CountDailyDay(records, today);
-        if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
+    if (daily) {
+        if (kept) NoteDailyKept();
         share_ = ShareText(today, PlaceText(final_), final_.riders, final_.points);
         SetDailyInPlay(false);
     }
-    StoreRecords(records);
     level_ = LevelFor(records.xp);
 
     unlocked_ = UnlockedBetween(levelBefore_, level_.level);

@@ -159,9 +159,7 @@ void StartSceneControll::SeaShot() { Runtime::Current().LoadScene(seaShotScene);
 namespace {
 // Steps one look on among those unlocked and stores it.
 void StepLook(std::span<const LookChoice> looks, int PlayerRecords::*field) {
-    PlayerRecords r = StoredRecords();
-    r.*field = NextUnlocked(looks, r.*field, LevelFor(r.xp).level);
-    StoreRecords(r);
+    UpdateStoredRecords([&](PlayerRecords& r) { r.*field = NextUnlocked(looks, r.*field, LevelFor(r.xp).level); });
 }
 }  // namespace
 

@@ -34,7 +34,7 @@ void Put(float* out, const Rgba& c) {
 
 // Fits an orthographic light camera around the shadow casters. The box is snapped to a coarse
 // size and to whole texels so shadows do not shimmer while riders move.
-ShadowSetup FitShadow(const DrawList& list, const FrameBatch& batch) {
+ShadowSetup FitShadow(const DrawList& list, const FrameBatch& batch, int mapSize) {
     ShadowSetup setup;
     Vec3 dir = list.light.direction;
     if (!dir.IsFinite() || dir.SquaredLength() < 1e-8f) return setup;
@@ -68,7 +68,7 @@ ShadowSetup FitShadow(const DrawList& list, const FrameBatch& batch) {
     float extent = std::max(hi.x - lo.x, hi.y - lo.y);
     if (!std::isfinite(extent) || extent > 1e5f) return setup;
     extent = std::max(4.0f, std::ceil(extent / 4.0f) * 4.0f) + 1.0f;
-    const float texel = extent / kShadowMapSize;
+    const float texel = extent / static_cast<float>(mapSize);
     const glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
     const glm::vec2 snapped = glm::floor(centre / texel) * texel;
     const float half = extent * 0.5f;
@@ -93,7 +93,15 @@ void FrameBatch::Clear() {
     skippedItems = 0;
 }
 
-void BuildFrameBatch(const DrawList& list, const std::vector<ParticleBillboard>& particles, float aspect, FrameBatch& out) {
+int ShadowMapSizeFor(int width, int height) {
+    const int longer = std::max(width, height);
+    int size = 512;
+    while (size < longer && size < kShadowMapSize) size *= 2;
+    return size;
+}
+
+void BuildFrameBatch(const DrawList& list, const std::vector<ParticleBillboard>& particles, float aspect, FrameBatch& out,
+                     int shadowMapSize) {
     out.Clear();
     const Camera& camera = list.camera;
     out.view = ViewMatrix(camera);
@@ -127,7 +135,7 @@ void BuildFrameBatch(const DrawList& list, const std::vector<ParticleBillboard>&
         Put(d.colour, m.colour);
         d.receiveShadows = m.receiveShadows ? 1.0f : 0.0f;
     }
-    out.shadow = FitShadow(list, out);
+    out.shadow = FitShadow(list, out, shadowMapSize > 0 ? shadowMapSize : kShadowMapSize);
 
     const Vec3 cameraRight = camera.rotation.Normalized() * Vec3::Right();
     const Vec3 cameraUp = camera.rotation.Normalized() * Vec3::Up();

@@ -62,8 +62,13 @@ struct FrameBatch {
 
 inline constexpr int kShadowMapSize = 2048;
 
-// Fills `out` (reusing its memory) for a viewport of the given aspect ratio.
-void BuildFrameBatch(const DrawList& list, const std::vector<ParticleBillboard>& particles, float aspect, FrameBatch& out);
+// Fills `out` (reusing its memory) for a viewport of the given aspect ratio, with a shadow map
+// of `shadowMapSize` texels a side.
+void BuildFrameBatch(const DrawList& list, const std::vector<ParticleBillboard>& particles, float aspect, FrameBatch& out,
+                     int shadowMapSize = kShadowMapSize);
+// The shadow map's side for a scene drawn `width` x `height` pixels: a power of two near its
+// longer side (a texel about a pixel), from 512 to kShadowMapSize.
+int ShadowMapSizeFor(int width, int height);
 
 // What drawing `batch` costs on the GPU, counted the same way the renderer counts it
 // (the overlay's own draws are not included).

@@ -108,6 +108,10 @@ struct Renderer::State {
 
     std::array<MeshGpu, kPrimitiveCount> meshes;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowSize = kShadowMapSize;
+    // The world drawn below the framebuffer's resolution: its buffer, made at the first such frame.
+    GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
     GLuint lineVao = 0;
     StreamBuffer lineBuffer;
     GLuint spriteVao = 0, quadBuffer = 0;
@@ -125,7 +129,41 @@ struct Renderer::State {
 
     std::optional<std::string> Create();
     void Destroy();
+    void SizeShadowMap(int size);
+    // The smaller buffer the world is drawn into; false when it cannot be made (the world is
+    // then drawn at full resolution).
+    bool SizeSceneBuffer(int width, int height);
 };
+
+void Renderer::State::SizeShadowMap(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool Renderer::State::SizeSceneBuffer(int width, int height) {
+    if (sceneFramebuffer && width == sceneWidth && height == sceneHeight) return true;
+    if (!sceneFramebuffer) {
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glGenRenderbuffers(1, &sceneColour);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneWidth = complete ? width : 0;
+    sceneHeight = complete ? height : 0;
+    return complete;
+}
 
 std::optional<std::string> Renderer::State::Create() {
     std::string error;
@@ -273,6 +311,11 @@ void Renderer::State::Destroy() {
     glDeleteVertexArrays(1, &skyVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &sceneFramebuffer);
+    glDeleteRenderbuffers(1, &sceneColour);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFramebuffer = sceneColour = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
     for (GLuint program : {meshProgram, depthProgram, skyProgram, lineProgram, spriteProgram}) glDeleteProgram(program);
     meshProgram = depthProgram = skyProgram = lineProgram = spriteProgram = 0;
 }
@@ -319,10 +362,26 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     s.time += dt;
     if (target.framebufferWidth <= 0 || target.framebufferHeight <= 0) return;  // minimised
 
+    // Where the world is drawn: the framebuffer itself, or a smaller buffer stretched over it.
+    const float scale = std::isfinite(target.sceneScale) ? std::clamp(target.sceneScale, 0.1f, 1.0f) : 1.0f;
+    int sceneWidth = target.framebufferWidth, sceneHeight = target.framebufferHeight;
+    bool offscreen = false;
+    if (scale < 1) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(target.framebufferWidth) * scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(target.framebufferHeight) * scale)));
+        offscreen = (sceneWidth != target.framebufferWidth || sceneHeight != target.framebufferHeight) &&
+                    s.SizeSceneBuffer(sceneWidth, sceneHeight);
+        if (!offscreen) sceneWidth = target.framebufferWidth, sceneHeight = target.framebufferHeight;
+    }
+    s.SizeShadowMap(target.shadowMapSize > 0 ? std::clamp(target.shadowMapSize, 64, kShadowMapSize) : kShadowMapSize);
+    stats_.sceneWidth = sceneWidth;
+    stats_.sceneHeight = sceneHeight;
+    stats_.shadowMapSize = s.shadowSize;
+
     const Clock::time_point buildStart = Clock::now();
     s.particles.Update(list.emitters, dt);
     const float aspect = static_cast<float>(target.framebufferWidth) / static_cast<float>(target.framebufferHeight);
-    BuildFrameBatch(list, s.particles.Billboards(), aspect, s.batch);
+    BuildFrameBatch(list, s.particles.Billboards(), aspect, s.batch, s.shadowSize);
     double buildMicroseconds = MicrosecondsSince(buildStart);
     const FrameBatch& batch = s.batch;
     stats_.instances = static_cast<int>(batch.instances.size());
@@ -361,7 +420,7 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     const bool shadows = batch.shadow.enabled;
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, s.shadowSize, s.shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_BLEND);
@@ -371,10 +430,10 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
         glUniformMatrix4fv(s.depthViewProjection, 1, GL_FALSE, &batch.shadow.lightViewProjection[0][0]);
         drawMeshes(true);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    glViewport(0, 0, target.framebufferWidth, target.framebufferHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? s.sceneFramebuffer : 0);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glClearColor(list.skyHorizon.r, list.skyHorizon.g, list.skyHorizon.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -454,6 +513,15 @@ void Renderer::Render(const DrawList& list, const RenderTarget& target, float de
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, target.framebufferWidth, target.framebufferHeight,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++stats_.drawCalls;
+    }
+    glViewport(0, 0, target.framebufferWidth, target.framebufferHeight);
 
     // World texts and the overlay, through Dear ImGui's draw lists.
     const Clock::time_point overlayStart = Clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a DrawList with OpenGL ES 3.0 (WebGL2): sky, one instanced draw per primitive kind
-// lit by a directional light with a 2048x2048 PCF shadow map, lines, sprites and particles,
+// lit by a directional light with a PCF shadow map (2048x2048 unless sized to the view), lines,
+// sprites and particles,
 // then world texts and the screen overlay through Dear ImGui.
 // Needs a current GL context from Init to Shutdown; owns its own ImGui context.
 #include <cstdint>
@@ -23,6 +24,8 @@ struct RenderStats {
     int skippedItems = 0;         // bad data left out
     double buildMicroseconds = 0; // CPU time to turn the draw list into GPU-ready lists
     double frameMicroseconds = 0; // CPU time of the whole Render call (GL calls included)
+    int sceneWidth = 0, sceneHeight = 0;  // what the world was drawn at
+    int shadowMapSize = 0;
     unsigned glError = 0;         // first glGetError() of the frame, 0 when clean
 };
 
@@ -31,6 +34,12 @@ struct RenderStats {
 struct RenderTarget {
     int framebufferWidth = 0, framebufferHeight = 0;
     float windowWidth = 0, windowHeight = 0;
+    // The share of the framebuffer's resolution the world is drawn at: below 1 it is drawn
+    // into a smaller buffer and stretched over the framebuffer, while texts and the overlay
+    // keep the full resolution.
+    float sceneScale = 1;
+    // The shadow map's side in texels; 0 keeps the full-size one.
+    int shadowMapSize = 0;
 };
 
 class Renderer {

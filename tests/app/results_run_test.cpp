@@ -307,8 +307,9 @@ TEST_F(ResultsRun, ReducedMotionChangesNothingInAMatch) {
 // Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
 // same seed and ride give the same leaderboard and the same knock-outs.
 TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
-    const char* looks[] = {R"({"xp": 5000})", R"({"xp": 5000, "coat": 4, "lance": 4, "pennant": 2})",
-                           R"({"xp": 5000, "coat": 5, "lance": 3, "pennant": 3})", R"({"xp": 5000, "coat": 3, "pennant": 1})"};
+    const char* looks[] = {R"({"matches": 10, "xp": 5000})", R"({"matches": 10, "xp": 5000, "coat": 4, "lance": 4, "pennant": 2})",
+                           R"({"matches": 10, "xp": 5000, "coat": 5, "lance": 3, "pennant": 3})",
+                           R"({"matches": 10, "xp": 5000, "coat": 3, "pennant": 1})"};
     json first;
     std::string firstAccount;
     for (const char* records : looks) {
@@ -355,6 +356,45 @@ TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
         {"--headless", "--daily-link", "--date", "2026-12-31", "--seconds", "3", "--report", "-", "--data-dir", (dir.path / "newcomer").string()});
     ASSERT_EQ(link.exitCode, 0) << link.err;
     EXPECT_EQ(json::parse(link.out.substr(link.out.find('{')), nullptr, false)["scene"]["name"], "StartScene");
+}
+
+// The player's own line of --summary, the results panel and the share text speak the locale's
+// language, or the one the "Language" setting names; the rest of the account and the report's
+// names stay English.
+TEST_F(ResultsRun, ThePlayersTextsSpeakTheLocalesLanguageOrTheSettings) {
+    struct Case {
+        const char* locale;
+        const char* setting;  // nullptr: none stored
+        const char* line;     // how the player's line starts
+        const char* share;    // how the daily share starts
+    };
+    const Case cases[] = {
+        {"es_ES.UTF-8", nullptr, "] Tú: ", "Tiltyard reto diario 31/12/2026: "},
+        {"de_DE.UTF-8", nullptr, "] Du: ", "Tiltyard am 31.12.2026: "},
+        {"de_DE.UTF-8", "en", "] You: ", "Tiltyard daily 2026-12-31: "},
+        {"C.UTF-8", "es", "] Tú: ", "Tiltyard reto diario 31/12/2026: "},
+        {"fr_FR.UTF-8", "", "] You: ", "Tiltyard daily 2026-12-31: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path data = dir.path / ("language" + std::to_string(n++));
+        fs::create_directories(data);
+        if (c.setting) std::ofstream(data / "settings.json") << json{{"Language", c.setting}}.dump();
+        const std::string where = std::string(c.locale) + " / " + (c.setting ? c.setting : "no setting");
+        const test::ProgramRun run = test::RunCommand("/usr/bin/env", {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.locale, TILTYARD_PROGRAM,
+                                                                        "--headless", "--scene", "2", "--seconds", "125", "--summary",
+                                                                        "--data-dir", data.string()});
+        ASSERT_EQ(run.exitCode, 0) << where << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << where << run.out;
+        EXPECT_NE(run.out.find("] Final leaderboard"), std::string::npos) << where << " the account stays English";
+        const test::ProgramRun daily = test::RunCommand("/usr/bin/env", {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.locale, TILTYARD_PROGRAM,
+                                                                          "--headless", "--daily", "--date", "2026-12-31", "--seconds", "125",
+                                                                          "--report", "-", "--data-dir", data.string()});
+        ASSERT_EQ(daily.exitCode, 0) << where << daily.err;
+        const json report = json::parse(daily.out.substr(daily.out.find('{')), nullptr, false);
+        EXPECT_EQ(report["results"]["share"].get<std::string>().rfind(c.share, 0), 0u) << where << report["results"]["share"];
+        EXPECT_TRUE(report["results"].contains("rank")) << where << " the report's names stay English";
+    }
 }
 
 // The day's best is kept as a replay in the data folder, which plays the same match again; a

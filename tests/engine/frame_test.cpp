@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,4 +203,58 @@ TEST_F(FrameFixture, FixedStepsRunAtFiftyPerSecond) {
     EXPECT_EQ(steps, 50);
     EXPECT_FLOAT_EQ(c->seen, 0.02f);
     EXPECT_FLOAT_EQ(FrameDelta(), kDt);
+}
+
+namespace {
+struct OnlyUpdates : Cloneable<OnlyUpdates, Behaviour> {
+    void Update() override {}
+};
+struct Steps : Cloneable<Steps, Behaviour> {
+    void FixedUpdate() override {}
+};
+struct Hooked : Cloneable<Hooked, Recorder> {
+    std::function<void()> onUpdate;
+    void Update() override {
+        Recorder::Update();
+        if (onUpdate) onUpdate();
+    }
+};
+}  // namespace
+
+TEST(FramePhases, AClassIsVisitedOnlyInThePhasesItHasCallsFor) {
+    EXPECT_EQ(Behaviour::PhasesOf<OnlyUpdates>(), Behaviour::kUpdate);
+    EXPECT_EQ(Behaviour::PhasesOf<Steps>(), Behaviour::kFixedUpdate);
+    EXPECT_EQ(Behaviour::PhasesOf<Recorder>(), Behaviour::kAllPhases);
+    EXPECT_EQ(Behaviour::PhasesOf<Hooked>(), Behaviour::kAllPhases) << "what a base class declares counts";
+}
+
+// Switches made by a call during a pass: what is switched off later in the order is passed
+// over, what is switched on later runs, nothing runs twice, and what is made runs from the next.
+TEST_F(FrameFixture, APassFollowsSwitchesMadeDuringIt) {
+    std::vector<Hooked*> h;
+    Load([&](Scene& s) {
+        for (const char* label : {"a", "b", "c", "d"}) {
+            auto& r = s.CreateObject(label).AddComponent<Hooked>();
+            r.label = label;
+            r.calls = &calls;
+            h.push_back(&r);
+        }
+    });
+    runtime.Frame(kDt);
+    h[3]->SetEnabled(false);
+    h[0]->onUpdate = [&] {
+        h[0]->SetEnabled(false);
+        h[0]->SetEnabled(true);
+        h[2]->SetEnabled(false);
+        h[3]->SetEnabled(true);
+        h[1]->SetEnabled(false);
+        h[1]->SetEnabled(true);
+    };
+    h[1]->onUpdate = [&] { S().Clone(h[0]->Object(), {}, Quat::Identity()); };
+    calls.clear();
+    runtime.Frame(kDt);
+    std::vector<std::string> updates;
+    for (const auto& c : calls)
+        if (c.ends_with(":update")) updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a:update", "b:update", "d:update"}));
 }

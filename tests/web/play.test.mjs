@@ -17,8 +17,9 @@ after(async () => {
 });
 
 // A fresh phone (empty storage) on the start scene, its first frame drawn.
-async function openPhone(device = PHONE) {
+async function openPhone(device = PHONE, settings = null) {
   const context = await browser.newContext(device);
+  if (settings) await context.addInitScript((stored) => localStorage.setItem("tiltyard.settings", JSON.stringify(stored)), settings);
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
@@ -67,8 +68,10 @@ async function touchDriver(context, page) {
 }
 
 describe("the game in a phone's browser", () => {
-  test("loads and draws its first frame on a full-screen canvas at the phone's pixel density", async () => {
-    const { context, page, problems } = await openPhone();
+  // "Graphics" sharp: auto may bring a slow machine's backing store down to the CSS pixels.
+  const SHARP = { Graphics: 1 };
+  test("loads and draws its first frame on a full-screen canvas at the phone's pixel density, at most 2", async () => {
+    const { context, page, problems } = await openPhone(PHONE, SHARP);
     const r = await report(page);
     assert.equal(r.scene.name, "StartScene");
     assert.ok(r.frame >= 1, "the frame loop runs");
@@ -80,8 +83,8 @@ describe("the game in a phone's browser", () => {
                scrollable: document.scrollingElement.scrollHeight > innerHeight };
     });
     assert.deepEqual([canvas.cssWidth, canvas.cssHeight], [PHONE.viewport.width, PHONE.viewport.height]);
-    assert.deepEqual([canvas.width, canvas.height],
-      [PHONE.viewport.width * PHONE.deviceScaleFactor, PHONE.viewport.height * PHONE.deviceScaleFactor]);
+    const density = Math.min(PHONE.deviceScaleFactor, 2);
+    assert.deepEqual([canvas.width, canvas.height], [PHONE.viewport.width * density, PHONE.viewport.height * density]);
     assert.ok(canvas.loadingHidden, "the loading screen gives way to the game");
     assert.equal(canvas.scrollable, false);
     // Something was drawn: a blank canvas compresses to a few kilobytes.
@@ -92,9 +95,9 @@ describe("the game in a phone's browser", () => {
   });
 
   test("a rotation re-sizes the canvas to the new shape", async () => {
-    const { context, page } = await openPhone();
+    const { context, page } = await openPhone(PHONE, SHARP);
     await page.setViewportSize({ width: 844, height: 390 });
-    await page.waitForFunction(() => document.getElementById("canvas").width === 844 * devicePixelRatio, null, { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById("canvas").width === 844 * Math.min(devicePixelRatio, 2), null, { timeout: 10000 });
     await context.close();
   });
 

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,9 +26,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Texts.h"
+#include "engine/Announcements.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
+#include "render/ResolutionScale.h"
 
 namespace tiltyard::web {
 namespace {
@@ -41,6 +44,8 @@ struct Game {
     NameField nameField;
     render::Renderer renderer;
     render::DrawList list;
+    // How finely the world is drawn, by the "Graphics" setting and the frames' lengths.
+    render::ResolutionScale resolution;
     app::OpenAlDevice sound;
     std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
     double previousMs = 0;
@@ -52,6 +57,7 @@ struct Game {
     std::unique_ptr<app::ReplayDriver> tape;
     std::string replayText;
     bool offeringReplay = false;
+    bool offeringDailyBoard = false;
     // What the last frames cost in the page's own time: the whole frame (play and drawing) and
     // the drawing alone, so the game's share can be told from the rasteriser's.
     static constexpr int kCostFrames = 120;
@@ -72,6 +78,16 @@ EM_JS(void, AnnounceFirstFrame, (), {
 EM_JS(void, BrowserLanguage, (char* out, int size), {
     const language = (typeof navigator !== "undefined" && navigator.language) || "";
     stringToUTF8(String(language), out, size);
+});
+
+// A line for the page's polite live region (what a screen reader says of the picture).
+EM_JS(void, SayToPage, (const char* line), {
+    if (typeof Module.onAnnounce === "function") Module.onAnnounce(UTF8ToString(line));
+});
+
+// The language the game speaks, and the canvas's name in it, for the page's markup.
+EM_JS(void, TellPageLanguage, (const char* code, const char* canvasName), {
+    if (typeof Module.onLanguage === "function") Module.onLanguage(UTF8ToString(code), UTF8ToString(canvasName));
 });
 
 // The page shows why the game cannot start (instead of its loading bar).
@@ -120,6 +136,11 @@ int Fail(const std::string& text, int code) {
 // The page shows its replay download while the win pop-up is up.
 EM_JS(void, OfferReplay, (int shown), {
     if (typeof Module.onReplayOffer === "function") Module.onReplayOffer(shown !== 0);
+});
+
+// The page shows the day's board beside the start scene's Daily button.
+EM_JS(void, OfferDailyBoard, (int shown), {
+    if (typeof Module.onDailyOffer === "function") Module.onDailyOffer(shown !== 0);
 });
 
 EM_JS(void, InstallReportHook, (), {
@@ -192,12 +213,14 @@ void Draw(Scene& scene);
 
 void Frame() {
     Game& g = *game;
-    const CanvasSize& size = g.canvas.Update();
+    g.resolution.SetMode(render::GraphicsModeOf(GameSettings().GetInt("Graphics")));
+    const CanvasSize& size = g.canvas.Update(g.resolution.BackingRatio(render::kMaxPixelRatio));
     g.runtime->screen = {size.cssWidth, size.cssHeight};
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - g.previousMs) / 1000.0);
     g.previousMs = now;
     if (!(dt > 0)) dt = app::kHeadlessFrameDelta;
+    g.resolution.FrameTook(dt, size.pixelRatio);
     dt = std::min(dt, kMaxFrameDelta);
     if (g.tape->PlayedThrough()) {
         // The replay is over: its last frame stays on the canvas.
@@ -231,8 +254,15 @@ void Frame() {
             g.offeringReplay = winShown;
             OfferReplay(winShown ? 1 : 0);
         }
+        const SceneObject* daily = scene->Find("DailyButton");
+        const bool dailyShown = daily && daily->activeInHierarchy();
+        if (dailyShown != g.offeringDailyBoard) {
+            g.offeringDailyBoard = dailyShown;
+            OfferDailyBoard(dailyShown ? 1 : 0);
+        }
     }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
+    for (const std::string& line : TakeAnnouncements()) SayToPage(line.c_str());
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
         AnnounceFirstFrame();
@@ -244,9 +274,13 @@ void Draw(Scene& scene) {
     Game& g = *game;
     const double start = emscripten_get_now();
     const CanvasSize& size = g.canvas.Size();
-    app::DrawScene(scene, g.renderer,
-                   {size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth), static_cast<float>(size.cssHeight)},
-                   FrameDelta(), g.list);
+    render::RenderTarget target{size.pixelWidth, size.pixelHeight, static_cast<float>(size.cssWidth),
+                                static_cast<float>(size.cssHeight)};
+    target.sceneScale = g.resolution.SceneScale(size.pixelRatio);
+    target.shadowMapSize =
+        g.resolution.ShadowMapSize(static_cast<int>(std::lround(static_cast<float>(size.pixelWidth) * target.sceneScale)),
+                                   static_cast<int>(std::lround(static_cast<float>(size.pixelHeight) * target.sceneScale)));
+    app::DrawScene(scene, g.renderer, target, FrameDelta(), g.list);
     g.drawSpentMs += emscripten_get_now() - start;
 }
 
@@ -283,6 +317,7 @@ int RunInPage(const app::Options& requested) {
     char language[64] = "";
     BrowserLanguage(language, sizeof language);
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), language);
+    TellPageLanguage(std::string(CurrentLanguage()).c_str(), Tr("a11y.canvas").c_str());
     if (!setup.replay) g.options.recordFile = "page";
     app::WelcomeDailyNewcomer(g.options, setup);
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
@@ -357,7 +392,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiltyard_frame_cost() {
                            {"play", tiltyard::web::Mean(play, n)},
                            // A slower frame plays more fixed steps: play per second of game time
                            // compares two builds whatever their frame rates.
-                           {"playPerGameSecond", gameSeconds > 0 ? playMs / gameSeconds : 0.0}};
+                           {"playPerGameSecond", gameSeconds > 0 ? playMs / gameSeconds : 0.0},
+                           // How finely the last frame drew the world: drawn pixels per CSS pixel.
+                           {"density", game->resolution.Density(game->canvas.Size().pixelRatio)},
+                           {"sceneWidth", game->renderer.Stats().sceneWidth},
+                           {"sceneHeight", game->renderer.Stats().sceneHeight},
+                           {"shadowMapSize", game->renderer.Stats().shadowMapSize}};
     game->costText = cost.dump();
     return game->costText.c_str();
 }

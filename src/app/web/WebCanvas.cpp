@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/ResolutionScale.h"
+
 namespace tiltyard::web {
 
 std::optional<std::string> WebCanvas::CreateContext() {
@@ -27,16 +29,16 @@ std::optional<std::string> WebCanvas::CreateContext() {
     return std::nullopt;
 }
 
-const CanvasSize& WebCanvas::Update() {
+const CanvasSize& WebCanvas::Update(float maxRatio) {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-    double ratio = emscripten_get_device_pixel_ratio();
-    if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
+    const double ratio = std::min<double>(render::CappedPixelRatio(emscripten_get_device_pixel_ratio()), std::max(1.0f, maxRatio));
     CanvasSize next;
     next.cssWidth = std::max(1, static_cast<int>(std::lround(cssWidth)));
     next.cssHeight = std::max(1, static_cast<int>(std::lround(cssHeight)));
     next.pixelWidth = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     next.pixelHeight = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    next.pixelRatio = static_cast<float>(ratio);
     if (next == size_) return size_;
     emscripten_set_canvas_element_size(selector_.c_str(), next.pixelWidth, next.pixelHeight);
     size_ = next;

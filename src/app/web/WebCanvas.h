@@ -1,7 +1,8 @@
 #pragma once
 // The page's canvas: its size in CSS pixels (what the game lays out and hit-tests in, origin
 // bottom left like every screen position in the engine) and its backing store, CSS size times
-// devicePixelRatio, so a phone draws at its full resolution.
+// devicePixelRatio up to 2 (render::CappedPixelRatio): beyond that a phone fills far more
+// pixels than it shows.
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace tiltyard::web {
 struct CanvasSize {
     int cssWidth = 0, cssHeight = 0;        // layout pixels
     int pixelWidth = 0, pixelHeight = 0;    // backing store
+    float pixelRatio = 1;                   // backing store pixels per CSS pixel
     bool operator==(const CanvasSize&) const = default;
 };
 
@@ -20,7 +22,8 @@ public:
     [[nodiscard]] std::optional<std::string> CreateContext();
     // Re-reads the CSS size and the pixel ratio (they change on resize, rotation and zoom) and
     // resizes the backing store when they did. Cheap when nothing changed.
-    const CanvasSize& Update();
+    // `maxRatio` caps the backing store's pixels per CSS pixel further.
+    const CanvasSize& Update(float maxRatio = 2);
     const CanvasSize& Size() const { return size_; }
     const std::string& Selector() const { return selector_; }
 

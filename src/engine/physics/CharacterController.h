@@ -18,6 +18,7 @@ public:
     void Move(Vec3 motion);
     bool isGrounded() const { return grounded_; }
     Vec3 Velocity() const { return velocity_; }
+    bool PlacementReachesPlay() const override { return true; }
 
     void* physicsHandle = nullptr;
 

@@ -37,6 +37,11 @@ Rigidbody* Collider::AttachedBody() const {
     return nullptr;
 }
 
+bool Collider::PlacementReachesPlay() const {
+    const Rigidbody* body = AttachedBody();
+    return !body || body->inWorld();
+}
+
 Collider::~Collider() {
     // Switched off, it kept its entry in the world for when it came back; it goes with it.
     if (physicsHandle) GetScene().Physics().Internal().ForgetCollider(*this);

@@ -34,6 +34,8 @@ public:
     static Collider& AddFittedBox(class SceneObject& object);
 
     Rigidbody* AttachedBody() const;
+    // Static, or on a body in the world; switched off or not, as it may come on.
+    bool PlacementReachesPlay() const override;
 
     // Switched off, the collider kept its entry in the world (its Bullet objects with it):
     // renewed, it takes them over.

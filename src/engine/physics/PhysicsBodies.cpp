@@ -266,6 +266,7 @@ btRigidBody* PhysicsWorld::Impl::Current(Rigidbody& rb) {
     if (const auto* waiting = static_cast<const BodyEntry*>(rb.physicsHandle); waiting && waiting->waiting) return nullptr;
     Refresh();
     auto* b = static_cast<BodyEntry*>(rb.physicsHandle);
+    if (b) SettleVelocity(*b);
     return b && b->inWorld ? b->body.get() : nullptr;
 }
 
@@ -541,6 +542,7 @@ void PhysicsWorld::Impl::RebuildStandalone(ColliderEntry& c) {
 // --- bodies ---
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyEntry& b) {
+    SettleVelocity(b);
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -563,6 +565,7 @@ void PhysicsWorld::Impl::MarkJointsOf(const BodyEntry& b) {
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+    SettleVelocity(b);
     Rigidbody& rb = *b.rigidbody;
     RemoveBodyFromWorld(b);
     b.dirty = false;
@@ -705,6 +708,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry& b) {
     if (!b.body) return;
+    SettleVelocity(b);
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
     const Where where{"body", rb.Object().name};

@@ -207,6 +207,11 @@ struct BodyEntry {
     float builtMass = 0, builtDrag = -1, builtAngularDrag = -1;
     Pose lastWritten;
     bool warned = false;
+    // A kinematic body without contact response: its velocity over the last step is worked out
+    // only when something reads it (SettleVelocity), from the placement before that step.
+    bool velocityDeferred = false;
+    btTransform movedFrom = btTransform::getIdentity();
+    float movedOver = 0;
     // Its parts for the current contact scan, when its shape is a compound.
     std::uint64_t scanStamp = 0;
     std::vector<ColliderPart> scanParts;
@@ -311,6 +316,19 @@ public:
     std::vector<TriggerCandidate> candidates;
 };
 
+// The velocity a deferred kinematic body would have had from Bullet's own save, bit for bit.
+inline void SettleVelocity(BodyEntry& b) {
+    if (!b.velocityDeferred || !b.body) return;
+    b.velocityDeferred = false;
+    btRigidBody& body = *b.body;
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(b.movedFrom, body.getInterpolationWorldTransform(), b.movedOver, linear, angular);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(angular);
+}
+
 // Bullet's world, but for one pass: before each step Bullet works out every simulated body's next
 // placement to find the fast ones to sweep, and only then asks whether any body sweeps at all.
 // None sweeps unless given a sweep threshold, so without one the pass only lets go of the
@@ -320,6 +338,25 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
+    // A kinematic body's velocity is worked out from its moves only for the solver, which reads
+    // it in contacts; a body with no contact response is in none, so it is only brought up to
+    // date (its last placement) without one.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            auto* entry = static_cast<BodyEntry*>(body->getUserPointer());
+            if (body->hasContactResponse() || !entry || timeStep == 0) {
+                if (entry) entry->velocityDeferred = false;
+                body->saveKinematicState(timeStep);
+                continue;
+            }
+            entry->movedFrom = body->getInterpolationWorldTransform();
+            entry->movedOver = timeStep;
+            entry->velocityDeferred = true;
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        }
+    }
     void createPredictiveContacts(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() > 0) {

@@ -66,7 +66,16 @@ void Rigidbody::SetUseGravity(bool gravity) { Change(*this, gravity_, gravity); 
 
 void Rigidbody::SetFreezeRotation(bool freeze) { Change(*this, freezeRotation_, freeze); }
 
-void Rigidbody::SetInWorld(bool inWorld) { Change(*this, inWorld_, inWorld); }
+namespace {
+std::uint64_t inWorldChanges = 0;
+}
+
+void Rigidbody::SetInWorld(bool inWorld) {
+    if (inWorld != inWorld_) ++inWorldChanges;
+    Change(*this, inWorld_, inWorld);
+}
+
+std::uint64_t Rigidbody::InWorldChanges() { return inWorldChanges; }
 
 void Rigidbody::Sleep() {
     btRigidBody* body = Current(*this);
@@ -87,12 +96,14 @@ void Rigidbody::WakeUp() {
 }
 
 Vec3 Rigidbody::Velocity() const {
-    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    auto* b = static_cast<BodyEntry*>(physicsHandle);
+    if (b) SettleVelocity(*b);
     return b && b->body && !b->dormant ? FromBt(b->body->getLinearVelocity()) : Vec3::Zero();
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
-    const auto* b = static_cast<const BodyEntry*>(physicsHandle);
+    auto* b = static_cast<BodyEntry*>(physicsHandle);
+    if (b) SettleVelocity(*b);
     return b && b->body && !b->dormant ? FromBt(b->body->getAngularVelocity()) : Vec3::Zero();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/Math.h"
 #include "engine/Component.h"
 
@@ -28,6 +30,10 @@ public:
     // in, it starts from its object's placement at rest.
     bool inWorld() const { return inWorld_; }
     void SetInWorld(bool inWorld);
+    // How many times any body went into or out of its world: what depends on that can tell it
+    // is still as it was.
+    static std::uint64_t InWorldChanges();
+    bool PlacementReachesPlay() const override { return inWorld_; }
 
     void Sleep();
     bool IsSleeping() const;
