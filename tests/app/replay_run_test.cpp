@@ -364,6 +364,8 @@ TEST(ReplayRun, AWindowReplayKeepsTheRecordedPace) {
     EXPECT_EQ(clock.FrameEnd(t0 + s(0.01), 0.1f) - t0, s(0.2f / 2.0)) << "the pace runs on from the first frame";
     const auto late = t0 + s(3);
     EXPECT_EQ(clock.FrameEnd(late, 0.1f) - late, s(0.1f / 2.0)) << "fallen far behind, it goes on from the present";
+    EXPECT_EQ(clock.FallsBehind(), 1) << "and counts it: the window says the speed cannot be kept";
+    EXPECT_NEAR(clock.Recorded(), 0.3, 1e-6);
 
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
     test::TempDataDir dir;
