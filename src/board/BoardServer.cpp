@@ -167,6 +167,7 @@ bool Board::Open() {
         {{"database", IsPostgresUrl(config_.database) ? "postgresql" : "sqlite"},
          {"schema", store_->SchemaVersion()},
          {"builds", config_.rules.builds},
+         {"buildCommits", config_.rules.buildCommits},
          {"workers", config_.workers}});
     return true;
 }
