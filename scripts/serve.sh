@@ -12,7 +12,7 @@ web="${WEB:-$root/build/web}"
 board="$root/build/release/src/board/tiltyard-board"
 game="$root/build/release/src/app/tiltyard"
 [ -f "$web/index.html" ] || { echo "serve: no browser build in build/web (make web builds it)" >&2; exit 1; }
-rm -f "$web/board.json"
+printf '{}\n' > "$web/board.json"  # no board
 if [ -x "$board" ] && [ -x "$game" ]; then
   # The page's recordings name the commit the browser build was made from.
   commit="$(sed -n 's/.*return "\([^"]*\)";.*/\1/p' "$root/build/web-cmake/src/app/BuildCommit.cpp" 2>/dev/null || true)"
@@ -21,7 +21,7 @@ if [ -x "$board" ] && [ -x "$game" ]; then
   "$board" --database "sqlite:$database" --verifier "$game" --port "$board_port" \
     --page-origin "http://127.0.0.1:$port" ${commit:+--build-commit "$commit"} &
   board_pid=$!
-  trap 'kill "$board_pid" 2>/dev/null || true; rm -f "$web/board.json"' EXIT
+  trap 'kill "$board_pid" 2>/dev/null || true; printf "{}\\n" > "$web/board.json"' EXIT
   printf '{"url": "http://127.0.0.1:%s"}\n' "$board_port" > "$web/board.json"
   echo "serve: the daily board on http://127.0.0.1:$board_port ($database)"
 fi
