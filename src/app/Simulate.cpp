@@ -1096,7 +1096,7 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
         !WriteTextFileAtomic((dir / "metrics.json").string(), tally.Metrics().dump(2) + "\n", &error) ||
         !WriteTextFileAtomic((dir / "study.json").string(), study.dump(2) + "\n", &error)) {
         if (error.empty()) error = !jsonl.Error().empty() ? jsonl.Error() : csv.Error();
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
     for (const std::string& f : PartialRowsFiles(dir)) std::filesystem::remove(f, ec);
@@ -1105,17 +1105,17 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     std::fflush(stdout);
     for (const char* plot : kPlotFiles) std::filesystem::remove(dir / plot, ec);
     if (!plots) {
-        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", name.c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", CleanForDisplay(name, 300).c_str());
         return 0;
     }
     if (!DrawPlots(name, error)) {
-        std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", error.c_str());
-        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", name.c_str());
+        std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", CleanForDisplay(error, 1000).c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", CleanForDisplay(name, 300).c_str());
         return 0;
     }
     std::printf("Results and plots in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
                 "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png, leader_wins.png\n",
-                name.c_str());
+                CleanForDisplay(name, 300).c_str());
     return 0;
 }
 
@@ -1135,7 +1135,7 @@ std::string WorkersLine(long played, const SeedRange& seeds, int workers, double
 int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool plots, bool resume, nlohmann::json study) {
     std::string error;
     if (!ApplyTuning(plan.tuning, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
         return 2;
     }
     const std::filesystem::path dir = outDir;
@@ -1145,7 +1145,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
     std::string sinkName;
     if (!outDir.empty()) {
         if (!EnsureDirectory(outDir)) {
-            std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", outDir.c_str());
+            std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", CleanForDisplay(outDir, 300).c_str());
             return 2;
         }
         std::error_code ec;
@@ -1166,13 +1166,13 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         }
         // The folder is tried before the first match: a study that cannot keep its rows never starts.
         if (!WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &error)) {
-            std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+            std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
             return 2;
         }
         sinkName = PartialRowsFile(dir, static_cast<int>(rows.size()) + 1);
         sink = std::fopen(sinkName.c_str(), "wb");
         if (!sink) {
-            std::fprintf(stderr, "tiltyard simulate: cannot write %s: %s\n", sinkName.c_str(), SystemReason().c_str());
+            std::fprintf(stderr, "tiltyard simulate: cannot write %s: %s\n", CleanForDisplay(sinkName, 300).c_str(), SystemReason().c_str());
             return 2;
         }
         rows.push_back(sinkName);
@@ -1220,7 +1220,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         }
         return FinishStudy(dir, study, rows, plots, WorkersLine(played, plan.seeds, workers, seconds), false);
     }
-    if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
     if (!failed.empty())
         std::fprintf(stderr, "tiltyard simulate: %zu of %ld matches could not be played to their end\n", failed.size(), toPlay);
     if (sink) {
@@ -1229,7 +1229,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         std::string ignored;
         WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &ignored);
         std::fprintf(stderr, "tiltyard simulate: the study in %s is partial (study.partial.json); tiltyard simulate --resume %s plays the rest\n",
-                     outDir.c_str(), outDir.c_str());
+                     CleanForDisplay(outDir, 300).c_str(), CleanForDisplay(outDir, 300).c_str());
     } else if (played > 0) {
         std::fputs(tally.Table().c_str(), stdout);
     }
@@ -1248,7 +1248,7 @@ int Resume(const StudyOptions& options) {
     int code = 2;
     StudyFile study;
     if (!ReadStudyFile((dir / "study.partial.json").string(), study, error, code)) {
-        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (study.partial.json: %s)\n", shown.c_str(), error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (study.partial.json: %s)\n", shown.c_str(), CleanForDisplay(error, 1000).c_str());
         return code;
     }
     StudyPlan plan;
@@ -1289,7 +1289,7 @@ int Merge(const StudyOptions& options) {
         const std::string shown = CleanForDisplay(d, 300);
         const std::filesystem::path file = std::filesystem::path(d) / "study.json";
         if (!ReadStudyFile(file.string(), study, error, code)) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (study.json: %s)\n", shown.c_str(), error.c_str());
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (study.json: %s)\n", shown.c_str(), CleanForDisplay(error, 1000).c_str());
             // A folder without one holds no whole study (an unfinished one, say): refused, not unread.
             std::error_code ec;
             return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found ? 2 : code;
@@ -1361,7 +1361,7 @@ int Merge(const StudyOptions& options) {
         rows.push_back((std::filesystem::path(p.dir) / "matches.jsonl").string());
     }
     if (!EnsureDirectory(options.outDir)) {
-        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", options.outDir.c_str());
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", CleanForDisplay(options.outDir, 300).c_str());
         return 2;
     }
     return FinishStudy(options.outDir, study, rows, options.plots, "", true);
@@ -1415,12 +1415,12 @@ std::optional<nlohmann::json> ReadTuning(const std::string& file) {
     std::string error;
     const auto text = ReadTuningText(file, error);
     if (!text) {
-        std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", file.c_str(), error.empty() ? "" : ": ",
-                     error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", CleanForDisplay(file, 300).c_str(), error.empty() ? "" : ": ",
+                     CleanForDisplay(error, 1000).c_str());
         return std::nullopt;
     }
     if (!content::UseArenaTuningText(*text, error)) {
-        std::fprintf(stderr, "tiltyard simulate: the tuning file '%s': %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: the tuning file '%s': %s\n", CleanForDisplay(file, 300).c_str(), CleanForDisplay(error, 1000).c_str());
         return std::nullopt;
     }
     return content::ArenaTuningValues();
@@ -1468,8 +1468,8 @@ int Compare(const StudyOptions& o) {
             StudyFile study;
             int code = 0;
             if (!ReadStudyFile((std::filesystem::path(arg) / "study.json").string(), study, error, code) || !study.complete) {
-                std::fprintf(stderr, "tiltyard simulate: '%s' holds no whole study to compare (%s)\n", arg.c_str(),
-                             error.empty() ? "its study.json does not say complete" : error.c_str());
+                std::fprintf(stderr, "tiltyard simulate: '%s' holds no whole study to compare (%s)\n", CleanForDisplay(arg, 300).c_str(),
+                             error.empty() ? "its study.json does not say complete" : CleanForDisplay(error, 1000).c_str());
                 return 2;
             }
             arms.emplace_back(arg, std::nullopt);
@@ -1478,7 +1478,7 @@ int Compare(const StudyOptions& o) {
         const auto tuning = ReadTuning(arg);
         if (!tuning) return 2;
         if (o.matches < 1) {
-            std::fprintf(stderr, "tiltyard simulate: --compare plays the tuning '%s': say how many matches with --matches N\n", arg.c_str());
+            std::fprintf(stderr, "tiltyard simulate: --compare plays the tuning '%s': say how many matches with --matches N\n", CleanForDisplay(arg, 300).c_str());
             return 2;
         }
         arms.emplace_back(arg, *tuning);
@@ -1712,7 +1712,7 @@ int SimulateCommand(int argc, char** argv) {
         return 0;
     }
     if (!ParseStudyOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n%s", error.c_str(), kStudyUsage);
+        std::fprintf(stderr, "tiltyard simulate: %s\n%s", CleanForDisplay(error, 1000).c_str(), kStudyUsage);
         return 2;
     }
     if (options.jobs <= 0) options.jobs = DefaultJobs();

@@ -24,8 +24,6 @@ using GameState = PlayerController::GameState;
 constexpr float kTurnDegreesPerSecond = 500;
 constexpr float kLanceWindow = 0.7f;
 constexpr float kAimSeconds = 0.4f;
-// The tutorial arena's fixed bounds, whatever its border objects say.
-constexpr float kTutorialMinX = -63, kTutorialMaxX = 57, kTutorialMinZ = -6, kTutorialMaxZ = 43.75f;
 
 // The seconds to the bot's next strike attempt, from the match's range.
 float StrikeCycle(int slot) {
@@ -300,7 +298,9 @@ void EnemyMain::CheckPositionOfPlayer() {
     const Vec3 here = mount->transform().Position();
     float minX, maxX, minZ, maxZ;
     if (tutorial) {
-        minX = kTutorialMinX, maxX = kTutorialMaxX, minZ = kTutorialMinZ, maxZ = kTutorialMaxZ;
+        // The mode's fixed bounds, whatever the border objects say.
+        const MatchRules& rules = Match::CurrentRules();
+        minX = rules.boundsMin.x, maxX = rules.boundsMax.x, minZ = rules.boundsMin.z, maxZ = rules.boundsMax.z;
     } else {
         SceneBorders* borders = SceneBorders::Instance();
         if (!borders) return;
@@ -615,13 +615,6 @@ Joystick* EnemyMain::SceneJoystick() {
     return GetScene().FindObjectOfType<Joystick>();
 }
 
-Tutorial* EnemyMain::TheGuide() {
-    // The match controller keeps the tutorial arena's guide; no search through the scene.
-    PlayerController* controller = PlayerController::Instance();
-    Tutorial* guide = controller ? controller->tutorial.Get() : nullptr;
-    return guide && guide->Object().activeInHierarchy() ? guide : nullptr;
-}
-
 void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
     aLive = false;
     if (SceneObject* ring = circleParrent.Get()) ring->SetActive(false);
@@ -641,9 +634,6 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             v3LastTransformPosition = mount->transform().Position();
             q3LastTransformRotation = mount->transform().Rotation();
         }
-    } else if (Tutorial* guide = TheGuide()) {
-        guide->tutorialStep = 4;
-        guide->TutorialStep(4);
     }
 
     if (AimLineShown()) ShowAimLine(false);

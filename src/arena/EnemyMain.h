@@ -117,8 +117,6 @@ public:
     void OnMadeSpare(const Component& original) override;
 
 private:
-    // The tutorial's guide when the arena has one.
-    static Tutorial* TheGuide();
     // The on-screen stick that steers the player's rider.
     Joystick* SceneJoystick();
     void SteerPlayer();

@@ -58,8 +58,10 @@ struct MatchRules {
     int targetAfterStep = 0;
     // Opponents stand still and target nobody until the lesson needs them.
     bool frozenOpponents = false;
-    // The riders ride inside fixed bounds rather than the border objects'.
+    // The riders ride inside these fixed bounds rather than the border objects' (a mode without
+    // them rides inside the corners its scene places).
     bool fixedBounds = false;
+    Vec3 boundsMin, boundsMax;
     // How long the upgrade wheel shows after a knock-out by the player.
     float wheelSeconds = 1.5f;
     // A rider knocked off comes back (a bot's replacement, the player's revive); without, the
@@ -103,6 +105,9 @@ struct MatchRules {
         r.targetAfterStep = 100500;
         r.frozenOpponents = true;
         r.fixedBounds = true;
+        // The tutorial arena's corners, whatever its border objects say.
+        r.boundsMin = {-63, 0, -6};
+        r.boundsMax = {57, 0, 43.75f};
         r.wheelSeconds = 0.1f;
         return r;
     }
@@ -221,6 +226,9 @@ public:
     // Every event since the match began: how many, and the knock-outs' points moved.
     int KnockOuts() const { return knockOuts_; }
     int PointsMovedByKnockOuts() const { return pointsMoved_; }
+    // The winner as the `Won` event named it (once): its slot (-1 before) and its score.
+    int WinnerSlot() const { return winnerSlot_; }
+    int WinnerPoints() const { return winnerPoints_; }
 
 private:
     MatchRules rules_;
@@ -232,6 +240,8 @@ private:
     int dispatching_ = 0;
     int knockOuts_ = 0;
     int pointsMoved_ = 0;
+    int winnerSlot_ = -1;
+    int winnerPoints_ = 0;
 };
 
 // A listener's hold on a match: stops listening when dropped, unless that match is over.

@@ -3,6 +3,7 @@
 #include "content/RiderLooks.h"
 
 #include "content/GameContent.h"
+#include "engine/RunContext.h"
 #include "engine/Settings.h"
 #include "core/Random.h"
 
@@ -244,6 +245,8 @@ void BuildArenaScene(Scene& scene) { BuildModeArena(scene, ArenaDefaults(), Matc
 
 ArenaTuning& BuiltArena() {
     static ArenaTuning tuning = ArenaDefaults();
+    static const bool kept = (RunState::Keep(tuning), true);
+    (void)kept;
     return tuning;
 }
 

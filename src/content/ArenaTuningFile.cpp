@@ -1,5 +1,7 @@
 #include "content/ArenaTuningFile.h"
 
+#include "engine/RunContext.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -68,6 +70,8 @@ const std::vector<Knob>& Knobs() {
 
 nlohmann::json& Accepted() {
     static nlohmann::json values;
+    static const bool kept = (RunState::Keep(values), true);
+    (void)kept;
     return values;
 }
 
