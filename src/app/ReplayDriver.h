@@ -91,6 +91,7 @@ private:
     long frame_ = 0;
     std::size_t nextResize_ = 0;
     std::size_t nextCheck_ = 0;
+    long agreedAt_ = 0;  // the last checked frame whose state agreed
     std::map<std::string, std::uint32_t> recordedState_;
     std::string divergence_;
 };

@@ -321,8 +321,11 @@ TEST(ReplayRun, AMovedInputEventIsNamedByFrameAndField) {
     run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
     EXPECT_EQ(run.exitCode, 1);
     const std::string line = test::LastLine(run.err);
-    EXPECT_NE(line.find("at frame 60"), std::string::npos) << line;
+    EXPECT_NE(line.find("at frame 60, after agreeing at frame 0"), std::string::npos) << line;
     EXPECT_NE(line.find("riders[0]."), std::string::npos) << "the player's rider, not the camera that follows it: " << line;
+    EXPECT_NE(line.find("the input event nearest: frame " + std::to_string(moved[0]["frame"].get<int>()) + " {"),
+              std::string::npos)
+        << "the moved event is named: " << line;
 }
 
 // A recording of an older build, with the sounds listed in its outcome and no state hashes, still
