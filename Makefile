@@ -56,7 +56,11 @@ web:
 serve:
 	@node scripts/web-serve.mjs build/web
 
-test-web: web
+# The browser test also replays across builds: the desktop program's recordings in the page, the
+# page's with the desktop program and with the command line built as WebAssembly (build/web-cli).
+test-web: build
+	@bash scripts/install-deps.sh --browser
+	@JOBS=$(JOBS) bash scripts/web-build.sh --cli
 	@bash scripts/web-test-deps.sh
 	@cd tests/web && npm test
 

@@ -3,7 +3,7 @@
 
 Every include path is normalised before it is judged, so "engine/../arena/X.h" counts as arena;
 a ".." that climbs out of the folder the path started in is refused on its own, and an angle
-include that names a src/ folder is judged like a quoted one. Prints one line per broken arrow
+include that names a src/ folder or starts with "." or ".." is judged like a quoted one. Prints one line per broken arrow
 (the file, its line, the include and the rule it breaks) and exits 1; prints a one-line summary
 and exits 0 when every include keeps to the rules.
 
@@ -99,11 +99,15 @@ def check(src, rules_path):
                         angle = m.group(1) is None
                         include = m.group(2) if angle else m.group(1)
                         shown = f"<{include}>" if angle else f'"{include}"'
-                        if angle and include.replace("\\", "/").split("/", 1)[0] not in allowed:
+                        first = include.replace("\\", "/").split("/", 1)[0]
+                        # A relative angle include is found through whatever folder the compiler
+                        # searches, so it is judged as a quoted one would be.
+                        relative = first in (".", "..")
+                        if angle and not relative and first not in allowed:
                             continue
                         if climbs_out(include):
                             broken.append(f"{path}:{number}: includes {shown}: '..' may not leave the folder it starts in")
-                        layer = layer_of(include, path, src, angle)
+                        layer = layer_of(include, path, src, angle and not relative)
                         if layer is None or layer == folder or layer not in allowed:
                             continue
                         if layer not in uses:

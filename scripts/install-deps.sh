@@ -18,6 +18,8 @@ packages=(
   python3 python3-matplotlib
   # the balance lab's statistics and its cluster
   python3-scipy python3-distributed
+  # musl's math sources, compiled into every build so that all of them round alike
+  emscripten
 )
 for arg in "$@"; do
   case "$arg" in

@@ -7,6 +7,8 @@ set -euo pipefail
 bin="${1:?usage: report-set.sh TILTYARD_BINARY OUT_DIR}"
 out="${2:?usage: report-set.sh TILTYARD_BINARY OUT_DIR}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
+# The report's texts are English whatever the machine's locale says.
+export LANG=C.UTF-8 LC_ALL= LC_MESSAGES=
 mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT

@@ -4,7 +4,16 @@
 # a .gz (and, with Debian's brotli tool, a .br) copy beside it. The compile happens in build/web-cmake (libraries fetched there by
 # scripts/web-deps.sh); build/web is replaced whole only once everything is ready.
 # Usage: scripts/web-build.sh        (JOBS=N sets the parallel compile jobs, 8 at most)
+#        scripts/web-build.sh --cli  also the game's command line as WebAssembly for Node, into
+#                                    build/web-cli (the cross-build replay test replays with it)
 set -euo pipefail
+cli=0
+for arg in "$@"; do
+  case "$arg" in
+    --cli) cli=1 ;;
+    *) echo "web-build: unknown option '$arg'" >&2; exit 2 ;;
+  esac
+done
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$root/build/web-cmake"
 out="$root/build/web"
@@ -41,6 +50,14 @@ emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release \
   -DTILTYARD_BUILD_TESTS=OFF -DTILTYARD_BUILD_BENCH=OFF \
   -DTILTYARD_WEB_DEPS="$work/deps" -DTILTYARD_WEB_FONT="$font" >/dev/null
 cmake --build "$work" --target tiltyard_web -j "$jobs"
+if [ "$cli" = 1 ]; then
+  cmake --build "$work" --target tiltyard_cli -j "$jobs"
+  rm -rf "$root/build/web-cli.tmp"
+  mkdir -p "$root/build/web-cli.tmp"
+  cp "$work/src/app/web/tiltyard-cli.js" "$work/src/app/web/tiltyard-cli.wasm" "$root/build/web-cli.tmp/"
+  rm -rf "$root/build/web-cli"
+  mv "$root/build/web-cli.tmp" "$root/build/web-cli"
+fi
 
 # The page's inputs as compiled; scripts/web-package.mjs makes a build of the site out of them
 # (tests/web packages them once more to play a new build over an old one).

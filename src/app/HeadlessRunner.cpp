@@ -1,11 +1,14 @@
 #include "app/HeadlessRunner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/StopSignal.h"
 #include "engine/CleanText.h"
+#include "engine/DataStore.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -100,6 +103,17 @@ int RunHeadless(const Options& options) {
     int code = session.FinishReplay(options);
     if (const int written = WriteReport(session.runtime, options)) code = written;
     session.Finish();
+    // A run whose records, settings, report or summary did not reach their files did not end normally.
+    for (const std::string& failed : {GameRecords().LastError(), GameSettings().LastError()})
+        if (!failed.empty()) {
+            std::fprintf(stderr, "tiltyard: not stored: %s\n", CleanForDisplay(failed, 1000).c_str());
+            if (code == 0) code = 1;
+        }
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tiltyard: cannot write to standard output: %s\n", std::strerror(errno ? errno : EIO));
+        if (code == 0) code = 1;
+    }
     return ExitCodeAfterStop(code);
 }
 

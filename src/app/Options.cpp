@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/Modes.h"
+
 namespace tiltyard::app {
 namespace {
 template <class T>
@@ -33,13 +35,13 @@ bool ParseNumber(std::string_view s, double& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: tiltyard [--headless] [--scene INDEX|NAME] [--seed N] [--frames N | --seconds T]\n"
+    return "usage: tiltyard [--headless] [--scene INDEX|NAME] [--mode NAME] [--seed N] [--frames N | --seconds T]\n"
            "                [--input FILE] [--screen WxH] [--report FILE|-] [--report-objects]\n"
            "                [--data-dir DIR] [--screenshot FILE] [--summary] [--bots-only]\n"
            "                [--clean-names FILE] [--verbose] [--version] [--help]\n"
            "                [--record FILE] [--replay FILE] [--replay-speed X] [--tuning FILE]\n"
            "       tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
-           "                         [--shard K/N] [--no-plots]\n"
+           "                         [--shard K/N] [--no-plots] [--mode NAME]\n"
            "       tiltyard simulate --resume DIR | --merge DIR... --out DIR\n"
            "       tiltyard simulate --compare A.json B.json | --sweep KEY=V1,V2,... --matches N --out DIR\n";
 }
@@ -52,7 +54,8 @@ struct OptionHelp {
 };
 constexpr OptionHelp kOptionHelp[] = {
     {"--headless", "run without a window at a fixed 1/60 s per frame; deterministic for a seed and a script"},
-    {"--scene INDEX|NAME", "start in 0 StartScene, 1 Tutorial, 2 Arena, 3 SeaShot or 4 Playground"},
+    {"--scene INDEX|NAME", nullptr},
+    {"--mode NAME", nullptr},
     {"--seed N", "seed the random source (headless default 1; the window draws a fresh one, logged and reported)"},
     {"--frames N", "run N frames, then stop (headless default 600)"},
     {"--seconds T", "run T game seconds (at 1/60 s a frame), then stop"},
@@ -86,13 +89,37 @@ constexpr OptionHelp kOptionHelp[] = {
 };
 }  // namespace
 
+namespace {
+// "0 StartScene, 1 Tutorial, ... or 6 Last rider standing", from the scenes the game registers.
+std::string SceneList() {
+    const auto scenes = content::SceneNames();
+    std::string text;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (i > 0) text += i + 1 == scenes.size() ? " or " : ", ";
+        text += std::to_string(scenes[i].index) + " " + scenes[i].name;
+    }
+    return text;
+}
+
+std::string ModeHelp() {
+    std::string text = "play a mode by its name:";
+    for (const content::ModeEntry& mode : content::Modes())
+        if (mode.choosable) text += std::string("\n") + std::string(22, ' ') + "\"" + mode.name + "\": " + mode.about;
+    return text;
+}
+}  // namespace
+
 std::string HelpText() {
     std::string text = UsageText();
     text += "\nTiltyard: riders with lances in a walled arena; the highest score when the countdown ends wins.\n\nOptions:\n";
     for (const OptionHelp& h : kOptionHelp) {
         std::string line = "  " + std::string(h.option);
         line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-        text += line + h.text + "\n";
+        const std::string_view option = h.option;
+        const std::string about = h.text                ? std::string(h.text)
+                                  : option == "--mode NAME" ? ModeHelp()
+                                                          : "start in " + SceneList();
+        text += line + about + "\n";
     }
     text +=
         "\nThe balance lab:\n"
@@ -149,6 +176,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.scene = v;
+        } else if (arg == "--mode") {
+            if (!value(v)) return false;
+            const content::ModeEntry* mode = content::FindMode(v);
+            if (!mode || !mode->choosable) {
+                error = "unknown mode '" + std::string(v.substr(0, 60)) + "'; the modes are " + content::ChoosableModeNames();
+                return false;
+            }
+            o.mode = mode->name;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) {
@@ -258,7 +293,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     // A replay brings its own scene, seed, length, input and tuning.
     if (!o.replayFile.empty()) {
         for (int i = 1; i < argc; ++i)
-            for (const char* fixed : {"--scene", "--seed", "--frames", "--seconds", "--input", "--bots-only", "--tuning", "--screen"})
+            for (const char* fixed : {"--scene", "--mode", "--seed", "--frames", "--seconds", "--input", "--bots-only", "--tuning", "--screen"})
                 if (std::string_view(argv[i]) == fixed) {
                     error = std::string("--replay plays the recorded run as it was; it takes no ") + fixed;
                     return false;
@@ -266,6 +301,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (replaySpeedGiven && o.replayFile.empty()) {
         error = "--replay-speed paces a replay; give it with --replay";
+        return false;
+    }
+    if (!o.mode.empty() && !o.scene.empty()) {
+        error = "--mode plays the mode's own scene; give either --mode or --scene";
+        return false;
+    }
+    if (o.daily && !o.mode.empty()) {
+        error = "--daily plays the day's own arena match; it takes no --mode";
         return false;
     }
     if (o.daily && (o.seedGiven || !o.scene.empty())) {

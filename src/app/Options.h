@@ -9,6 +9,7 @@ namespace tiltyard::app {
 struct Options {
     bool headless = false;
     std::string scene;  // build index or name; empty: the default scene
+    std::string mode;   // --mode NAME: the mode's scene; empty: none asked for
     std::uint64_t seed = 1;
     bool seedGiven = false;  // without --seed the window and the page draw a fresh seed
     std::optional<long> frames;

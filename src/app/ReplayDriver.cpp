@@ -4,6 +4,7 @@
 
 #include "app/Report.h"
 #include "content/GameContent.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -84,9 +85,8 @@ void ReplayDriver::CheckState() {
 void ReplayDriver::KeepDailyReplay() {
     const std::string path = content::DailyReplayPath();
     std::string error;
-    EnsureDirectory(AppPaths::DataDir());
-    if (recorder_.Recording() && WriteTextFileAtomic(path, RecordingSoFar(options_), &error))
-        LogLine("Daily: kept the replay of the day's best match as " + path);
+    if (recorder_.Recording() && WriteDataFileAtomic(path, RecordingSoFar(options_), &error))
+        LogLine("Daily: kept the replay of the day's best match as " + DisplayPath(path));
     else
         LogLine("Daily: cannot keep the replay of the day's best match: " + error);
 }
@@ -118,17 +118,17 @@ int ReplayDriver::Finish(const Options& options) {
     std::string error;
     if (recorder_.Recording() && !options.recordFile.empty()) {
         if (!recorder_.Write(options.recordFile, BuildReport(runtime_, options), error)) {
-            std::fprintf(stderr, "tiltyard: cannot write the replay: %s\n", error.c_str());
+            std::fprintf(stderr, "tiltyard: cannot write the replay: %s\n", CleanForDisplay(error, 1000).c_str());
             code = 1;
         }
     }
     if (replay_ && !divergence_.empty()) {
-        std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in %s)\n", divergence_.c_str());
+        std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in %s)\n", CleanForDisplay(divergence_, 300).c_str());
         code = 1;
     } else if (replay_ && !replay_->outcome.is_null() && frame_ >= static_cast<long>(replay_->frameDeltas.size())) {
         const std::string differs = FirstDifference(replay_->outcome, ReplayOutcome(BuildReport(runtime_, options)));
         if (!differs.empty()) {
-            std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in '%s')\n", differs.c_str());
+            std::fprintf(stderr, "tiltyard: the replay ended differently from the recording (first in '%s')\n", CleanForDisplay(differs, 300).c_str());
             code = 1;
         }
     }

@@ -351,9 +351,9 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
     return ParseStateChecks(j, r, error);
 }
 
-bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error, ReadFailure* failure) {
     std::string why;
-    const auto text = ReadBoundedText(path, kLargestReplay, &why);
+    const auto text = ReadBoundedText(path, kLargestReplay, &why, failure);
     if (!text) {
         error = "cannot read the replay '" + Printable(path, 200) + "': " + why;
         return false;
@@ -393,7 +393,12 @@ std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json
 
 bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup, std::string& error) {
     auto replay = std::make_shared<Replay>();
-    if (!ReadReplayFile(path, *replay, error)) return false;
+    ReadFailure failure = ReadFailure::None;
+    if (!ReadReplayFile(path, *replay, error, &failure)) {
+        // Missing or unreadable is the system's; a file of the wrong kind or shape is refused.
+        if (failure == ReadFailure::CannotRead) setup.failureCode = 1;
+        return false;
+    }
     if (!runtime.HasScene(replay->sceneIndex) || runtime.SceneName(replay->sceneIndex) != replay->sceneName) {
         error = "the replay '" + Printable(path, 200) + "' is of a scene this game does not have ('" + Printable(replay->sceneName) + "')";
         return false;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
+#include "engine/JsonFile.h"
 
 namespace tiltyard {
 class Runtime;
@@ -85,7 +86,7 @@ std::string ReplayText(const Replay& replay);
 // False with a one-line reason for a damaged file or one of another format version. Every
 // number is checked for its type and range before it is used; nothing is thrown.
 bool ParseReplay(const std::string& text, Replay& out, std::string& error);
-bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error, ReadFailure* failure = nullptr);
 
 // A report without what may differ between two faithful runs of one match (the log, which
 // names the front end's own lines, and the objects), its sounds kept as their count and a hash.

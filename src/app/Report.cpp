@@ -1,6 +1,8 @@
 #include "app/Report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/RunSetup.h"
 #include "content/ReportFields.h"
@@ -39,6 +41,8 @@ nlohmann::json BuildReport(Runtime& runtime, const Options& options) {
         vibrations.push_back({{"time", v.time}, {"cue", v.name}, {"pattern", v.pattern}});
     report["vibrations"] = std::move(vibrations);
     report["records"] = GameRecords().Document();
+    // Only when the file did not take them: the records above are then this run's alone.
+    if (!GameRecords().LastError().empty()) report["recordsNotStored"] = CleanForDisplay(GameRecords().LastError(), 300);
     const SceneAccount& account = runtime.ActiveAccount();
     if (scene && account.report) account.report(report, *scene);
     if (scene && options.reportObjects) {
@@ -58,8 +62,11 @@ int WriteReport(Runtime& runtime, const Options& options) {
     const std::string text =
         BuildReport(runtime, options).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (options.reportFile == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "tiltyard: cannot write the report to standard output: %s\n", std::strerror(errno ? errno : EIO));
+            return 1;
+        }
         return 0;
     }
     std::string error;

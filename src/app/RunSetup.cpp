@@ -1,5 +1,7 @@
 #include "app/RunSetup.h"
 
+#include <filesystem>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
+#include "content/Modes.h"
 #include "core/Random.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
@@ -15,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/DataStore.h"
 #include "engine/Settings.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::app {
 namespace {
@@ -34,7 +38,11 @@ std::uint64_t SeedInUse() { return Random::LastSeed(); }
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error) {
     if (!options.dataDir.empty()) {
         if (!EnsureDirectory(options.dataDir)) {
-            error = "cannot use the data folder '" + options.dataDir + "'";
+            // Something else by that name is refused; a folder the system would not make is its failure.
+            std::error_code ec;
+            const bool taken = std::filesystem::exists(options.dataDir, ec);
+            setup.failureCode = taken ? 2 : 1;
+            error = "cannot use the data folder '" + CleanForDisplay(options.dataDir, 200) + "'" + (taken ? ": it is not a folder" : "");
             return false;
         }
         AppPaths::UseDataDir(options.dataDir);
@@ -49,6 +57,14 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     }
     setup.sceneIndex = content::kStartScene;
     if (!options.replayFile.empty() && !LoadReplay(options.replayFile, runtime, setup, error)) return false;
+    if (!options.mode.empty()) {
+        const content::ModeEntry* mode = content::FindMode(options.mode);
+        if (!mode) {
+            error = "unknown mode '" + CleanForDisplay(options.mode, 60) + "'";
+            return false;
+        }
+        setup.sceneIndex = mode->sceneIndex;
+    }
     if (!options.scene.empty()) {
         int index = -1;
         auto [ptr, ec] = std::from_chars(options.scene.data(), options.scene.data() + options.scene.size(), index);
@@ -94,6 +110,7 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     Random::Seed(seed);
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
+    ChooseLanguage(GameSettings().GetString(kLanguageSetting), SystemLocale());
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)
         GameRecords().Open(nullptr);

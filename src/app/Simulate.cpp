@@ -21,7 +21,11 @@
 #include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/StudyFiles.h"
 #include "content/ArenaTuningFile.h"
+#include "content/GameContent.h"
+#include "content/Modes.h"
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
 #include "engine/Log.h"
@@ -44,7 +48,7 @@ const char* BalancePlotsScript();
 namespace {
 constexpr const char* kStudyUsage =
     "usage: tiltyard simulate --matches N [--jobs J] [--seed S] [--tuning FILE] [--out DIR]\n"
-    "                         [--shard K/N] [--no-plots]\n"
+    "                         [--shard K/N] [--no-plots] [--mode NAME]\n"
     "       tiltyard simulate --resume DIR [--jobs J] [--no-plots]\n"
     "       tiltyard simulate --merge DIR... --out DIR [--no-plots]\n"
     "       tiltyard simulate --compare A.json B.json --matches N [--seed S] [--detect D] --out DIR\n"
@@ -52,9 +56,14 @@ constexpr const char* kStudyUsage =
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
-constexpr std::size_t kStudyFileBytes = 16 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
                                   "winner_margin.png", "knockout_map.png", "score_lead.png"};
+
+// The mode this process's studies play (empty: the arena), as --mode named it.
+std::string& StudyMode() {
+    static std::string mode;
+    return mode;
+}
 
 // The signal that asked the study to stop (0: none).
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -204,6 +213,13 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             }
         } else if (arg == "--tuning") {
             o.tuningFile = v;
+        } else if (arg == "--mode") {
+            const content::ModeEntry* mode = content::FindMode(v);
+            if (!mode || !mode->choosable) {
+                error = "unknown mode '" + std::string(v.substr(0, 60)) + "'; the modes are " + content::ChoosableModeNames();
+                return false;
+            }
+            o.mode = mode->name;
         } else if (arg == "--out") {
             if (v.empty()) {
                 error = "--out needs a folder";
@@ -298,7 +314,10 @@ SeedRange StudySeeds(const StudyOptions& o) {
 nlohmann::json PlayMatch(std::uint64_t seed, const std::string& tuningFile, const std::string& dataDir, bool presentationWatched) {
     Options o;
     o.headless = true;
-    o.scene = "2";
+    if (StudyMode().empty())
+        o.scene = "2";
+    else
+        o.mode = StudyMode();
     o.seed = seed;
     o.botsOnly = true;
     o.tuningFile = tuningFile;
@@ -853,15 +872,24 @@ private:
 };
 
 // Reads rows from files each sorted by seed, in seed order across them; a line that is not a
-// whole row (the tail a killed study left) is passed over, and a seed only once.
+// whole row (the tail a killed study left, or anything a file handed to a merge may hold) is
+// passed over, and a seed only once. A file that cannot be opened stops it: Error() says why.
 class RowMerger {
 public:
     explicit RowMerger(const std::vector<std::string>& files) {
         for (const std::string& f : files) {
-            inputs_.push_back({std::make_unique<std::ifstream>(f, std::ios::binary), nlohmann::json(), false});
+            inputs_.push_back({std::make_unique<RowsFile>(), nlohmann::json(), false});
+            std::string why;
+            if (!inputs_.back().file->Open(f, why, code_)) {
+                error_ = "cannot read " + CleanForDisplay(f, 300) + ": " + why;
+                inputs_.clear();
+                return;
+            }
             Advance(inputs_.back());
         }
     }
+    const std::string& Error() const { return error_; }
+    int Code() const { return code_; }
     // False at the end.
     bool Next(nlohmann::json& row) {
         while (true) {
@@ -882,19 +910,16 @@ public:
 
 private:
     struct Input {
-        std::unique_ptr<std::ifstream> stream;
+        std::unique_ptr<RowsFile> file;
         nlohmann::json row;
         bool has;
     };
     void Advance(Input& in) {
         in.has = false;
         std::string line;
-        while (std::getline(*in.stream, line)) {
-            auto row = nlohmann::json::parse(line, nullptr, false);
-            // Only a row with what the summary reads counts: a file handed to a merge may hold anything.
-            if (row.is_object() && row.contains("seed") && row["seed"].is_number_unsigned() && row.contains("winner") &&
-                row["winner"].is_object() && row.contains("longestStreak") && row["longestStreak"].is_object()) {
-                in.row = std::move(row);
+        while (in.file->NextLine(line)) {
+            if (auto row = ParseRow(line)) {
+                in.row = std::move(*row);
                 in.has = true;
                 return;
             }
@@ -905,6 +930,8 @@ private:
     std::uint64_t last_ = 0;
     bool any_ = false;
     long broken_ = 0;
+    std::string error_;
+    int code_ = 0;
 };
 
 // What a study is: its tuning and its seeds (a shard's and the whole study's).
@@ -927,6 +954,8 @@ nlohmann::json StudyJson(const StudyPlan& s, int jobs, bool plots, const std::st
     j["study"] = SeedsJson(s.whole);
     j["shard"] = s.shards > 0 ? nlohmann::json(std::to_string(s.shard) + "/" + std::to_string(s.shards)) : nlohmann::json();
     j["options"] = {{"jobs", jobs}, {"plots", plots}};
+    // Named only for a mode other than the arena, so an arena study reads as it always has.
+    if (!StudyMode().empty() && StudyMode() != content::kArenaSceneName) j["options"]["mode"] = StudyMode();
     j["startedAt"] = started;
     j["endedAt"] = nullptr;
     j["complete"] = false;
@@ -961,9 +990,13 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     StudyTally tally;
     {
         RowMerger merger(rows);
+        if (!merger.Error().empty()) {
+            std::fprintf(stderr, "tiltyard simulate: %s\n", merger.Error().c_str());
+            return merger.Code();
+        }
         nlohmann::json row;
         while (merger.Next(row)) {
-            if (strict && row.value("schemaVersion", 0) != kStudySchemaVersion) {
+            if (strict && JsonWholeNumber(row.value("schemaVersion", nlohmann::json()), 0, 1 << 20) != kStudySchemaVersion) {
                 std::fprintf(stderr, "tiltyard simulate: the row of seed %s has another schema version than %d\n", Whole(row, "seed").c_str(),
                              kStudySchemaVersion);
                 return 2;
@@ -972,7 +1005,10 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
         }
     }
     SeedRange seeds;
-    ReadSeeds(study, "seeds", seeds);
+    if (!ReadSeeds(study, "seeds", seeds) || !CountableSeeds(seeds)) {
+        std::fprintf(stderr, "tiltyard simulate: the study names no seeds it can play\n");
+        return 2;
+    }
     const std::uint64_t expected = seeds.last - seeds.first + 1;
     if (static_cast<std::uint64_t>(tally.Matches()) != expected) {
         std::fprintf(stderr, "tiltyard simulate: %ld rows for the %llu seeds %s\n", tally.Matches(), static_cast<unsigned long long>(expected),
@@ -983,6 +1019,7 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     bool good = jsonl.Error().empty() && csv.Error().empty() && csv.Write(CsvHeader(tally.Slots()));
     {
         RowMerger merger(rows);
+        good = good && merger.Error().empty();
         nlohmann::json row;
         while (good && merger.Next(row)) good = jsonl.Write(JsonLine(row)) && csv.Write(CsvRow(row, tally.Slots()));
     }
@@ -1054,6 +1091,10 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         if (resume) {
             rows = PartialRowsFiles(dir);
             RowMerger merger(rows);
+            if (!merger.Error().empty()) {
+                std::fprintf(stderr, "tiltyard simulate: %s\n", merger.Error().c_str());
+                return merger.Code();
+            }
             nlohmann::json row;
             while (merger.Next(row)) {
                 const std::uint64_t seed = SeedOf(row);
@@ -1134,42 +1175,40 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
     return 1;
 }
 
-std::optional<nlohmann::json> ReadStudyFile(const std::filesystem::path& file, std::string& error) {
-    return ReadJsonFile(file.string(), JsonLimits{kStudyFileBytes, 16}, &error);
-}
-
 int Resume(const StudyOptions& options) {
     const std::filesystem::path dir = options.resumeDir;
+    const std::string shown = CleanForDisplay(options.resumeDir, 300);
     std::error_code ec;
     if (!std::filesystem::exists(dir / "study.partial.json", ec) && std::filesystem::exists(dir / "study.json", ec)) {
-        std::printf("The study in %s is whole: nothing to play.\n", options.resumeDir.c_str());
+        std::printf("The study in %s is whole: nothing to play.\n", shown.c_str());
         return 0;
     }
     std::string error;
-    const auto study = ReadStudyFile(dir / "study.partial.json", error);
-    if (!study || !study->is_object()) {
-        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (%s)\n", options.resumeDir.c_str(),
-                     error.empty() ? "study.partial.json is not an object" : error.c_str());
-        return 2;
+    int code = 2;
+    StudyFile study;
+    if (!ReadStudyFile((dir / "study.partial.json").string(), study, error, code)) {
+        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (study.partial.json: %s)\n", shown.c_str(), error.c_str());
+        return code;
     }
     StudyPlan plan;
-    plan.tuning = study->value("tuning", nlohmann::json());
-    if (!ReadSeeds(*study, "seeds", plan.seeds) || !ReadSeeds(*study, "study", plan.whole)) {
-        std::fprintf(stderr, "tiltyard simulate: %s/study.partial.json names no seeds\n", options.resumeDir.c_str());
+    plan.tuning = study.tuning;
+    plan.seeds = study.seeds;
+    plan.whole = study.whole;
+    if (study.buildId != BuildId()) {
+        std::fprintf(stderr, "tiltyard simulate: the study in '%s' was played by another build (%s; this is %s)\n", shown.c_str(),
+                     CleanForDisplay(study.buildId, 80).c_str(), BuildId().c_str());
         return 2;
     }
-    const std::string build = study->value("buildId", std::string());
-    if (build != BuildId()) {
-        std::fprintf(stderr, "tiltyard simulate: the study in '%s' was played by another build (%s; this is %s)\n", options.resumeDir.c_str(),
-                     build.c_str(), BuildId().c_str());
+    if (study.schemaVersion != kStudySchemaVersion) {
+        std::fprintf(stderr, "tiltyard simulate: the study in '%s' has another schema version\n", shown.c_str());
         return 2;
     }
-    if (study->value("schemaVersion", 0) != kStudySchemaVersion) {
-        std::fprintf(stderr, "tiltyard simulate: the study in '%s' has another schema version\n", options.resumeDir.c_str());
-        return 2;
-    }
-    nlohmann::json resumed = *study;
+    // A study of another mode goes on in that mode.
+    if (const auto& kept = study.document.value("options", nlohmann::json::object()); kept.is_object() && kept.contains("mode") && kept["mode"].is_string())
+        if (const content::ModeEntry* mode = content::FindMode(kept["mode"].get<std::string>())) StudyMode() = mode->name;
+    nlohmann::json resumed = study.document;
     resumed["failedSeeds"] = nlohmann::json::array();
+    if (!resumed["options"].is_object()) resumed["options"] = nlohmann::json::object();
     resumed["options"]["jobs"] = options.jobs;
     resumed["options"]["plots"] = options.plots;
     return PlayStudy(plan, options.resumeDir, options.jobs, options.plots, true, resumed);
@@ -1178,33 +1217,38 @@ int Resume(const StudyOptions& options) {
 int Merge(const StudyOptions& options) {
     struct Part {
         std::string dir;
-        nlohmann::json study;
+        StudyFile study;
         SeedRange seeds, whole;
     };
     std::vector<Part> parts;
     for (const std::string& d : options.mergeDirs) {
         std::string error;
-        const auto study = ReadStudyFile(std::filesystem::path(d) / "study.json", error);
-        if (!study || !study->is_object() || !study->value("complete", false)) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (%s)\n", d.c_str(),
-                         error.empty() ? "its study.json does not say complete" : error.c_str());
+        int code = 2;
+        StudyFile study;
+        const std::string shown = CleanForDisplay(d, 300);
+        const std::filesystem::path file = std::filesystem::path(d) / "study.json";
+        if (!ReadStudyFile(file.string(), study, error, code)) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (study.json: %s)\n", shown.c_str(), error.c_str());
+            // A folder without one holds no whole study (an unfinished one, say): refused, not unread.
+            std::error_code ec;
+            return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found ? 2 : code;
+        }
+        if (!study.complete) {
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (its study.json does not say complete)\n", shown.c_str());
             return 2;
         }
-        Part p{d, *study, {}, {}};
-        if (!ReadSeeds(p.study, "seeds", p.seeds) || !ReadSeeds(p.study, "study", p.whole)) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' names no seeds\n", d.c_str());
-            return 2;
-        }
-        parts.push_back(std::move(p));
+        parts.push_back(Part{shown, study, study.seeds, study.whole});
+        parts.back().dir = d;
     }
     const Part& first = parts.front();
     for (const Part& p : parts) {
-        const char* other = p.study.value("schemaVersion", 0) != first.study.value("schemaVersion", 0) ? "schema version"
-                            : p.study.value("buildId", std::string()) != first.study.value("buildId", std::string()) ? "build"
-                            : p.study.value("tuning", nlohmann::json()) != first.study.value("tuning", nlohmann::json()) ? "tuning"
-                                                                                                                        : nullptr;
+        const char* other = p.study.schemaVersion != first.study.schemaVersion ? "schema version"
+                            : p.study.buildId != first.study.buildId         ? "build"
+                            : p.study.tuning != first.study.tuning           ? "tuning"
+                                                                             : nullptr;
         if (other) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' has another %s than '%s'\n", p.dir.c_str(), other, first.dir.c_str());
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' has another %s than '%s'\n", CleanForDisplay(p.dir, 300).c_str(), other,
+                         CleanForDisplay(first.dir, 300).c_str());
             return 2;
         }
     }
@@ -1212,13 +1256,14 @@ int Merge(const StudyOptions& options) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const Part &a = parts[i - 1], &b = parts[i];
         if (b.seeds.first <= a.seeds.last) {
-            std::fprintf(stderr, "tiltyard simulate: the parts '%s' and '%s' overlap (seeds %s and %s)\n", a.dir.c_str(), b.dir.c_str(),
+            std::fprintf(stderr, "tiltyard simulate: the parts '%s' and '%s' overlap (seeds %s and %s)\n", CleanForDisplay(a.dir, 300).c_str(), CleanForDisplay(b.dir, 300).c_str(),
                          Range(a.seeds).c_str(), Range(b.seeds).c_str());
             return 2;
         }
         if (b.seeds.first != a.seeds.last + 1) {
             std::fprintf(stderr, "tiltyard simulate: seeds %s are in no part (a gap between '%s' and '%s')\n",
-                         Range({a.seeds.last + 1, b.seeds.first - 1}).c_str(), a.dir.c_str(), b.dir.c_str());
+                         Range({a.seeds.last + 1, b.seeds.first - 1}).c_str(), CleanForDisplay(a.dir, 300).c_str(),
+                         CleanForDisplay(b.dir, 300).c_str());
             return 2;
         }
     }
@@ -1226,23 +1271,28 @@ int Merge(const StudyOptions& options) {
     // Shards say which study they are parts of: all of it must be there.
     const SeedRange whole = first.whole;
     for (const Part& p : parts)
-        if ((!p.study.value("shard", nlohmann::json()).is_null() || !first.study.value("shard", nlohmann::json()).is_null()) &&
+        if ((!p.study.shard.empty() || !first.study.shard.empty()) &&
             (p.whole.first != whole.first || p.whole.last != whole.last)) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' is of another study (seeds %s, not %s)\n", p.dir.c_str(), Range(p.whole).c_str(),
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is of another study (seeds %s, not %s)\n", CleanForDisplay(p.dir, 300).c_str(), Range(p.whole).c_str(),
                          Range(whole).c_str());
             return 2;
         }
-    if (!first.study.value("shard", nlohmann::json()).is_null() && (all.first != whole.first || all.last != whole.last)) {
+    if (!first.study.shard.empty() && (all.first != whole.first || all.last != whole.last)) {
         std::fprintf(stderr, "tiltyard simulate: the parts hold seeds %s of the study's %s: a part is missing\n", Range(all).c_str(),
                      Range(whole).c_str());
         return 2;
     }
-    std::string started = first.study.value("startedAt", std::string());
-    for (const Part& p : parts) started = std::min(started, p.study.value("startedAt", std::string()));
+    std::string started = first.study.startedAt;
+    for (const Part& p : parts) started = std::min(started, p.study.startedAt);
     StudyPlan plan;
-    plan.tuning = first.study.value("tuning", nlohmann::json());
+    plan.tuning = first.study.tuning;
     plan.seeds = plan.whole = all;
-    nlohmann::json study = StudyJson(plan, first.study.value("options", nlohmann::json::object()).value("jobs", 0), options.plots, started);
+    nlohmann::json study = StudyJson(plan, first.study.jobs, options.plots, started);
+    // The parts' build played the matches; this one only merged them.
+    study["buildId"] = first.study.buildId;
+    study["commit"] = first.study.commit;
+    study["programHash"] = first.study.programHash;
+    study["mergedBy"] = {{"buildId", BuildId()}, {"commit", BuildCommit()}, {"programHash", ProgramHash()}};
     study["parts"] = nlohmann::json::array();
     std::vector<std::string> rows;
     for (const Part& p : parts) {
@@ -1352,10 +1402,13 @@ int Sweep(const StudyOptions& o) {
     std::vector<nlohmann::json> tunings;
     for (const std::string& v : o.sweepValues) {
         nlohmann::json t = base->is_object() ? *base : nlohmann::json::object();
-        t[o.sweepKey] = nlohmann::json::parse(v, nullptr, false);
         std::string error;
-        if (!content::UseArenaTuning(t, error)) {
-            std::fprintf(stderr, "tiltyard simulate: --sweep %s=%s: %s\n", o.sweepKey.c_str(), v.c_str(), error.c_str());
+        // A value is a number: the nesting limit keeps a hostile one from recursing the parser.
+        const auto value = ParseBoundedJson(v, 4, &error);
+        if (value) t[o.sweepKey] = *value;
+        if (!value || !content::UseArenaTuning(t, error)) {
+            std::fprintf(stderr, "tiltyard simulate: --sweep %s=%s: %s\n", CleanForDisplay(o.sweepKey, 80).c_str(), CleanForDisplay(v, 80).c_str(),
+                         CleanForDisplay(error, 300).c_str());
             return 2;
         }
         tunings.push_back(content::ArenaTuningValues());
@@ -1364,7 +1417,7 @@ int Sweep(const StudyOptions& o) {
     for (std::size_t i = 0; i < tunings.size(); ++i) {
         // The key is a known tuning value and the value a number, so the folder name is plain.
         const std::string folder = (std::filesystem::path(o.outDir) / (o.sweepKey + "=" + o.sweepValues[i])).string();
-        std::printf("Sweep: %s = %s\n", o.sweepKey.c_str(), o.sweepValues[i].c_str());
+        std::printf("Sweep: %s = %s\n", CleanForDisplay(o.sweepKey, 80).c_str(), CleanForDisplay(o.sweepValues[i], 80).c_str());
         const StudyPlan plan = PlanOf(o, tunings[i]);
         const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
         if (code != 0) return code;
@@ -1388,6 +1441,7 @@ int SimulateCommand(int argc, char** argv) {
         return 2;
     }
     if (options.jobs <= 0) options.jobs = DefaultJobs();
+    StudyMode() = options.mode;
     if (!options.resumeDir.empty()) return Resume(options);
     if (!options.mergeDirs.empty()) return Merge(options);
     if (!options.compareA.empty()) return Compare(options);
@@ -1406,7 +1460,20 @@ int Simulate(int argc, char** argv) {
     struct sigaction before[3];
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     for (int i = 0; i < 3; ++i) ::sigaction(signals[i], &stop, &before[i]);
-    const int code = SimulateCommand(argc, argv);
+    int code = 1;
+    // Nothing a file or the system does ends the lab with an abort: one line and its exit code.
+    try {
+        code = SimulateCommand(argc, argv);
+    } catch (const nlohmann::json::exception& e) {
+        std::fprintf(stderr, "tiltyard simulate: a file holds a value the lab cannot use (%s)\n", CleanForDisplay(e.what(), 300).c_str());
+        code = 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tiltyard simulate: out of memory\n");
+        code = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(e.what(), 300).c_str());
+        code = 1;
+    }
     for (int i = 0; i < 3; ++i) ::sigaction(signals[i], &before[i], nullptr);
     // Stopped by a signal: everything is tidied, now end as that signal says.
     if (const int s = gStopSignal) {

@@ -18,6 +18,8 @@ struct StudyOptions {
     int jobs = 0;  // 0: one per core
     std::uint64_t seed = 1;
     std::string tuningFile;
+    // --mode NAME: the mode the matches play (empty: the arena).
+    std::string mode;
     std::string outDir;  // empty: the summary alone
     int shard = 0, shards = 0;  // --shard K/N: this part of the seed range (0: the whole)
     bool plots = true;

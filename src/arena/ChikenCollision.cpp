@@ -10,11 +10,6 @@
 
 namespace tiltyard {
 
-namespace {
-constexpr int kPropScore = rules::kPropScore;
-constexpr int kChestScore = rules::kChestScore;
-}  // namespace
-
 void ChikenCollision::OnCreate() { enemyMain = Object().GetComponentInParent<EnemyMain>(); }
 
 void ChikenCollision::OnTriggerEnter(Collider& other) {
@@ -47,12 +42,13 @@ void ChikenCollision::SmashProp(SceneObject& prop, EnemyMain& rider) {
         go = pools->GetFromPullDestroingObjects(at, rider.nameColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
     }
+    const int points = Match::CurrentRules().propPoints;
     if (rider.isThisPlayer) {
-        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, kPropScore);
+        if (pools) pools->GetFromPullscorePrefabs(at, rider.nameColor, points);
     } else {
         rider.NewPoint();
     }
-    if (scores) scores->Smashed(rider, kPropScore, "prop", at);
+    if (scores) scores->Smashed(rider, points, "prop", at);
 }
 
 void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
@@ -61,13 +57,14 @@ void ChikenCollision::SmashChest(SceneObject& chest, EnemyMain& rider) {
     const Rgba chestColor = renderer ? renderer->color : rider.nameColor;
 
     const Vec3 at = chest.transform().Position();
+    const int points = Match::CurrentRules().chestPoints;
     Audio().Play("chest", at);
     if (EffectPools* pools = EffectPools::Instance()) {
         go = pools->GetFromPullDestroingObjects(at, chestColor);
         if (SceneObject* debris = go.Get()) debris->transform().SetPosition(at);
-        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, kChestScore);
+        if (rider.isThisPlayer) pools->GetFromPullscorePrefabs(at, rider.nameColor, points);
     }
-    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, kChestScore, "chest", at);
+    if (Scores* scores = Scores::Instance()) scores->Smashed(rider, points, "chest", at);
 }
 
 }  // namespace tiltyard

@@ -583,7 +583,12 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
 
     ThrowRider(_deliver, _sword);
 
-    if (isThisPlayer) {
+    const MatchRules& rules = Match::CurrentRules();
+    if (!rules.revives) {
+        // Out for good: the player watches the rest; the last one mounted may end the match.
+        if (rules.endsOnLastMounted)
+            if (PlayerController* pc = PlayerController::Instance()) pc->CheckLastMounted();
+    } else if (isThisPlayer) {
         if (PlayerController* pc = PlayerController::Instance()) pc->Revive();
     } else if (EnemysList* roster = EnemysList::Instance()) {
         roster->RespawnEnemy(*this);

@@ -33,6 +33,8 @@ void CopyIdentity(const EnemyMain& from, EnemyMain& to) {
     if (to.nameText && from.nameText) to.nameText->text = from.nameText->text;
     to.nameColor = from.nameColor;
     if (to.nameText) to.nameText->color = to.nameColor;
+    // Where a knock-out leaves the struck rider some points, the replacement comes with them.
+    if (Match::CurrentRules().StruckKeepsPoints()) to.scores = from.scores;
 }
 }  // namespace
 

@@ -88,6 +88,24 @@ int KnockOut(RiderRecord& struck, RiderRecord& striker) {
     return moved;
 }
 
+int KnockOutPoints(int scores, int num, int den) {
+    if (scores <= 0 || den <= 0) return 0;
+    if (num >= den) return scores;
+    return static_cast<int>(static_cast<long long>(scores) * num / den);
+}
+
+int KnockOut(RiderRecord& struck, RiderRecord& striker, int num, int den) {
+    if (den > 0 && num >= den) return KnockOut(struck, striker);
+    const int moved = KnockOutPoints(struck.scores, num, den);
+    struck.scores -= moved;
+    if (moved > 0) {
+        striker.scores += moved;
+        SpeedUp(striker, static_cast<float>(moved));
+    }
+    ++striker.kills;
+    return moved;
+}
+
 void ApplyUpgrade(RiderRecord& rider, Upgrade upgrade) {
     const auto row = std::find_if(std::begin(kUpgrades), std::end(kUpgrades), [upgrade](const UpgradeRow& r) { return r.upgrade == upgrade; });
     if (row == std::end(kUpgrades)) return;
@@ -145,6 +163,37 @@ int WinnerSlot(const std::vector<const RiderRecord*>& riders) {
             winner = static_cast<int>(i);
         }
     return winner;
+}
+
+int Mounted(const std::vector<const RiderRecord*>& riders) {
+    return static_cast<int>(std::count_if(riders.begin(), riders.end(), [](const RiderRecord* r) { return r && r->aLive && r->outOrder == 0; }));
+}
+
+int LastMountedWinnerSlot(const std::vector<const RiderRecord*>& riders) {
+    int winner = -1, lastOut = -1, latest = 0;
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        const RiderRecord* r = riders[i];
+        if (!r) continue;
+        if (r->aLive && r->outOrder == 0) {
+            if (winner < 0 || r->scores > riders[static_cast<std::size_t>(winner)]->scores) winner = static_cast<int>(i);
+        } else if (r->outOrder > latest) {
+            latest = r->outOrder;
+            lastOut = static_cast<int>(i);
+        }
+    }
+    if (winner >= 0) return winner;
+    return lastOut >= 0 ? lastOut : 0;
+}
+
+int WinnerSlot(const MatchRules& rules, const std::vector<const RiderRecord*>& riders) {
+    return rules.endsOnLastMounted ? LastMountedWinnerSlot(riders) : WinnerSlot(riders);
+}
+
+bool PlacesAbove(const RiderRecord& a, const RiderRecord& b) {
+    const bool aMounted = a.outOrder == 0, bMounted = b.outOrder == 0;
+    if (aMounted != bMounted) return aMounted;
+    if (aMounted) return a.scores > b.scores;
+    return a.outOrder > b.outOrder;
 }
 
 }  // namespace rules

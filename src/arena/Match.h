@@ -38,10 +38,18 @@ struct RiderRecord {
     Vec3 ringScale = Vec3::One();
     int speedLevel = 0, rangeLevel = 0, lanceLevel = 0;
     int kills = 0;
+    // When a match without revives put the rider out: 1 for the first out, 0 while mounted.
+    int outOrder = 0;
 };
+
+// The rewards a smash gives, in points (and as many percent of speed).
+inline constexpr int kPropPoints = 1;
+inline constexpr int kChestPoints = 10;
 
 // How a match is decided: the arena's rules by default, the tutorial's as a value beside them.
 struct MatchRules {
+    // The mode's name: what the report's "mode" says and the command line and page choose by.
+    const char* mode = "Arena";
     // The countdown ends the match.
     bool endsOnClock = true;
     // Reaching the score target ends a step of the lesson rather than the match.
@@ -54,10 +62,23 @@ struct MatchRules {
     bool fixedBounds = false;
     // How long the upgrade wheel shows after a knock-out by the player.
     float wheelSeconds = 1.5f;
+    // A rider knocked off comes back (a bot's replacement, the player's revive); without, the
+    // rider is out for the rest of the match.
+    bool revives = true;
+    // The match ends once one rider is left mounted, and the last mounted wins.
+    bool endsOnLastMounted = false;
+    // The share of the struck rider's points a knock-out moves, rounded down.
+    int knockOutShareNum = 1, knockOutShareDen = 1;
+    // A smashed prop's and chest's points.
+    int propPoints = kPropPoints, chestPoints = kChestPoints;
+
+    // A knock-out leaves the struck rider part of its points, which it rides on with.
+    bool StruckKeepsPoints() const { return knockOutShareNum < knockOutShareDen; }
 
     static MatchRules Arena() { return {}; }
     static MatchRules Tutorial() {
         MatchRules r;
+        r.mode = "Tutorial";
         r.endsOnClock = false;
         r.targetEndsStep = true;
         r.targetAfterStep = 100500;
@@ -70,8 +91,8 @@ struct MatchRules {
 
 // The rules as functions over records; nothing here touches a scene.
 namespace rules {
-inline constexpr int kPropScore = 1;
-inline constexpr int kChestScore = 10;
+inline constexpr int kPropScore = kPropPoints;
+inline constexpr int kChestScore = kChestPoints;
 
 // The share of the props a rider must smash for the target: percentNeed of them, rounded half
 // to even.
@@ -85,6 +106,11 @@ int Smash(RiderRecord& rider, int points);
 // A knock-out: every point of the struck rider goes to the striker, who speeds up by as many
 // percent. Returns the points moved.
 int KnockOut(RiderRecord& struck, RiderRecord& striker);
+// A knock-out that moves num/den of the struck rider's points, rounded down; the struck keeps
+// the rest. Returns the points moved.
+int KnockOut(RiderRecord& struck, RiderRecord& striker, int num, int den);
+// The points such a knock-out moves.
+int KnockOutPoints(int scores, int num, int den);
 // One upgrade, bots' and the player's amounts from the one table. Changes speed, the targeting
 // distance, lanceScale and ringScale, and counts the level.
 void ApplyUpgrade(RiderRecord& rider, Upgrade upgrade);
@@ -96,7 +122,21 @@ Upgrade WheelUpgrade(int draw);
 int StreakAfterKnockOut(int& streak, bool playerStruck, bool playerStruckIt);
 // The slot that wins: the first of the highest scores above 0, slot 0 when nobody scored.
 int WinnerSlot(const std::vector<const RiderRecord*>& riders);
+// Riders still mounted.
+int Mounted(const std::vector<const RiderRecord*>& riders);
+// The slot that wins a match decided by who stays mounted: the first of the highest scores
+// among those mounted (0 points count); the slot that went out last when nobody is.
+int LastMountedWinnerSlot(const std::vector<const RiderRecord*>& riders);
+// The slot that wins under these rules.
+int WinnerSlot(const MatchRules& rules, const std::vector<const RiderRecord*>& riders);
+// Whether `a` places above `b` on a board where riders go out: the mounted above those out,
+// the mounted by score, those out by the order they went (the last out highest).
+bool PlacesAbove(const RiderRecord& a, const RiderRecord& b);
 }  // namespace rules
+
+// Where the match stands: what the match flow calls its game state. Only Start, Play, Win and
+// Menu are ever set; the others keep their numbers.
+enum class MatchPhase : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
 
 // What happened in a frame, for whoever follows the match.
 struct MatchEvent {
@@ -135,6 +175,12 @@ public:
     explicit Match(MatchRules rules = MatchRules::Arena()) : rules_(rules) {}
     const MatchRules& Rules() const { return rules_; }
 
+    // The phase: the match flow and the lesson set it, everyone else reads it.
+    MatchPhase Phase() const { return phase_; }
+    void SetPhase(MatchPhase phase) { phase_ = phase; }
+    // The winner is named: the leaderboard is final.
+    bool Won() const { return phase_ == MatchPhase::Win; }
+
     // Starts a fresh match as the current one; the old one and its listeners are dropped.
     static Match& Begin(MatchRules rules);
     static Match* Current();
@@ -159,6 +205,7 @@ public:
 
 private:
     MatchRules rules_;
+    MatchPhase phase_ = MatchPhase::Start;
     std::vector<MatchEvent> events_;
     std::uint64_t eventsFrame_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;

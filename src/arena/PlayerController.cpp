@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "arena/Tutorial.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -96,6 +97,8 @@ void PlayerController::Winner() {
         if (Scores* board = Scores::Instance()) board->StepTargetReached();
         return;
     }
+    // A match that ended on its last rider mounted is not ended again by the clock.
+    if (gameState == GameState::Win) return;
     gameState = GameState::Win;
     Audio().Play2D("fanfare");
 
@@ -103,7 +106,8 @@ void PlayerController::Winner() {
     if (!roster || roster->enemyMainList.empty()) return;
     std::vector<const RiderRecord*> records;
     for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
-    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(rules::WinnerSlot(records))].Get();
+    const int slot = rules::WinnerSlot(Match::CurrentRules(), records);
+    const EnemyMain* rider = roster->enemyMainList[static_cast<std::size_t>(slot)].Get();
     if (Match* match = Match::Current(); match && rider) {
         MatchEvent e = rider->Event(MatchEvent::Kind::Won);
         e.points = rider->scores;
@@ -112,6 +116,14 @@ void PlayerController::Winner() {
     std::string tex = rider && rider->nameText ? rider->nameText->text : std::string();
     const Rgba color = rider ? rider->nameColor : Rgba::White();
     StartRoutine(WaitBeforeWinShow(0.1f, std::move(tex), color, winPopup));
+}
+
+void PlayerController::CheckLastMounted() {
+    EnemysList* roster = EnemysList::Instance();
+    if (!roster || gameState == GameState::Win) return;
+    std::vector<const RiderRecord*> records;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) records.push_back(ref.Get());
+    if (rules::Mounted(records) <= 1) Winner();
 }
 
 Routine PlayerController::WaitBeforeWinShow(float timer, std::string tex, Rgba color, ObjectRef object) {
@@ -175,22 +187,22 @@ Routine PlayerController::RotateDumping(float time) {
 // The amounts are the match's upgrade table; the percentages only name them.
 void PlayerController::IncreaseSpeed(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::MoveSpeed, static_cast<int>(Upgrade::MoveSpeed));
-    Announce("Level up \n Move Speed +5%");
+    Announce(Tr("hud.levelUp.speed"));
 }
 
 void PlayerController::IncreaseWeaponLenght(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get(); rider && rider->sword)
         rider->TakeUpgrade(Upgrade::WeaponLength, static_cast<int>(Upgrade::WeaponLength));
-    Announce("Level up \n Weapon Length +20%");
+    Announce(Tr("hud.levelUp.lance"));
 }
 
 void PlayerController::IncreaseAttackRange(float /*percent*/) {
     if (EnemyMain* rider = playerMain.Get()) rider->TakeUpgrade(Upgrade::AttackRange, static_cast<int>(Upgrade::AttackRange));
-    Announce("Level up \n Attack Range +5%");
+    Announce(Tr("hud.levelUp.range"));
     if (CameraFollow* camera = CameraFollow::Instance()) camera->CameraMoveToUp(0.6f);
 }
 
-void PlayerController::Announce(const char* message) {
+void PlayerController::Announce(const std::string& message) {
     if (Tutorial* guide = tutorial.Get()) {
         if (TextLabel* label = guide->upperText.Get()) {
             label->text = message;

@@ -9,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/ui/TextLabel.h"
 #include "arena/Match.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 
@@ -19,7 +20,25 @@ class Tutorial;
 // streak banners.
 class PlayerController : public Cloneable<PlayerController, Behaviour>, public Singleton<PlayerController> {
 public:
-    enum class GameState : std::int32_t { Start = 0, Play = 1, EnemyFly = 2, PlayerFly = 3, Lose = 4, Win = 5, Menu = 6 };
+    using GameState = MatchPhase;
+
+    // `gameState` under its old name: the current match's phase, read and set through it (kept
+    // here only while no match runs).
+    class Phase {
+    public:
+        operator GameState() const {
+            const Match* match = Match::Current();
+            return match ? match->Phase() : alone_;
+        }
+        Phase& operator=(GameState phase) {
+            if (Match* match = Match::Current()) match->SetPhase(phase);
+            alone_ = phase;
+            return *this;
+        }
+
+    private:
+        GameState alone_ = GameState::Start;
+    };
 
     ObjectRef winPopup;
     ObjectRef revive;
@@ -27,7 +46,7 @@ public:
     Ref<TextLabel> skillText;
     Ref<TextLabel> text;
     std::vector<ObjectRef> killsText;
-    GameState gameState = GameState::Start;
+    Phase gameState;
     // Seconds from the player's knock-out to the revive pop-up.
     float playerReviveTimer = 1.5f;
     Ref<EnemyMain> playerMain;
@@ -46,6 +65,8 @@ public:
 
     // Match flow
     void Winner();
+    // Under rules that end on the last rider mounted: names the winner once one is left.
+    void CheckLastMounted();
     void Revive();
     void ReviveClick();
     void Restart();
@@ -78,7 +99,7 @@ private:
     Routine WaitBeforeHide(float timer, ObjectRef object);
     Routine WaitBeforeRevive(float timer);
     Routine RotateDumping(float time);
-    void Announce(const char* message);
+    void Announce(const std::string& message);
 };
 
 }  // namespace tiltyard

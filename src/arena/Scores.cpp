@@ -83,13 +83,21 @@ void Scores::SortList() {
     // A rider that is gone sorts last and fills no row; one taken out of the arena (the
     // tutorial's hidden opponents) sorts after those still in it, and its row is hidden, so no
     // empty row shows between the riders in play.
-    std::sort(list.begin(), list.end(), [](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
+    // Where riders go out for good, those out place by the order they went.
+    const bool outForGood = !rules.revives;
+    // Tied riders keep their roster order, so every build (whatever its standard library's
+    // sort does with ties) shows the same board. An insertion sort: stable, no buffer from the
+    // heap, and a roster is a dozen riders.
+    const auto before = [outForGood](const Ref<EnemyMain>& a, const Ref<EnemyMain>& b) {
         const EnemyMain* ea = a.Get();
         const EnemyMain* eb = b.Get();
         if (!ea || !eb) return ea && !eb;
         if (InArena(*ea) != InArena(*eb)) return InArena(*ea);
+        if (outForGood) return rules::PlacesAbove(*ea, *eb);
         return ea->scores > eb->scores;
-    });
+    };
+    for (std::size_t i = 1; i < list.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
     CheckRows(list.size());
     ridersInArena_ = RidersInArena();
 
@@ -149,23 +157,28 @@ void Scores::Smashed(EnemyMain& rider, int points, const char* what, Vec3 at) {
 
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     if (PlayerController::MatchWon()) return;
+    const int share = rules::KnockOutPoints(from.scores, rules.knockOutShareNum, rules.knockOutShareDen);
     ++knockOuts;
-    pointsMovedByKnockOuts += from.scores;
+    pointsMovedByKnockOuts += share;
     if (match_) {
         // Told before the points move, with where the struck rider went down.
         MatchEvent e = from.Event(MatchEvent::Kind::KnockedOut);
         e.by = to.index;
         e.byName = to.ShownName();
         e.byPlayer = to.isThisPlayer;
-        e.points = from.scores;
+        e.points = share;
         match_->Add(std::move(e));
     }
-    const int moved = rules::KnockOut(from, to);
+    // Where nobody comes back the struck rider is out, and placed by when it went.
+    if (!rules.revives && from.outOrder == 0) from.outOrder = ++ridersOut_;
+    const int moved = rules::KnockOut(from, to, rules.knockOutShareNum, rules.knockOutShareDen);
     if (moved > 0) {
         EffectPools* pools = EffectPools::Instance();
         if (pools && to.chicken) pools->GetFromPullscorePrefabs(to.chicken->transform().Position(), to.nameColor, moved);
         SortList();
         if (to.isThisPlayer) Audio().Play2D("speed");
+    } else if (!rules.revives) {
+        SortList();  // the struck rider goes down the board, out
     }
 
     const int banner = rules::StreakAfterKnockOut(killsCount, from.isThisPlayer, to.isThisPlayer);

@@ -88,6 +88,7 @@ public:
 private:
     void EnemySkills(EnemyMain& _em);
     Match* match_ = nullptr;
+    int ridersOut_ = 0;
     bool targetPassed_ = false;
     Routine Timer();
     void ShowCountdown();

@@ -14,7 +14,8 @@ namespace {
 using GameState = PlayerController::GameState;
 
 void SetState(GameState state) {
-    if (PlayerController* pc = PlayerController::Instance()) pc->gameState = state;
+    if (PlayerController::Instance())
+        if (Match* match = Match::Current()) match->SetPhase(state);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/Joystick.h"
 #include "hud/BackingPlate.h"
 #include "hud/IndicatorPanel.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -103,7 +104,7 @@ void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
 
     SceneObject& goal = Widget(scene, "NeedForWinPanel", Layout::kGoalX, Layout::kTopBarY);
     AddImage(goal, ImageShape::RoundedRect, kHudPlate, {Layout::kGoalWidth, Layout::kTopBarHeight, kRight, kTop});
-    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), "Goal", 34, kGold,
+    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), Tr("hud.goal"), 34, kGold,
             Layout::kGoalWidth, 40, kRight, kTop);
     hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", Layout::kGoalX, Layout::kTopBarY - 18, &goal), "0", 48,
                                   kTextLight, Layout::kGoalWidth, 60, kRight, kTop);
@@ -116,19 +117,19 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
     constexpr float kCentreX = kReferenceWidth / 2;
     SceneObject& popup = Widget(scene, "SkillsPopUp", kCentreX, Layout::kSkillsY);
     AddImage(popup, ImageShape::Panel, kPopupPlate, {660, Layout::kSkillsHeight});
-    AddText(Widget(scene, "SkillsTitle", kCentreX, Layout::kSkillsY + 290, &popup), "Upgrade!", 60, kGold, 600, 90);
+    AddText(Widget(scene, "SkillsTitle", kCentreX, Layout::kSkillsY + 290, &popup), Tr("hud.upgrade"), 60, kGold, 600, 90);
 
     SceneObject& wheel = Widget(scene, "Wheel", kCentreX, Layout::kWheelY, &popup);
     AddImage(wheel, ImageShape::WheelSectors, kTextLight, {Layout::kWheelSize, Layout::kWheelSize});
     struct Sector {
         const char* name;
         const char* tag;
-        const char* caption;
+        std::string caption;
         float degrees;
     };
-    const Sector sectors[] = {{"MoveSpeedSector", "MoveSpeed", "Speed", 90},
-                              {"AttackRangeSector", "AttackRange", "Range", 210},
-                              {"WeaponSizeSector", "WeaponSize", "Lance", 330}};
+    const Sector sectors[] = {{"MoveSpeedSector", "MoveSpeed", Tr("hud.wheel.speed"), 90},
+                              {"AttackRangeSector", "AttackRange", Tr("hud.wheel.range"), 210},
+                              {"WeaponSizeSector", "WeaponSize", Tr("hud.wheel.lance"), 330}};
     for (const Sector& s : sectors) {
         const float radians = s.degrees * 3.14159265f / 180;
         const float x = kCentreX + Layout::kSectorRadius * std::cos(radians);
@@ -152,11 +153,21 @@ void BuildSkillsPopUp(Scene& scene, HudParts& hud) {
     hud.skillText = &message;
 }
 
+// A banner the tuning left as the default English text is shown in the player's language; one
+// a tuning file wrote is shown as written.
+std::string ShownBanner(const std::string& text) {
+    for (int i = 1; i <= kDefaultBanners; ++i) {
+        const std::string id = "hud.streak." + std::to_string(i);
+        if (text == TrIn("en", id)) return Tr(id);
+    }
+    return text;
+}
+
 void BuildBanners(Scene& scene, const std::vector<std::string>& texts, HudParts& hud) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SceneObject& banner = Widget(scene, "KillBanner" + std::to_string(i + 1), 540, Layout::kBannerY);
         AddImage(banner, ImageShape::Banner, kGold, {780, 140});
-        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), texts[i], 62, kTextDark, 600, 110).outline = false;
+        AddText(Widget(scene, "KillBannerText", 540, Layout::kBannerY + 6, &banner), ShownBanner(texts[i]), 62, kTextDark, 600, 110).outline = false;
         hud.banners.push_back(&banner);
     }
 }
@@ -168,8 +179,8 @@ void BuildWinPopup(Scene& scene, HudParts& hud) {
     constexpr float kWidth = 1040, kResultsX = 40 + 250, kButtonsX = 800;
     SceneObject& popup = Widget(scene, "WinPopup", 540, y);
     AddImage(popup, ImageShape::Panel, kPopupPlate, {kWidth, 780});
-    AddText(Widget(scene, "WinTitle", 540, y + 330, &popup), "Winner!", 64, kGold, 800, 90);
-    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 235, &popup), "Winner", 72, kTextLight, 960, 100);
+    AddText(Widget(scene, "WinTitle", 540, y + 330, &popup), Tr("hud.winTitle"), 64, kGold, 800, 90);
+    hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 235, &popup), Tr("hud.winner"), 72, kTextLight, 960, 100);
     const Rgba tints[] = {kGold, kTextLight, kTextLight, kTextLight, kTextLight, kGold, kTextLight};
     for (int i = 0; i < 6; ++i) {
         SceneObject& line = Widget(scene, "ResultLine" + std::to_string(i), kResultsX, y + 140 - 72 * static_cast<float>(i), &popup);
@@ -180,8 +191,8 @@ void BuildWinPopup(Scene& scene, HudParts& hud) {
     // The daily challenge's share text, the whole width.
     hud.resultLines.push_back(&AddText(Widget(scene, "ResultShare", 540, y - 330, &popup), "", 34, kTextLight, 980, 56));
     constexpr WidgetRect kButtonRect{440, 150};
-    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 60, &popup), "Ride again", kButton, kButtonRect);
-    hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 140, &popup), "Main menu", kButtonCalm, kButtonRect);
+    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 60, &popup), Tr("hud.rideAgain"), kButton, kButtonRect);
+    hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 140, &popup), Tr("hud.mainMenu"), kButtonCalm, kButtonRect);
     hud.winPopup = &popup;
 }
 
@@ -189,8 +200,8 @@ void BuildRevivePopup(Scene& scene, HudParts& hud) {
     constexpr float y = Layout::kMiddle - 60;
     SceneObject& popup = Widget(scene, "RevivePopup", 540, y);
     AddImage(popup, ImageShape::Panel, kPopupPlate, {760, 520});
-    AddText(Widget(scene, "ReviveTitle", 540, y + 140, &popup), "Knocked off!", 68, kTextLight, 700, 100);
-    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, y - 70, &popup), "Back in the saddle", kButton, Layout::kPopupButton);
+    AddText(Widget(scene, "ReviveTitle", 540, y + 140, &popup), Tr("hud.knockedOff"), 68, kTextLight, 700, 100);
+    hud.reviveButton = &AddButton(Widget(scene, kReviveButton, 540, y - 70, &popup), Tr("hud.backInSaddle"), kButton, Layout::kPopupButton);
     hud.revivePopup = &popup;
 }
 

@@ -30,6 +30,7 @@
 #include "effects/EffectPools.h"
 #include "effects/ScoresFly.h"
 #include "hud/TargetRotation.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -114,7 +115,8 @@ ArenaTuning ArenaDefaults() {
         {"SilverRider", {}, MountBreed::Black, botSpeed, 10, false},
     };
     ApplyPalette(t, palette::kStandardPalette);
-    t.killStreakBanners = {"Double Tilt!", "Triple Tilt!", "Joust Master!", "Unstoppable!", "Legend of the Yard!"};
+    // English, as the tuning file writes them; the HUD shows these in the player's language.
+    for (int i = 1; i <= kDefaultBanners; ++i) t.killStreakBanners.push_back(TrIn("en", "hud.streak." + std::to_string(i)));
     t.chestColors = {{1.0f, 0.78f, 0.15f}, {0.85f, 0.15f, 0.25f}, {0.15f, 0.75f, 0.4f}, {0.2f, 0.4f, 0.95f}};
     return t;
 }
@@ -221,13 +223,17 @@ ArenaTuning WithChosenPalette(ArenaTuning t) {
 
 // The tuning as the arena is built (the balance lab reads it) keeps the standard colours, so
 // results name a rider by the same colour whatever palette the player chose to see.
-void BuildArenaScene(Scene& scene) {
-    ArenaTuning tuning = ArenaDefaults();
+ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName) {
     ApplyArenaTuning(tuning);
     if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
-    BuildArena(scene, WithChosenPalette(tuning));
+    const ArenaParts parts = BuildArena(scene, WithChosenPalette(tuning));
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = rules;
+    if (parts.controller) parts.controller->nextScene = sceneName;
+    return parts;
 }
+
+void BuildArenaScene(Scene& scene) { BuildModeArena(scene, ArenaDefaults(), MatchRules::Arena(), kArenaSceneName); }
 
 ArenaTuning& BuiltArena() {
     static ArenaTuning tuning = ArenaDefaults();
@@ -235,7 +241,7 @@ ArenaTuning& BuiltArena() {
 }
 
 void BuildTutorialScene(Scene& scene) {
-    const ArenaParts parts = BuildArena(scene, WithChosenPalette(TutorialDefaults()));
+    const ArenaParts parts = BuildModeArena(scene, TutorialDefaults(), MatchRules::Tutorial(), kArenaSceneName);
     AddTutorial(scene, *parts.playerRider, *parts.controller);
 }
 

@@ -10,11 +10,14 @@ namespace tiltyard {
 class EnemyMain;
 class PlayerController;
 class Scene;
+struct MatchRules;
 }  // namespace tiltyard
 
 namespace tiltyard::content {
 
 // Every value the scene editor sets for one arena scene, in one place.
+inline constexpr int kDefaultBanners = 5;
+
 struct ArenaTuning {
     // The arena rectangle: the border objects stand on its corners.
     Vec3 leftDownBorder{-63, 0, -6};
@@ -46,7 +49,7 @@ struct ArenaTuning {
 
     // Effects and pop-ups.
     int pullCount = 10;
-    std::vector<std::string> killStreakBanners;
+    std::vector<std::string> killStreakBanners;  // the defaults: the texts "hud.streak.1" to "hud.streak.5"
 
     // Props: spread on a jittered grid, chests in their own colours.
     int propCount = 60;
@@ -83,6 +86,10 @@ void BuildBorders(Scene& scene, Vec3 leftDownBorder, Vec3 rightUpBoarder);
 
 // Checks the tuning (reporting each problem in the log and mending it), then builds the scene.
 ArenaParts BuildArena(Scene& scene, ArenaTuning tuning);
+
+// A mode's arena: the mode's tuning with the --tuning values applied, its rules, and its own
+// scene as where "Next level" goes. Every arena-like mode's builder starts here.
+ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName);
 
 void BuildArenaScene(Scene& scene);
 // The tuning the arena was last built with (the --tuning values applied): what a match's

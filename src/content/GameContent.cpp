@@ -9,6 +9,7 @@
 #include "hud/PlayerRecords.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
+#include "content/Modes.h"
 #include "content/PauseMenu.h"
 #include "content/PlaygroundScene.h"
 #include "content/SceneAccounts.h"
@@ -20,6 +21,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioCues.h"
+#include "engine/Texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,9 +51,9 @@ void InstallGame(Runtime& runtime) {
     InstallExecutionOrder();
     runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
     // A finger pauses the match and the sea game with a button; the sea game is a pause away.
-    const PauseChoices arena{true, kSeaShotSceneName, "Sea shot"}, sea{true, kArenaSceneName, "Arena"};
-    runtime.RegisterScene(kTutorialScene, kTutorialSceneName, WithPausePanel(BuildTutorialScene, arena), TutorialAccount());
-    runtime.RegisterScene(kArenaScene, kArenaSceneName, WithPausePanel(BuildArenaScene, arena), ArenaAccount());
+    const PauseChoices arena{true, kSeaShotSceneName, "pause.seaShot"}, sea{true, kArenaSceneName, "pause.arena"};
+    // Every mode's scene, from the one list of modes.
+    for (const ModeEntry& mode : Modes()) runtime.RegisterScene(mode.sceneIndex, mode.name, WithPausePanel(mode.build, arena), mode.account());
     runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene, sea), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }
@@ -92,7 +94,8 @@ int CleanNames(const std::string& file) {
         std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
-    std::printf("kept %zu names in %s\n", kept.size(), CleanList::OutputPath().c_str());
+    // Named as the log names files in the data folder: relative to it, no home path.
+    std::printf("kept %zu names in %s\n", kept.size(), CleanForDisplay(DisplayPath(CleanList::OutputPath()), 300).c_str());
     return 0;
 }
 

@@ -114,7 +114,8 @@ void MatchResults::AfterFrame() {
     }
 
     const PlayerController* controller = PlayerController::Instance();
-    if (!controller || controller->gameState != PlayerController::GameState::Win) return;
+    const Match* match = Match::Current();
+    if (!controller || !match || !match->Won()) return;
     finished_ = true;
 
     // The winner as the win pop-up names it: the first in roster order with the highest score.

@@ -11,6 +11,7 @@
 #include "effects/PlayerName.h"
 #include "hud/ResultsPanel.h"
 #include "engine/Time.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -72,7 +73,8 @@ void MatchSummary::AfterFrame() {
     if (board != board_.Get()) Attach(*board);
 
     PlayerController* controller = PlayerController::Instance();
-    const bool over = controller && controller->gameState == PlayerController::GameState::Win;
+    const Match* match = Match::Current();
+    const bool over = controller && match && match->Won();
     if (!over && Time().time + 1e-6 >= nextLeaderboard_) {
         nextLeaderboard_ += kLeaderboardEvery;
         PrintLeaderboard(*board, "Leaderboard");
@@ -94,12 +96,15 @@ void MatchSummary::PrintPlayer() {
     const ResultsPanel* results = ResultsPanel::Instance();
     const auto f = results ? results->Figures() : std::nullopt;
     if (!f) return;
-    char alive[32];
-    std::snprintf(alive, sizeof alive, "%.1f", f->timeAlive);
-    Line("You: " + Ordinal(f->rank) + " of " + std::to_string(f->riders) + " with " + std::to_string(f->points) +
-         (f->points == 1 ? " point, " : " points, ") + std::to_string(f->knockOuts) + (f->knockOuts == 1 ? " knock-out" : " knock-outs") +
-         ", longest streak " + std::to_string(f->longestStreak) + ", " + alive + " s on the mount, largest lead " +
-         std::to_string(f->largestLead));
+    // The player's own line is read by the player, so it is in their language; the rest of the
+    // account is the developer's and stays English.
+    Line(Tr("summary.you", {{"place", FormatOrdinal(f->rank)},
+                            {"riders", FormatInteger(f->riders)},
+                            {"points", TrCount("summary.you.points", f->points)},
+                            {"knockOuts", TrCount("summary.you.knockOuts", f->knockOuts)},
+                            {"streak", FormatInteger(f->longestStreak)},
+                            {"alive", FormatDecimal(f->timeAlive, 1)},
+                            {"lead", FormatInteger(f->largestLead)}}));
 }
 
 void MatchSummary::Finish() {

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "hud/IndicatorPanel.h"
 #include "hud/PausePanel.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -56,22 +57,22 @@ void BuildPausePanel(Scene& scene, const PauseChoices& choices) {
     // The frozen game shows through, dimmed, around the panel.
     AddImage(scene.CreateObject("PauseShade", &panel), ImageShape::RoundedRect, kDim, {4000, 6000});
     AddImage(scene.CreateObject("PauseBoard", &panel), ImageShape::Panel, kPanel, {720, kBoardHeight});
-    AddText(Widget(scene, "PauseTitle", kCentreY + kBoardHeight / 2 - 60, panel), "Paused", 72, {640, 100}, kGold);
+    AddText(Widget(scene, "PauseTitle", kCentreY + kBoardHeight / 2 - 60, panel), Tr("pause.title"), 72, {640, 100}, kGold);
     float y = kCentreY + kBoardHeight / 2 - 200;
-    auto row = [&](const char* name, const char* label, Rgba colour) -> Button& {
+    auto row = [&](const char* name, const std::string& label, Rgba colour) -> Button& {
         Button& b = AddButton(Widget(scene, name, y, panel), label, colour, kPanelButton);
         y -= kRowStep;
         return b;
     };
-    Button& resume = row(kResumeButton, "Resume", kButton);
-    Button& sound = row(kSoundButton, "Sound: on", kButtonCalm);
-    Button& music = row(kMusicButton, "Music: on", kButtonCalm);
-    Button& vibration = row(kVibrationButton, "Vibration: on", kButtonCalm);
+    Button& resume = row(kResumeButton, Tr("pause.resume"), kButton);
+    Button& sound = row(kSoundButton, Tr("switch.on", {{"name", Tr("switch.sound")}}), kButtonCalm);
+    Button& music = row(kMusicButton, Tr("switch.on", {{"name", Tr("switch.music")}}), kButtonCalm);
+    Button& vibration = row(kVibrationButton, Tr("switch.on", {{"name", Tr("switch.vibration")}}), kButtonCalm);
     if (choices.placeScene) {
-        Button& place = row(kPlaceButton, choices.placeLabel, kButtonCalm);
+        Button& place = row(kPlaceButton, Tr(choices.placeLabel), kButtonCalm);
         place.onClick = [name = std::string(choices.placeScene)] { Runtime::Current().LoadScene(name); };
     }
-    Button& menu = row(kMainMenuButton, "Main menu", kButtonCalm);
+    Button& menu = row(kMainMenuButton, Tr("pause.mainMenu"), kButtonCalm);
 
     auto& behaviour = panel.AddComponent<PausePanel>();
     behaviour.menuScene = kStartSceneName;

@@ -26,7 +26,8 @@ namespace tiltyard::content {
 namespace {
 void AddArena(nlohmann::json& report, const Scene&) {
     if (auto* controller = PlayerController::Instance()) {
-        report["gameState"] = PlayerController::StateName(controller->gameState);
+        const Match* match = Match::Current();
+        report["gameState"] = PlayerController::StateName(match ? match->Phase() : MatchPhase::Start);
         nlohmann::json banners = nlohmann::json::array();
         for (auto& b : controller->killsText) banners.push_back(Shown(b));
         report["popups"] = {{"win", Shown(controller->winPopup)},
@@ -66,6 +67,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
     }
     if (auto* follow = CameraFollow::Instance()) report["camera"] = {{"position", Array(follow->GetTransform().Position())}};
     if (auto* scores = Scores::Instance()) {
+        report["mode"] = scores->rules.mode;
         nlohmann::json rows = nlohmann::json::array();
         for (auto& row : scores->scores) rows.push_back(row ? row->text : "");
         report["leaderboard"] = std::move(rows);

@@ -20,6 +20,7 @@
 #include "seashot/ParachuteDrag.h"
 #include "seashot/SkyRotate.h"
 #include "seashot/SmoothFollow.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -341,13 +342,13 @@ void BuildSeaShotScene(Scene& scene) {
     fill.fillAmount = 0;
     SceneObject& gaugeLabel = scene.CreateObject("GaugeLabel");
     gaugeLabel.transform().SetLocalPosition({540, 90, 0});
-    AddText(gaugeLabel, "POWER", 44, {400, 70, 0.5f, 0});
+    AddText(gaugeLabel, Tr("sea.power"), 44, {400, 70, 0.5f, 0});
     SceneObject& hint = scene.CreateObject("Hint");
     hint.transform().SetLocalPosition({540, 1840, 0});
-    AddText(hint, "Tap to fire, tap for the parachute, tap to let go", 38, {1000, 70, 0.5f, 1});
+    AddText(hint, Tr("sea.hint"), 38, {1000, 70, 0.5f, 1});
 
-    SceneObject& winPanel = BuildPanel(scene, "WinPanel", "You win!", "A safe landing", kWinPanel);
-    SceneObject& losePanel = BuildPanel(scene, "LosePanel", "You lose", "Lost at sea", kLosePanel);
+    SceneObject& winPanel = BuildPanel(scene, "WinPanel", Tr("sea.win"), Tr("sea.winLine"), kWinPanel);
+    SceneObject& losePanel = BuildPanel(scene, "LosePanel", Tr("sea.lose"), Tr("sea.loseLine"), kLosePanel);
 
     SceneObject& game = scene.CreateObject("Fire");
     game.transform().SetLocalPosition(cannon.transform().LocalPosition());
@@ -371,12 +372,12 @@ void BuildSeaShotScene(Scene& scene) {
     // either is not a shot.
     SceneObject& restart = scene.CreateObject("RestartButton");
     restart.transform().SetLocalPosition({814, 1704, 0});
-    Button& button = AddButton(restart, "Restart", palette::kButtonCalm, {200, 140, 1, 1});
+    Button& button = AddButton(restart, Tr("sea.restart"), palette::kButtonCalm, {200, 140, 1, 1});
     button.claimsPointer = true;
     button.onClick = CallOn(fire, &Fire::Restart);
     SceneObject& back = scene.CreateObject(kSeaBackButton);
     back.transform().SetLocalPosition({190, 1704, 0});
-    Button& backButton = AddButton(back, "Main menu", palette::kButtonCalm, {300, 140, 0, 1});
+    Button& backButton = AddButton(back, Tr("sea.mainMenu"), palette::kButtonCalm, {300, 140, 0, 1});
     backButton.claimsPointer = true;
     backButton.onClick = [] { Runtime::Current().LoadScene(kStartSceneName); };
 }

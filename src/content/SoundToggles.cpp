@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "hud/SoundToggle.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -13,13 +14,13 @@ constexpr Rgba kToggle{0.2f, 0.3f, 0.55f, 0.9f};
 constexpr WidgetRect kRect{200, 132, 0, 1};
 constexpr float kColumnStep = 210;
 
-void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, Vec3 at) {
+void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* key, const std::string& caption, Vec3 at) {
     SceneObject& o = scene.CreateObject(name, &holder);
     o.transform().SetLocalPosition(at);
-    Button& button = AddButton(o, key, kToggle, kRect);
+    Button& button = AddButton(o, caption, kToggle, kRect);
     SoundToggle& toggle = o.AddComponent<SoundToggle>();
     toggle.key = key;
-    toggle.caption = key;
+    toggle.caption = caption;
     toggle.button = &button;
     button.onClick = CallOn(toggle, &SoundToggle::Toggle);
 }
@@ -27,9 +28,9 @@ void AddToggle(Scene& scene, SceneObject& holder, const char* name, const char* 
 
 void AddSoundToggles(Scene& scene, Vec3 at) {
     SceneObject& holder = scene.CreateObject("SoundToggles");
-    AddToggle(scene, holder, kSoundToggle, "Sound", at);
-    AddToggle(scene, holder, kMusicToggle, "Music", at + Vec3{kColumnStep, 0, 0});
-    AddToggle(scene, holder, kVibrationToggle, "Vibration", at + Vec3{2 * kColumnStep, 0, 0});
+    AddToggle(scene, holder, kSoundToggle, "Sound", Tr("switch.sound"), at);
+    AddToggle(scene, holder, kMusicToggle, "Music", Tr("switch.music"), at + Vec3{kColumnStep, 0, 0});
+    AddToggle(scene, holder, kVibrationToggle, "Vibration", Tr("switch.vibration"), at + Vec3{2 * kColumnStep, 0, 0});
 }
 
 }  // namespace tiltyard::content

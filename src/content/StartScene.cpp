@@ -1,8 +1,10 @@
 #include "content/StartScene.h"
 
 #include "content/GameContent.h"
+#include "content/Modes.h"
 
 #include <string>
+#include <vector>
 
 #include "content/RiderAnimations.h"
 #include "content/RiderLooks.h"
@@ -12,6 +14,7 @@
 #include "content/SoundToggles.h"
 #include "effects/PlayerName.h"
 #include "engine/Animator.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/audio/MusicLoop.h"
 #include "engine/graphics/Camera.h"
@@ -27,6 +30,7 @@
 #include "hud/SettingToggle.h"
 #include "hud/StartSceneControll.h"
 #include "services/AppsFlyerStarter.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 
@@ -86,7 +90,7 @@ struct TabPage {
     TextLabel* text = nullptr;
     Button* tab = nullptr;
 };
-TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, const char* title, const char* text, float textSize) {
+TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, const std::string& title, const char* text, float textSize) {
     // Tall enough for four wrapped lines of help at a phone's smallest text size.
     constexpr float kPanelY = 1410, kPanelHeight = 400;
     TabPage t;
@@ -102,6 +106,35 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     PlaceWhenWide(t.tab->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
     t.panel = &panel;
     return t;
+}
+
+// "Modes": a button beside the tabs that opens a page with one button per mode
+// of the list of modes; each plays its mode.
+void BuildModesChoice(Scene& scene) {
+    std::vector<const ModeEntry*> modes;
+    for (const ModeEntry& mode : Modes())
+        if (mode.choosable) modes.push_back(&mode);
+    constexpr float kRow = kTouch + 16;
+    const float height = 90 + kRow * static_cast<float>(modes.size());
+    SceneObject& page = scene.CreateObject("ModesPanel");
+    page.transform().SetLocalPosition({540, 1250, 0});
+    AddImage(page, ImageShape::Panel, kPanel, {kMenuWidth, height, 0.5f, 0.5f});
+    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, "Modes", 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        SceneObject& o = scene.CreateObject("ModeButton", &page);
+        o.transform().SetLocalPosition({0, height / 2 - 90 - kRow * (static_cast<float>(i) + 0.5f), 0});
+        Button& play = AddButton(o, modes[i]->name, palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
+        const std::string name = modes[i]->name;
+        play.onClick = [name] { Runtime::Current().LoadScene(name); };
+    }
+    PlaceWhenWide(page, ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
+    page.SetActive(false);
+    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, "Modes", kTab, {200, kTouch, 0.5f, 1});
+    PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + 100);
+    const ObjectRef shown(&page);
+    open.onClick = [shown] {
+        if (SceneObject* p = shown.Get()) p->SetActive(!p->activeSelf());
+    };
 }
 
 // A button on a tab's page, below its text.
@@ -133,7 +166,7 @@ void BuildStartScene(Scene& scene) {
     name.fontSize = 50;
 
     // Right of the three switches in the top-left corner.
-    ScreenText(scene, "Title", nullptr, {865, 1846, 0}, "TILTYARD", 72, {400, 110, 0.5f, 1});
+    ScreenText(scene, "Title", nullptr, {865, 1846, 0}, Tr("menu.title"), 72, {400, 110, 0.5f, 1});
 
     SceneObject& fieldObject = scene.CreateObject("NameField");
     fieldObject.transform().SetLocalPosition({540, 700, 0});
@@ -145,10 +178,10 @@ void BuildStartScene(Scene& scene) {
     typed.SetEnabled(false);
     field.textComponent = &typed;
 
-    Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, "Roll a name", kTab, {420, kTouch, 0.5f, 0});
+    Button& roll = ScreenButton(scene, "RollButton", {540, 550, 0}, Tr("menu.rollName"), kTab, {420, kTouch, 0.5f, 0});
     // For a returning player, where the roll button stands on a first launch.
-    Button& editName = ScreenButton(scene, "EditNameButton", {540, 550, 0}, "Change name", kTab, {420, kTouch, 0.5f, 0});
-    Button& play = ScreenButton(scene, "PlayButton", {540, 330, 0}, "PLAY", palette::kButton, {kMenuWidth, 160, 0.5f, 0});
+    Button& editName = ScreenButton(scene, "EditNameButton", {540, 550, 0}, Tr("menu.changeName"), kTab, {420, kTouch, 0.5f, 0});
+    Button& play = ScreenButton(scene, "PlayButton", {540, 330, 0}, Tr("menu.play"), palette::kButton, {kMenuWidth, 160, 0.5f, 0});
     // The name column is as wide as the field, its widest widget.
     const float nameColumn = kColumnMargin + field.rect.width / 2;
     PlaceWhenWide(fieldObject, ScreenPlacement::Side::Right, nameColumn);
@@ -163,20 +196,20 @@ void BuildStartScene(Scene& scene) {
     colours.rect.anchorX = 0.5f;
     SettingToggle& palettes = colours.Object().AddComponent<SettingToggle>();
     palettes.key = palette::kPaletteSetting;
-    palettes.labels = {"Colours: standard", "Colours: colour-blind"};
+    palettes.labels = {Tr("menu.colours.standard"), Tr("menu.colours.colourBlind")};
     palettes.button = &colours;
     colours.onClick = CallOn(palettes, &SettingToggle::Next);
-    Button& daily = ScreenButton(scene, "DailyButton", {540, kRowY, 0}, "Daily challenge", palette::kButton, {340, kTouch, 0.5f, 0});
-    Button& sea = ScreenButton(scene, "SeaShotButton", {885, kRowY, 0}, "Sea shot", kTab, {330, kTouch, 0.5f, 0});
+    Button& daily = ScreenButton(scene, "DailyButton", {540, kRowY, 0}, Tr("menu.daily"), palette::kButton, {340, kTouch, 0.5f, 0});
+    Button& sea = ScreenButton(scene, "SeaShotButton", {885, kRowY, 0}, Tr("menu.seaShot"), kTab, {330, kTouch, 0.5f, 0});
     PlaceWhenWide(sea.Object(), ScreenPlacement::Side::Right, kColumnMargin + 165);
     PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
-    const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, "Mount", "", 32);
-    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, "Speed", "", 30);
+    const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, Tr("menu.tab.mount"), "", 32);
+    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, Tr("menu.tab.speed"), "", 30);
     // The records fill the page: it has no button.
     speed.text->Object().transform().SetLocalPosition({0, -30, 0});
     speed.text->rect.height = 290;
-    const TabPage spear = Tab(scene, "SpearPanel", "SpearTab", 700, "Lance", "", 32);
+    const TabPage spear = Tab(scene, "SpearPanel", "SpearTab", 700, Tr("menu.tab.lance"), "", 32);
     Button& coat = PageButton(scene, *horse.panel, "CoatButton", 0, 440);
     Button& lanceColour = PageButton(scene, *spear.panel, "LanceColourButton", -117, 214);
     Button& pennant = PageButton(scene, *spear.panel, "PennantButton", 117, 214);
@@ -222,6 +255,8 @@ void BuildStartScene(Scene& scene) {
     coat.onClick = CallOn(controller, &StartSceneControll::NextCoat);
     lanceColour.onClick = CallOn(controller, &StartSceneControll::NextLanceColour);
     pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
+
+    BuildModesChoice(scene);
 
     AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";

@@ -16,6 +16,7 @@
 #include "hud/TutorialSkip.h"
 #include "arena/Scores.h"
 #include "arena/Tutorial.h"
+#include "engine/Texts.h"
 
 namespace tiltyard::content {
 namespace {
@@ -28,20 +29,14 @@ constexpr Rgba kRestartColor = palette::kButtonCalm;
 
 TutorialLines TutorialWords() {
     TutorialLines w;
-    w.instruction = {"Swipe and hold to move the character", "Destroy objects to move faster", "Find an opponent",
-                     "Release your finger to attack", "", "Now you are ready to fight!"};
-    w.hintTouch = {"Put a finger down and slide it: your mount rides where the stick points",
-                   "Crates, barrels and pots pay points; fences pay none. The step ends when your score reaches the Goal",
-                   "Steer towards the rider until your aim line points at it",
-                   "Lift your finger: your mount charges with the lance down",
-                   "",
-                   "Tap the button to enter the arena"};
-    w.hintDesk = {"Hold the mouse button and drag, or steer with WASD or the arrow keys",
-                  "Crates, barrels and pots pay points; fences pay none. The step ends when your score reaches the Goal",
-                  "Steer towards the rider until your aim line points at it",
-                  "Let go of the mouse button, or press Space, to charge with the lance",
-                  "",
-                  "Click the button to enter the arena"};
+    // Step 5 has no words of its own: the opponent is struck and the wheel shows.
+    auto step = [](const char* kind, int i) { return i == 5 ? std::string() : Tr("tutorial." + std::string(kind) + "." + std::to_string(i)); };
+    for (std::size_t i = 0; i < w.instruction.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        w.instruction[i] = step("instruction", n);
+        w.hintTouch[i] = step("hintTouch", n);
+        w.hintDesk[i] = step("hintDesk", n);
+    }
     return w;
 }
 
@@ -92,7 +87,7 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
 
     SceneObject& finishObject = scene.CreateObject("FinishButton");
     finishObject.transform().SetLocalPosition({540, 760, 0});
-    Button& finish = AddButton(finishObject, "To the arena", palette::kButton, {560, 160});
+    Button& finish = AddButton(finishObject, Tr("tutorial.toArena"), palette::kButton, {560, 160});
     // On a wide screen in the middle, over the instruction.
     ScreenPlacement& finishPlace = finishObject.AddComponent<ScreenPlacement>();
     finishPlace.tall = finishObject.transform().LocalPosition();
@@ -116,11 +111,11 @@ Tutorial& AddTutorial(Scene& scene, EnemyMain& playerRider, PlayerController& co
     // Under the goal box at the top right, left of the pause button; the skip under the pause.
     // Both at least 132 reference pixels high: 44 CSS pixels on a 360-pixel phone.
     restartObject.transform().SetLocalPosition({814, 1704, 0});
-    Button& restart = AddButton(restartObject, "Restart", kRestartColor, {200, 140, 1, 1});
+    Button& restart = AddButton(restartObject, Tr("tutorial.restart"), kRestartColor, {200, 140, 1, 1});
     restart.claimsPointer = true;
     SceneObject& skipObject = scene.CreateObject(kSkipTutorialButton);
     skipObject.transform().SetLocalPosition({970, 1548, 0});
-    Button& skip = AddButton(skipObject, "Skip", kRestartColor, {200, 140, 1, 1});
+    Button& skip = AddButton(skipObject, Tr("tutorial.skip"), kRestartColor, {200, 140, 1, 1});
     skip.claimsPointer = true;
     skip.onClick = CallOn(tutorial, &Tutorial::ButtonDown);
     skipObject.SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -14,25 +15,25 @@ public:
     explicit BoundedFileBackend(std::string path) : path_(std::move(path)) {}
     bool Load(std::string& text, bool& exists) override {
         RemoveLeftoverTemporaries(path_);
-        std::error_code ec;
-        exists = std::filesystem::exists(path_, ec);
-        if (!exists) return true;
-        const auto size = std::filesystem::file_size(path_, ec);
-        if (!ec && size > DataStore::kMaxBytes) {
-            text.assign(DataStore::kMaxBytes + 1, ' ');  // the store refuses it by its size
-            return true;
-        }
-        auto content = ReadTextFile(path_);
-        if (!content) return false;
-        text = std::move(*content);
+        loadError_.clear();
+        if (LoadDataFile(path_, DataStore::kMaxBytes, text, exists, loadError_, keep_)) return true;
+        if (keep_) return false;
+        text.assign(DataStore::kMaxBytes + 1, ' ');  // the store refuses it by its size
         return true;
     }
-    bool Save(const std::string& text, std::string& error) override { return WriteTextFileAtomic(path_, text, &error); }
+    bool Save(const std::string& text, std::string& error) override { return WriteDataFileAtomic(path_, text, &error); }
+    bool Update(const Change& change, std::string& error) override {
+        const FileLock lock(path_);
+        return SettingsBackend::Update(change, error);
+    }
     void SetAside() override { MoveAside(path_, ".corrupt-"); }
     std::string Describe() const override { return path_; }
+    std::string LoadError() const override { return loadError_; }
+    bool LoadKeepsFile() const override { return keep_; }
 
 private:
-    std::string path_;
+    std::string path_, loadError_;
+    bool keep_ = false;
 };
 }  // namespace
 
@@ -65,27 +66,59 @@ int DataStore::NestingDepth(const std::string& text) {
     return deepest;
 }
 
+std::optional<nlohmann::json> DataStore::Parsed(const std::string& text, std::string& why) const {
+    if (text.size() > kMaxBytes) {
+        why = "is larger than " + std::to_string(kMaxBytes / 1024) + " KiB";
+        return std::nullopt;
+    }
+    if (NestingDepth(text) > kMaxDepth) {
+        why = "is nested too deep";
+        return std::nullopt;
+    }
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        why = "is not a records file";
+        return std::nullopt;
+    }
+    if (check_)
+        if (const std::string misfit = check_(json); !misfit.empty()) {
+            why = "is damaged (" + CleanForDisplay(misfit) + ")";
+            return std::nullopt;
+        }
+    return json;
+}
+
 void DataStore::Open(std::unique_ptr<SettingsBackend> backend, Check check) {
     backend_ = std::move(backend);
+    check_ = std::move(check);
     document_ = nlohmann::json::object();
     lastError_.clear();
+    readOnly_ = false;
     if (!backend_) return;
     std::string text;
     bool exists = false;
-    const std::string where = backend_->Describe();
-    auto setAside = [&](const std::string& why) {
+    const std::string where = CleanForDisplay(DisplayPath(backend_->Describe()));
+    if (!backend_->Load(text, exists)) {
+        const std::string why = CleanForDisplay(backend_->LoadError());
+        if (backend_->LoadKeepsFile()) {
+            // Not damage: a file we may not read (or not a file at all) stays as it is.
+            readOnly_ = true;
+            LogLine("Records: cannot read " + where + (why.empty() ? "" : ": " + why) + "; it is kept as it is and this run's records are not stored");
+            return;
+        }
+        backend_->SetAside();
+        LogLine("Records: " + where + " cannot be read; kept aside, starting with empty records");
+        return;
+    }
+    if (!exists) return;
+    std::string why;
+    auto json = Parsed(text, why);
+    if (!json) {
         backend_->SetAside();
         LogLine("Records: " + where + " " + why + "; kept aside, starting with empty records");
-    };
-    if (!backend_->Load(text, exists)) return setAside("cannot be read");
-    if (!exists) return;
-    if (text.size() > kMaxBytes) return setAside("is larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
-    if (NestingDepth(text) > kMaxDepth) return setAside("is nested too deep");
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return setAside("is not a records file");
-    if (check)
-        if (const std::string why = check(json); !why.empty()) return setAside("is damaged (" + why + ")");
-    document_ = std::move(json);
+        return;
+    }
+    document_ = std::move(*json);
 }
 
 void DataStore::OpenDefault(const std::string& fileName, Check check) {
@@ -97,17 +130,40 @@ void DataStore::Close() {
     document_ = nlohmann::json::object();
 }
 
-bool DataStore::Store(nlohmann::json document) {
-    document_ = std::move(document);
-    if (!backend_) return true;
+bool DataStore::Write(const SettingsBackend::Change& change) {
     std::string error;
-    if (backend_->Save(document_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
+    if (backend_->Update(change, error)) {
         lastError_.clear();
         return true;
     }
-    if (error != lastError_) LogLine("Records: " + error);
+    if (error != lastError_) LogLine("Records: " + CleanForDisplay(error));
     lastError_ = error;
     return false;
+}
+
+bool DataStore::Store(nlohmann::json document) {
+    document_ = std::move(document);
+    if (!backend_ || readOnly_) return !readOnly_;
+    return Write([&](const std::optional<std::string>&) -> std::optional<std::string> {
+        return document_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    });
+}
+
+bool DataStore::Update(const std::function<void(nlohmann::json& document)>& change) {
+    if (!backend_ || readOnly_) {
+        change(document_);
+        return !readOnly_;
+    }
+    return Write([&](const std::optional<std::string>& text) -> std::optional<std::string> {
+        // The stored document when it is still one of ours; else this run's copy.
+        std::string why;
+        std::optional<nlohmann::json> now;
+        if (text) now = Parsed(*text, why);
+        nlohmann::json document = now ? std::move(*now) : document_;
+        change(document);
+        document_ = std::move(document);
+        return document_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    });
 }
 
 }  // namespace tiltyard

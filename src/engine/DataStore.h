@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,13 +33,25 @@ public:
     // Replaces the document and writes it at once; false (and one log line per new error)
     // when the backend refused.
     bool Store(nlohmann::json document);
+    // Applies `change` to the document as it is stored now (another instance may have written
+    // since this one read it) and writes the result, under the lock beside the file: two
+    // instances each add what they did. The in-memory document becomes the result.
+    bool Update(const std::function<void(nlohmann::json& document)>& change);
+    // False when the file could not be read and stays untouched for this run.
+    bool Writable() const { return backend_ && !readOnly_; }
+    // Why the last write failed; empty when it did not.
+    const std::string& LastError() const { return lastError_; }
 
     // The deepest nesting of arrays and objects in `text`, counted without parsing it, so a
     // hostile file is refused before a parser recurses into it.
     static int NestingDepth(const std::string& text);
 
 private:
+    std::optional<nlohmann::json> Parsed(const std::string& text, std::string& why) const;
+    bool Write(const SettingsBackend::Change& change);
     std::unique_ptr<SettingsBackend> backend_;
+    Check check_;
+    bool readOnly_ = false;
     nlohmann::json document_ = nlohmann::json::object();
     std::string lastError_;
 };

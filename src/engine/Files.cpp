@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <chrono>
+#include <thread>
+
+#include <sys/file.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,25 +81,41 @@ bool EnsureDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-bool WriteTextFileAtomic(const std::string& requested, std::string_view text, std::string* error) {
+namespace {
+// Makes the rename durable: without it a power cut can bring back the old file, or none.
+void SyncFolder(const std::filesystem::path& file) {
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAtomic(const std::string& requested, std::string_view text, std::string* error, bool regularOnly) {
     struct stat st {};
     const bool exists = ::stat(requested.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         SetError(error, "cannot write " + DisplayPath(requested) + ": it is a folder");
         return false;
     }
-    if (exists && !S_ISREG(st.st_mode)) return WriteDirectly(requested, text, error);
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (!regularOnly) return WriteDirectly(requested, text, error);
+        SetError(error, "cannot write " + DisplayPath(requested) + ": not a regular file");
+        return false;
+    }
     if (exists && (st.st_mode & 0222) == 0) {
         SetError(error, "cannot write " + DisplayPath(requested) + ": it is read-only");
         return false;
     }
     // A link stays a link: the file it points at gets the new text.
     const std::string path = LinkTarget(requested);
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) EnsureDirectory(target.parent_path().string());
     const std::string temp = path + kTempInfix + std::to_string(::getpid());
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // A new name of our own: never a file or a link someone put there (a leftover of a dead
+    // writer with our process id goes first).
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, mode);
     // Errors name the file asked for, not the temporary beside it, and say why.
     if (fd < 0) {
         SetError(error, "cannot write " + DisplayPath(requested) + ": " + std::strerror(errno));
@@ -119,7 +139,45 @@ bool WriteTextFileAtomic(const std::string& requested, std::string_view text, st
         std::remove(temp.c_str());
         return false;
     }
+    SyncFolder(path);
     return true;
+}
+}  // namespace
+
+bool WriteTextFileAtomic(const std::string& requested, std::string_view text, std::string* error) {
+    return WriteAtomic(requested, text, error, false);
+}
+
+bool WriteDataFileAtomic(const std::string& path, std::string_view text, std::string* error) {
+    const std::filesystem::path target(LinkTarget(path));
+    if (target.has_parent_path()) EnsureDirectory(target.parent_path().string());
+    return WriteAtomic(path, text, error, true);
+}
+
+FileLock::FileLock(const std::string& path, double seconds) {
+    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    // Another instance holds it only for one read and one write; waiting longer means it hangs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    held_ = true;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path, std::string* error) {

@@ -8,8 +8,28 @@ namespace tiltyard {
 // Writes the whole file through a temporary and a rename, so a crash never leaves half a file.
 // What is not a regular file (a terminal, /dev/stdout, a FIFO, a device) is written directly
 // instead of being replaced; a symbolic link is written through to its target; a read-only
-// file is refused.
+// file is refused. A missing folder is not made. The folder is synced after the rename.
 bool WriteTextFileAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
+// The same for a file the game picks itself in its own folders (settings, records, the daily
+// best): the folder is made when missing, and what is not a regular file is refused, not
+// written into (a FIFO would hang the game).
+bool WriteDataFileAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// An advisory lock (flock) on `path + ".lock"` beside a file that two instances may read,
+// change and write back; held while it lives. Not held when it could not be taken within
+// `seconds` (or the lock file cannot be made).
+class FileLock {
+public:
+    explicit FileLock(const std::string& path, double seconds = 10);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 // The whole content; none for a folder or a read error (`error` says which).
 std::optional<std::string> ReadTextFile(const std::string& path, std::string* error = nullptr);
 bool EnsureDirectory(const std::string& path);

@@ -1,9 +1,12 @@
 #include "engine/Settings.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,8 +30,11 @@ constexpr KnownSetting kKnownSettings[] = {
     {"tutorial", true, INT32_MIN, INT32_MAX},
     {"Sound", true, 0, 1},
     {"Music", true, 0, 1},
+    {"Vibration", true, 0, 1},
     {"Palette", true, 0, 7},
     {"AttributionKey", false},
+    // A language code ("en", "es", "de"); empty or absent follows the system's or browser's locale.
+    {"Language", false},
 };
 
 // A settings file is a few short values; past this it is not one the game wrote.
@@ -56,24 +62,49 @@ const KnownSetting* FindKnownSetting(std::string_view key) {
     return nullptr;
 }
 
-bool FileSettingsBackend::Load(std::string& text, bool& exists) {
-    if (const int removed = RemoveLeftoverTemporaries(path_); removed > 0)
-        LogLine("Settings: removed " + std::to_string(removed) + " unfinished write(s) beside " + DisplayPath(path_));
-    std::error_code ec;
-    exists = std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) ;
-    if (!exists) return true;
-    std::string why;
-    auto content = ReadBoundedText(path_, kSettingsLimits.maxBytes, &why);
+bool SettingsBackend::Update(const Change& change, std::string& error) {
+    std::string text;
+    bool exists = false;
+    std::optional<std::string> now;
+    if (Load(text, exists) && exists) now = std::move(text);
+    const auto next = change(now);
+    return !next || Save(*next, error);
+}
+
+bool LoadDataFile(const std::string& path, std::size_t maxBytes, std::string& text, bool& exists, std::string& error, bool& keep) {
+    keep = false;
+    struct stat st {};
+    // A link to nothing is written through like a missing file.
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        exists = false;
+        return true;
+    }
+    exists = true;
+    ReadFailure failure = ReadFailure::None;
+    auto content = ReadBoundedText(path, maxBytes, &error, &failure);
     if (!content) {
-        loadError_ = why;
+        // Only a regular file too large to be ours is damage; the rest is kept as it is.
+        keep = failure == ReadFailure::CannotRead || !S_ISREG(st.st_mode);
         return false;
     }
     text = std::move(*content);
     return true;
 }
 
+bool FileSettingsBackend::Load(std::string& text, bool& exists) {
+    if (const int removed = RemoveLeftoverTemporaries(path_); removed > 0)
+        LogLine("Settings: removed " + std::to_string(removed) + " unfinished write(s) beside " + DisplayPath(path_));
+    loadError_.clear();
+    return LoadDataFile(path_, kSettingsLimits.maxBytes, text, exists, loadError_, keep_);
+}
+
 bool FileSettingsBackend::Save(const std::string& text, std::string& error) {
-    return WriteTextFileAtomic(path_, text, &error);
+    return WriteDataFileAtomic(path_, text, &error);
+}
+
+bool FileSettingsBackend::Update(const Change& change, std::string& error) {
+    const FileLock lock(path_);
+    return SettingsBackend::Update(change, error);
 }
 
 void FileSettingsBackend::SetAside() {
@@ -90,10 +121,17 @@ void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
     dirty_ = false;
     lastSave_.reset();
     lastError_.clear();
+    readOnly_ = false;
     std::string text;
     bool exists = false;
     if (!backend_->Load(text, exists)) {
-        const std::string why = backend_->LoadError();
+        const std::string why = CleanForDisplay(backend_->LoadError());
+        if (backend_->LoadKeepsFile()) {
+            LogLine("Settings: cannot read " + Described() + (why.empty() ? "" : ": " + why) +
+                    "; it is kept as it is and this run's settings are not stored");
+            readOnly_ = true;
+            return;
+        }
         LogLine("Settings: cannot read " + Described() + (why.empty() ? "" : ": " + why) + "; starting with empty settings");
         backend_->SetAside();
         return;
@@ -200,37 +238,40 @@ void Settings::Clear() {
 }
 
 void Settings::Save() {
-    if (!backend_) return;
-    // Another instance may have written since this one read: start from the file as it is now
-    // and put in only what this run changed, so its changes survive ours.
-    nlohmann::json json = nlohmann::json::object();
-    std::string text;
-    bool exists = false;
-    std::optional<nlohmann::json> now;
-    if (backend_->Load(text, exists) && exists) now = ParseBoundedJson(text, kSettingsLimits.maxDepth, nullptr);
-    if (now && now->is_object()) {
-        json = std::move(*now);
-        for (const std::string& key : changed_) {
-            json.erase(key);
-            auto it = values_.find(key);
-            if (it == values_.end()) continue;
-            if (auto* i = std::get_if<int>(&it->second))
-                json[key] = *i;
-            else
-                json[key] = std::get<std::string>(it->second);
-        }
-    } else {
-        json = others_;
-        for (auto& [key, value] : values_) {
-            if (auto* i = std::get_if<int>(&value))
-                json[key] = *i;
-            else
-                json[key] = std::get<std::string>(value);
-        }
-    }
+    if (!backend_ || readOnly_) return;
     std::string error;
-    // Names typed by the player may hold broken UTF-8; keep them writable rather than throwing.
-    if (backend_->Save(json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
+    // Another instance may have written since this one read: under the lock, start from the
+    // file as it is now and put in only what this run changed, so its changes survive ours.
+    const bool saved = backend_->Update(
+        [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+            nlohmann::json json = nlohmann::json::object();
+            std::optional<nlohmann::json> now;
+            if (text) now = ParseBoundedJson(*text, kSettingsLimits.maxDepth, nullptr);
+            if (now && now->is_object()) {
+                json = std::move(*now);
+                for (const std::string& key : changed_) {
+                    json.erase(key);
+                    auto it = values_.find(key);
+                    if (it == values_.end()) continue;
+                    if (auto* i = std::get_if<int>(&it->second))
+                        json[key] = *i;
+                    else
+                        json[key] = std::get<std::string>(it->second);
+                }
+            } else {
+                json = others_;
+                for (auto& [key, value] : values_) {
+                    if (auto* i = std::get_if<int>(&value))
+                        json[key] = *i;
+                    else
+                        json[key] = std::get<std::string>(value);
+                }
+            }
+            // Names typed by the player may hold broken UTF-8; keep them writable rather than throwing.
+            return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        },
+        error);
+    if (saved) {
         lastError_.clear();
     } else if (error != lastError_) {
         // Said once, not once a frame while the player types into a read-only store.

@@ -24,7 +24,20 @@ public:
     virtual std::string Describe() const = 0;
     // Why the last Load failed, when the backend knows.
     virtual std::string LoadError() const { return {}; }
+    // The last Load failed on a file that must stay as it is (no permission, an I/O error, not
+    // a regular file): the run goes on in memory and writes nothing. Otherwise it is set aside.
+    virtual bool LoadKeepsFile() const { return false; }
+    // Reads the text as it is now (none: missing or unreadable), lets `change` make the new text
+    // from it (none: nothing to write) and writes that; a file backend holds a lock beside the
+    // file all through, so two instances never write over each other's changes.
+    using Change = std::function<std::optional<std::string>(const std::optional<std::string>& now)>;
+    virtual bool Update(const Change& change, std::string& error);
 };
+
+// Loads a data file the game picks itself: missing (or a link to nothing) is `exists` false;
+// a file that cannot be read or is not a regular file fails with `keep` set; a regular file
+// larger than `maxBytes` fails without it.
+bool LoadDataFile(const std::string& path, std::size_t maxBytes, std::string& text, bool& exists, std::string& error, bool& keep);
 
 class FileSettingsBackend final : public SettingsBackend {
 public:
@@ -35,10 +48,13 @@ public:
     void SetAside() override;
     std::string Describe() const override { return path_; }
     std::string LoadError() const override { return loadError_; }
+    bool LoadKeepsFile() const override { return keep_; }
+    bool Update(const Change& change, std::string& error) override;
 
 private:
     std::string path_;
     std::string loadError_;
+    bool keep_ = false;
 };
 
 // A key the game reads, with the type and the values it may hold. A stored value outside these
@@ -69,6 +85,8 @@ public:
     // Seconds of a clock that only goes forward; the steady clock unless a test gives one.
     void UseClock(std::function<double()> clock);
     bool Pending() const { return dirty_; }
+    // Why the last write failed; empty when it did not.
+    const std::string& LastError() const { return lastError_; }
 
     int GetInt(std::string_view key) const;
     std::string GetString(std::string_view key) const;
@@ -90,6 +108,7 @@ private:
     std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
     nlohmann::json others_ = nlohmann::json::object();  // values of other types, kept as read
     bool dirty_ = false;
+    bool readOnly_ = false;  // the file could not be read and stays as it is
     std::string lastError_;
 };
 

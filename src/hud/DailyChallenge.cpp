@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hud/PlayerRecords.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -64,8 +65,10 @@ void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
 std::string ShareText(const CalendarDate& date, int rank, int riders, int points) {
-    return "Tiltyard daily " + DateText(date) + ": " + Ordinal(rank) + " of " + std::to_string(riders) + ", " +
-           std::to_string(points) + (points == 1 ? " point" : " points");
+    return Tr("share.daily", {{"date", FormatDate(date.year % 10000, date.month % 100, date.day % 100)},
+                              {"place", FormatOrdinal(rank)},
+                              {"riders", FormatInteger(riders)},
+                              {"points", TrCount("share.points", points)}});
 }
 
 }  // namespace tiltyard

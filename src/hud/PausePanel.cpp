@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/audio/AudioCues.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -24,8 +25,14 @@ bool PausePanel::SwitchOn(std::string_view key) {
 void PausePanel::Flip(std::string_view key) { GameSettings().SetInt(key, SwitchOn(key) ? 0 : 1); }
 
 std::string PausePanel::SwitchLabel(std::string_view key) {
-    const char* state = Silenced(key) ? ": muted (M)" : SwitchOn(key) ? ": on" : ": off";
-    return std::string(key) + state;
+    return Tr(Silenced(key) ? "switch.muted" : SwitchOn(key) ? "switch.on" : "switch.off", {{"name", SwitchName(key)}});
+}
+
+std::string PausePanel::SwitchName(std::string_view key) {
+    if (key == kSoundKey) return Tr("switch.sound");
+    if (key == kMusicKey) return Tr("switch.music");
+    if (key == kVibrationKey) return Tr("switch.vibration");
+    return std::string(key);
 }
 
 void PausePanel::Resume() { Runtime::Current().SetPaused(false); }

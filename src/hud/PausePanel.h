@@ -29,6 +29,8 @@ public:
     static void Flip(std::string_view key);
     // "Sound: on", "Sound: off", or "Sound: muted (M)" while the mute holds.
     static std::string SwitchLabel(std::string_view key);
+    // The switch's name in the player's language ("Sound" for the key "Sound").
+    static std::string SwitchName(std::string_view key);
 
     void Resume();
     void ToggleSound();

@@ -1,5 +1,9 @@
 #include "hud/PlayerLooks.h"
 
+#include <cctype>
+
+#include "engine/Texts.h"
+
 namespace tiltyard {
 
 int UsableLook(std::span<const LookChoice> looks, int index, int level) {
@@ -17,9 +21,25 @@ int NextUnlocked(std::span<const LookChoice> looks, int current, int level) {
     return current;
 }
 
+std::string LookName(const LookChoice& look) {
+    std::string id = "look.";
+    bool upper = false;
+    for (const char* c = look.name; *c; ++c) {
+        if (*c == ' ') {
+            upper = true;
+            continue;
+        }
+        const bool first = id.size() == 5;
+        id += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c)))
+                    : first ? static_cast<char>(std::tolower(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return HasText(id) ? Tr(id) : std::string(look.name);
+}
+
 std::string NextToUnlock(std::span<const LookChoice> looks, int level) {
     for (const LookChoice& look : looks)
-        if (look.level > level) return std::string(look.name) + " at level " + std::to_string(look.level);
+        if (look.level > level) return Tr("look.atLevel", {{"look", LookName(look)}, {"level", FormatInteger(look.level)}});
     return {};
 }
 

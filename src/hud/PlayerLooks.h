@@ -20,6 +20,8 @@ inline constexpr LookChoice kPennants[] = {{"None", 1}, {"Red", 2}, {"Blue and w
 int NextUnlocked(std::span<const LookChoice> looks, int current, int level);
 // A stored index the list does not hold, or one not unlocked yet, draws as the first look.
 int UsableLook(std::span<const LookChoice> looks, int index, int level);
+// The look's name in the player's language: the text "look.blueAndWhite" for "Blue and white".
+std::string LookName(const LookChoice& look);
 // "Speckled at level 3", the next look still locked; empty when all are unlocked.
 std::string NextToUnlock(std::span<const LookChoice> looks, int level);
 

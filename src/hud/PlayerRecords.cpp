@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "engine/DataStore.h"
+#include "engine/Texts.h"
+#include "hud/PlayerLooks.h"
 
 namespace tiltyard {
 namespace {
@@ -27,6 +29,37 @@ std::string Quoted(const char* key, const char* why) {
     text += "\" ";
     text += why;
     return text;
+}
+
+// The fields of a document whose fields each hold to their type and range.
+PlayerRecords ReadFields(const nlohmann::json& document) {
+    PlayerRecords r;
+    for (const IntField& f : kIntFields)
+        if (const auto it = document.find(f.key); it != document.end()) r.*f.field = it->get<int>();
+    if (const auto it = document.find("playTime"); it != document.end()) r.playTime = it->get<double>();
+    if (const auto it = document.find("dailyDate"); it != document.end()) r.dailyDate = it->get<std::string>();
+    return r;
+}
+
+bool Unlocked(std::span<const LookChoice> looks, int index, int level) {
+    return index < 0 || index >= static_cast<int>(looks.size()) || looks[static_cast<std::size_t>(index)].level <= level;
+}
+
+// What counting matches can make, and nothing else: a hand-edited level 1000 or 999999th place
+// is not the player's.
+std::string AcrossFields(const PlayerRecords& r) {
+    if (r.wins > r.matches || r.topThree > r.matches) return "more wins or top-three places than matches";
+    if (r.bestRank > kMostRiders || r.dailyRank > kMostRiders) return "a place past the riders of a match";
+    if (r.matches == 0 && r.bestRank != 0) return "a best place without a match";
+    // At most what MatchExperience gives each match: every rider behind, the best score, and
+    // the knock-outs all counted.
+    const long long m = r.matches;
+    const long long most = m * (10 + 5 * (kMostRiders - 1)) + 5LL * r.knockOuts + m * (r.bestScore / 10);
+    if (r.xp < INT_MAX && r.xp > most) return "more experience than its matches give";
+    const int level = LevelFor(r.xp).level;
+    if (!Unlocked(kCoats, r.coat, level) || !Unlocked(kLanceColours, r.lance, level) || !Unlocked(kPennants, r.pennant, level))
+        return "a look its level has not unlocked";
+    return {};
 }
 
 int AddCapped(int a, int b) { return static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(a) + b)); }
@@ -61,17 +94,12 @@ std::string RecordsMisfit(const nlohmann::json& document) {
         if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1e12) return Quoted("playTime", "is not a number of seconds");
     if (const auto it = document.find("dailyDate"); it != document.end())
         if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted("dailyDate", "is not a date");
-    return {};
+    return AcrossFields(ReadFields(document));
 }
 
 PlayerRecords ReadRecords(const nlohmann::json& document) {
-    PlayerRecords r;
-    if (!RecordsMisfit(document).empty()) return r;
-    for (const IntField& f : kIntFields)
-        if (const auto it = document.find(f.key); it != document.end()) r.*f.field = it->get<int>();
-    r.playTime = document.value("playTime", 0.0);
-    r.dailyDate = document.value("dailyDate", std::string());
-    return r;
+    if (!RecordsMisfit(document).empty()) return {};
+    return ReadFields(document);
 }
 
 nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& records) {
@@ -110,13 +138,19 @@ bool KeepDailyResult(PlayerRecords& r, const std::string& date, const MatchFigur
     return true;
 }
 
-std::string Ordinal(int n) {
-    const int tens = n % 100, last = n % 10;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    return std::to_string(n) + suffix;
-}
+std::string Ordinal(int n) { return FormatOrdinal(n); }
 
 PlayerRecords StoredRecords() { return ReadRecords(GameRecords().Document()); }
 void StoreRecords(const PlayerRecords& records) { GameRecords().Store(WriteRecords(GameRecords().Document(), records)); }
+
+PlayerRecords UpdateStoredRecords(const std::function<void(PlayerRecords&)>& change) {
+    PlayerRecords after;
+    GameRecords().Update([&](nlohmann::json& document) {
+        after = ReadRecords(document);
+        change(after);
+        document = WriteRecords(std::move(document), after);
+    });
+    return after;
+}
 
 }  // namespace tiltyard

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,11 @@ std::string Ordinal(int n);
 // The records store of this launch, read and written as records.
 PlayerRecords StoredRecords();
 void StoreRecords(const PlayerRecords& records);
+// Applies `change` to the records as they are stored now, under the store's lock, and stores
+// them: another instance's matches since this launch read them stay counted. The records after.
+PlayerRecords UpdateStoredRecords(const std::function<void(PlayerRecords&)>& change);
+
+// The most riders a match's leaderboard holds, for what stored places may say.
+inline constexpr int kMostRiders = 100;
 
 }  // namespace tiltyard

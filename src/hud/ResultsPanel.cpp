@@ -9,15 +9,14 @@
 #include "arena/Scores.h"
 #include "engine/Time.h"
 #include "hud/DailyChallenge.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
 std::string Clock(double seconds) {
     const int s = static_cast<int>(std::floor(std::max(0.0, seconds)));
-    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    return FormatInteger(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
-
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 }  // namespace
 
 void ResultsPanel::OnCreate() { SetInstance(this); }
@@ -62,7 +61,7 @@ void ResultsPanel::Update() {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList)
             if (const EnemyMain* rider = ref.Get(); rider && rider != player && rider->Object().activeSelf())
                 bestOther = std::max(bestOther, rider->scores);
-    if (controller->gameState == PlayerController::GameState::Win) return Finish();
+    if (const Match* match = Match::Current(); match && match->Won()) return Finish();
     tracker_.Frame(Time().frameDelta, player->aLive, player->scores, bestOther);
 }
 
@@ -77,28 +76,33 @@ std::optional<MatchFigures> ResultsPanel::Figures() const {
 void ResultsPanel::Finish() {
     final_ = *Figures();
     finished_ = true;
-    PlayerRecords records = StoredRecords();
-    newBests_ = CountMatch(records, final_);
-    if (DailyInPlay()) {
-        const CalendarDate today = Today();
-        if (KeepDailyResult(records, DateText(today), final_)) NoteDailyKept();
+    const bool daily = DailyInPlay();
+    const CalendarDate today = daily ? Today() : CalendarDate{};
+    bool kept = false;
+    // Counted into the records as they are stored now: another window's matches stay.
+    const PlayerRecords records = UpdateStoredRecords([&](PlayerRecords& r) {
+        newBests_ = CountMatch(r, final_);
+        if (daily) kept = KeepDailyResult(r, DateText(today), final_);
+    });
+    if (daily) {
+        if (kept) NoteDailyKept();
         share_ = ShareText(today, final_.rank, final_.riders, final_.points);
         SetDailyInPlay(false);
     }
-    StoreRecords(records);
     level_ = LevelFor(records.xp);
 
     const MatchFigures& f = final_;
     std::vector<std::string> texts = {
-        "You: " + Ordinal(f.rank) + " of " + std::to_string(f.riders),
-        Plural(f.points, "point", "points") + ", " + Plural(f.knockOuts, "knock-out", "knock-outs"),
-        "Streak " + std::to_string(f.longestStreak) + ", lead " + std::to_string(f.largestLead),
-        "On the mount " + Clock(f.timeAlive),
-        "Level " + std::to_string(level_.level) + ": " + std::to_string(level_.into) + "/" + std::to_string(level_.needed) + " XP",
+        Tr("results.you", {{"place", Ordinal(f.rank)}, {"riders", FormatInteger(f.riders)}}),
+        Tr("results.tally", {{"points", TrCount("results.points", f.points)}, {"knockOuts", TrCount("results.knockOuts", f.knockOuts)}}),
+        Tr("results.streak", {{"streak", FormatInteger(f.longestStreak)}, {"lead", FormatInteger(f.largestLead)}}),
+        Tr("results.alive", {{"time", Clock(f.timeAlive)}}),
+        Tr("results.level", {{"level", FormatInteger(level_.level)}, {"into", FormatInteger(level_.into)}, {"needed", FormatInteger(level_.needed)}}),
     };
+    // The records name what was beaten in English ("score"); the panel says it the player's way.
     std::string bests;
-    for (const std::string& b : newBests_) bests += (bests.empty() ? "New best " : ", ") + b;
-    texts.push_back(bests);
+    for (const std::string& b : newBests_) bests += (bests.empty() ? "" : Tr("results.listSeparator")) + Tr("results.best." + b);
+    texts.push_back(bests.empty() ? bests : Tr("results.newBest", {{"list", bests}}));
     texts.push_back(share_);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (TextLabel* line = lines[i].Get()) line->text = i < texts.size() ? texts[i] : "";

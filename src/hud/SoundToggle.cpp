@@ -1,6 +1,7 @@
 #include "hud/SoundToggle.h"
 
 #include "engine/Settings.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 
@@ -15,7 +16,7 @@ void SoundToggle::Toggle() {
 }
 
 void SoundToggle::ShowState() {
-    if (Button* b = button.Get()) b->label = caption + (IsOn() ? ": on" : ": off");
+    if (Button* b = button.Get()) b->label = Tr(IsOn() ? "switch.on" : "switch.off", {{"name", caption}});
 }
 
 }  // namespace tiltyard

@@ -12,6 +12,7 @@
 #include "hud/DailyChallenge.h"
 #include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
+#include "engine/Texts.h"
 
 namespace tiltyard {
 namespace {
@@ -22,7 +23,7 @@ void SetText(Component* c, const std::string& text) {
 
 std::string Clock(double seconds) {
     const long s = static_cast<long>(seconds);
-    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    return FormatInteger(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
 void SetActive(Component* c, bool active) {
@@ -38,7 +39,7 @@ void StartSceneControll::OnCreate() {
         mount->SetBool("Eat_b", true);
     }
     InputField* field = inputField.Get();
-    if (field) field->placeholder = "YOUR NAME";
+    if (field) field->placeholder = Tr("menu.yourName");
 
     TextLabel* name = nameText.Get();
     if (!name) return;
@@ -64,36 +65,42 @@ void StartSceneControll::OnCreate() {
 void StartSceneControll::ShowRecords() {
     const PlayerRecords r = StoredRecords();
     const LevelProgress level = LevelFor(r.xp);
-    std::string records = "Level " + std::to_string(level.level) + ": " + std::to_string(level.into) + "/" +
-                          std::to_string(level.needed) + " XP to level " + std::to_string(level.level + 1) + "\n";
+    std::string records = Tr("menu.records.level", {{"level", FormatInteger(level.level)},
+                                                    {"into", FormatInteger(level.into)},
+                                                    {"needed", FormatInteger(level.needed)},
+                                                    {"next", FormatInteger(level.level + 1)}}) +
+                          "\n";
     if (r.matches == 0) {
-        records += "No matches yet. Ride through fences and crates: every smash makes you faster.";
+        records += Tr("menu.records.none");
     } else {
-        records += std::to_string(r.matches) + (r.matches == 1 ? " match, " : " matches, ") + std::to_string(r.wins) +
-                   (r.wins == 1 ? " win, " : " wins, ") + std::to_string(r.topThree) + " in the top three\n";
-        records += "Best score " + std::to_string(r.bestScore) + ", best place " + Ordinal(r.bestRank) + ", best streak " +
-                   std::to_string(r.bestStreak) + "\n";
-        records += std::to_string(r.knockOuts) + " knock-outs in " + Clock(r.playTime) + " of play";
+        records += Tr("menu.records.played", {{"matches", TrCount("menu.records.matches", r.matches)},
+                                              {"wins", TrCount("menu.records.wins", r.wins)},
+                                              {"topThree", FormatInteger(r.topThree)}}) +
+                   "\n";
+        records += Tr("menu.records.bests", {{"score", FormatInteger(r.bestScore)},
+                                             {"place", Ordinal(r.bestRank)},
+                                             {"streak", FormatInteger(r.bestStreak)}}) +
+                   "\n";
+        records += Tr("menu.records.knockOuts", {{"knockOuts", FormatInteger(r.knockOuts)}, {"time", Clock(r.playTime)}});
     }
     if (!r.dailyDate.empty() && r.dailyDate == DateText(Today()) && r.dailyRank > 0)
-        records += "\nToday's challenge: " + Ordinal(r.dailyRank) + ", " + std::to_string(r.dailyPoints) + " points";
+        records += '\n' + Tr("menu.records.daily", {{"place", Ordinal(r.dailyRank)}, {"points", FormatInteger(r.dailyPoints)}});
     SetText(recordsText.Get(), records);
 
     const int coat = UsableLook(kCoats, r.coat, level.level);
     const int lance = UsableLook(kLanceColours, r.lance, level.level);
     const int pennant = UsableLook(kPennants, r.pennant, level.level);
-    SetText(coatButton.Get(), std::string("Coat: ") + kCoats[coat].name);
-    SetText(lanceButton.Get(), std::string("Lance: ") + kLanceColours[lance].name);
-    SetText(pennantButton.Get(), std::string("Pennant: ") + kPennants[pennant].name);
+    SetText(coatButton.Get(), Tr("menu.coat", {{"look", LookName(kCoats[coat])}}));
+    SetText(lanceButton.Get(), Tr("menu.lance", {{"look", LookName(kLanceColours[lance])}}));
+    SetText(pennantButton.Get(), Tr("menu.pennant", {{"look", LookName(kPennants[pennant])}}));
     // The desktop has no finger to hold down.
-    std::string steer = Input().touchScreen ? "Hold a finger down and steer. Your mount goes where the stick points."
-                                            : "Hold the mouse button down and steer, or use WASD or the arrows.";
+    const std::string& steer = Tr(Input().touchScreen ? "menu.steer.touch" : "menu.steer.desk");
     const std::string nextCoat = NextToUnlock(kCoats, level.level);
-    SetText(mountText.Get(), steer + (nextCoat.empty() ? "" : "\nNext coat: " + nextCoat));
+    SetText(mountText.Get(), nextCoat.empty() ? steer : steer + '\n' + Tr("menu.nextCoat", {{"look", nextCoat}}));
     std::string nextLance = NextToUnlock(kLanceColours, level.level);
     if (nextLance.empty()) nextLance = NextToUnlock(kPennants, level.level);
-    SetText(lanceText.Get(), "Lift to charge; each knock-out can grow your lance." +
-                                 (nextLance.empty() ? std::string() : "\nNext: " + nextLance));
+    const std::string& lanceHelp = Tr("menu.lanceHelp");
+    SetText(lanceText.Get(), nextLance.empty() ? lanceHelp : lanceHelp + '\n' + Tr("menu.next", {{"look", nextLance}}));
 }
 
 void StartSceneControll::EditName() {
@@ -117,9 +124,7 @@ void StartSceneControll::SeaShot() { Runtime::Current().LoadScene(seaShotScene);
 namespace {
 // Steps one look on among those unlocked and stores it.
 void StepLook(std::span<const LookChoice> looks, int PlayerRecords::*field) {
-    PlayerRecords r = StoredRecords();
-    r.*field = NextUnlocked(looks, r.*field, LevelFor(r.xp).level);
-    StoreRecords(r);
+    UpdateStoredRecords([&](PlayerRecords& r) { r.*field = NextUnlocked(looks, r.*field, LevelFor(r.xp).level); });
 }
 }  // namespace
 

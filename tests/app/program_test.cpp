@@ -87,6 +87,10 @@ TEST(Program, BadLaunchesAreOneLineAndExitTwo) {
         {"a folder as the script", {"--headless", "--frames", "1", "--input", dir / "folder"}, {"cannot read", "folder"}, {"JSON"}},
         {"a pointer past the floats", {"--headless", "--frames", "1", "--input", dir / "far.json"}, {"event 0", "1e+39", "finite"}, {}},
         {"a move past the floats", {"--headless", "--frames", "1", "--input", dir / "near.json"}, {"event 1"}, {}},
+        {"an unknown mode", {"--headless", "--mode", "Moon"}, {"unknown mode 'Moon'", "\"Keep half\""}, {}},
+        {"the lesson is no mode to choose", {"--headless", "--mode", "Tutorial"}, {"unknown mode 'Tutorial'"}, {}},
+        {"a mode and a scene", {"--headless", "--mode", "Keep half", "--scene", "2"}, {"--mode", "--scene"}, {}},
+        {"a mode for the daily match", {"--headless", "--mode", "Keep half", "--daily"}, {"--daily", "--mode"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +145,31 @@ TEST(Program, CleanNamesRefusesWhatIsNoNameListAndKeepsTheOutput) {
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(ReadWhole(dir / "data/filteredNames.json"), "[\"kept\"]\n") << "the earlier list stays";
     }
+}
+
+TEST(Program, EveryModePlaysToItsEndByNameAsTheReadmeShowsIt) {
+    Scratch dir;
+    struct Case {
+        const char* mode;
+        int scene;
+    };
+    for (const Case c : {Case{"Arena", 2}, Case{"Keep half", 5}, Case{"Last rider standing", 6}, Case{"last rider standing", 6}}) {
+        SCOPED_TRACE(c.mode);
+        const ProgramRun run = RunProgram({"--headless", "--mode", c.mode, "--seed", "5", "--seconds", "125", "--data-dir", dir / "data", "--report", "-"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto report = Json(run.out);
+        EXPECT_EQ(report["scene"]["index"], c.scene);
+        EXPECT_EQ(report["mode"], report["scene"]["name"]);
+        EXPECT_EQ(report["gameState"], "Win");
+        EXPECT_EQ(report["popups"]["win"], true);
+        // The winner's name heads the board.
+        const std::string top = report["leaderboard"][0];
+        EXPECT_EQ(top.rfind(report["popups"]["winText"].get<std::string>() + " : ", 0), 0u) << top;
+    }
+    // Listed by --help from the same list.
+    const ProgramRun help = RunProgram({"--help"});
+    for (const char* part : {"5 Keep half", "6 Last rider standing", "\"Keep half\": ", "\"Last rider standing\": "})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
 TEST(Program, HeadlessRunsKeepTheirSeedAndReportIt) {

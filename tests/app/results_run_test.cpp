@@ -161,8 +161,9 @@ TEST_F(ResultsRun, TheDailyMatchIsOneForADateAndAnotherTheNextDay) {
 // Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
 // same seed and ride give the same leaderboard and the same knock-outs.
 TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
-    const char* looks[] = {R"({"xp": 5000})", R"({"xp": 5000, "coat": 4, "lance": 4, "pennant": 2})",
-                           R"({"xp": 5000, "coat": 5, "lance": 3, "pennant": 3})", R"({"xp": 5000, "coat": 3, "pennant": 1})"};
+    const char* looks[] = {R"({"matches": 10, "xp": 5000})", R"({"matches": 10, "xp": 5000, "coat": 4, "lance": 4, "pennant": 2})",
+                           R"({"matches": 10, "xp": 5000, "coat": 5, "lance": 3, "pennant": 3})",
+                           R"({"matches": 10, "xp": 5000, "coat": 3, "pennant": 1})"};
     json first;
     std::string firstAccount;
     for (const char* records : looks) {

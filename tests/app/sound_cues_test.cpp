@@ -120,7 +120,7 @@ TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
         Scores& board = *Scores::Instance();
         const int propsBefore = board.destructObjectCount;
         const int knockOutsBefore = board.knockOuts;
-        const auto stateBefore = PlayerController::Instance()->gameState;
+        const PlayerController::GameState stateBefore = PlayerController::Instance()->gameState;
         session.Frame();
         int frameSmashes = 0, frameKnockOuts = 0;
         for (const CueRecord& cue : watch.Fresh()) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "arena/Match.h"
 #include "engine/Time.h"
 
@@ -201,4 +204,72 @@ TEST(MatchEvents, EveryListenerIsToldAndTheFrameKeepsItsOwn) {
     EXPECT_EQ(Match::Current(), nullptr);
     EXPECT_EQ(Match::CurrentRules().targetAfterStep, 0) << "no match: the arena's rules";
     Time().frameCount = 0;
+}
+
+TEST(MatchRules, AKnockOutMovesItsShareRoundedDownAndTheStruckKeepsTheRest) {
+    struct Case {
+        int num, den, struck, moved;
+    };
+    // Half of the points (Keep half); the whole share is the arena's, which empties the struck.
+    for (const Case c : {Case{1, 2, 7, 3}, Case{1, 2, 1, 0}, Case{1, 2, 0, 0}, Case{1, 2, 10, 5}, Case{1, 1, 7, 7}, Case{1, 0, 7, 0}}) {
+        SCOPED_TRACE(std::to_string(c.num) + "/" + std::to_string(c.den) + " of " + std::to_string(c.struck));
+        RiderRecord struck = Rider(1, c.struck), striker = Rider(2, 4);
+        EXPECT_EQ(rules::KnockOutPoints(c.struck, c.num, c.den), c.moved);
+        EXPECT_EQ(rules::KnockOut(struck, striker, c.num, c.den), c.moved);
+        EXPECT_EQ(struck.scores, c.struck - c.moved);
+        EXPECT_EQ(striker.scores, 4 + c.moved);
+        EXPECT_FLOAT_EQ(striker.speed, 8 + 0.08f * static_cast<float>(c.moved));
+        EXPECT_EQ(striker.kills, 1);
+    }
+}
+
+TEST(MatchRules, WhereRidersGoOutTheLastMountedWinsAndThoseOutPlaceByWhenTheyWent) {
+    struct Case {
+        const char* name;
+        // Each rider: score and the order it went out (0: mounted).
+        std::vector<std::pair<int, int>> riders;
+        int winner;
+    };
+    const Case cases[] = {
+        {"one left mounted, though poorer", {{30, 1}, {2, 0}, {9, 2}}, 1},
+        {"the highest score among the mounted", {{3, 0}, {50, 1}, {8, 0}, {8, 0}}, 2},
+        {"a tie goes to the first slot", {{0, 0}, {0, 0}}, 0},
+        {"nobody mounted: the last out", {{5, 1}, {1, 3}, {9, 2}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RiderRecord> records;
+        for (std::size_t i = 0; i < c.riders.size(); ++i) {
+            records.push_back(Rider(static_cast<int>(i), c.riders[i].first));
+            records.back().outOrder = c.riders[i].second;
+            records.back().aLive = c.riders[i].second == 0;
+        }
+        std::vector<const RiderRecord*> view;
+        for (const RiderRecord& r : records) view.push_back(&r);
+        MatchRules lastStanding;
+        lastStanding.endsOnLastMounted = true;
+        EXPECT_EQ(rules::WinnerSlot(lastStanding, view), c.winner);
+        int mounted = 0;
+        for (const RiderRecord& r : records) mounted += r.outOrder == 0;
+        EXPECT_EQ(rules::Mounted(view), mounted);
+    }
+    RiderRecord mounted = Rider(0, 0), rich = Rider(1, 40), late = Rider(2, 1);
+    rich.outOrder = 1;
+    late.outOrder = 2;
+    EXPECT_TRUE(rules::PlacesAbove(mounted, rich)) << "mounted above anyone out";
+    EXPECT_TRUE(rules::PlacesAbove(late, rich)) << "the later out above the earlier";
+    EXPECT_FALSE(rules::PlacesAbove(rich, late));
+}
+
+TEST(MatchRules, TheArenaRulesDecideAsTheyAlwaysHave) {
+    const MatchRules arena = MatchRules::Arena();
+    EXPECT_STREQ(arena.mode, "Arena");
+    EXPECT_TRUE(arena.revives);
+    EXPECT_FALSE(arena.endsOnLastMounted);
+    EXPECT_FALSE(arena.StruckKeepsPoints());
+    EXPECT_EQ(arena.propPoints, rules::kPropScore);
+    EXPECT_EQ(arena.chestPoints, rules::kChestScore);
+    RiderRecord a = Rider(0, 5), b = Rider(1, 9);
+    b.aLive = false;
+    EXPECT_EQ(rules::WinnerSlot(arena, {&a, &b}), 1) << "the highest score, mounted or not";
 }

@@ -64,6 +64,27 @@ TEST(ScoreBoard, RowsStartInRosterOrderAndSortByScoreMarkingThePlayer) {
     EXPECT_TRUE(playerRowMarked);
 }
 
+TEST(ScoreBoard, TiedRidersKeepRosterOrder) {
+    // A full roster of ten; each case is the scores by slot and the rows expected, by slot.
+    struct Case {
+        std::vector<int> scores;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {{0, 2, 0, 5, 0, 0, 0, 5, 2, 0}, {3, 7, 1, 8, 0, 2, 4, 5, 6, 9}},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    ScoreArena a({.bots = 9});
+    a.Frames(1);
+    for (const Case& c : cases) {
+        for (int slot = 0; slot < 10; ++slot) a.rider(slot).scores = c.scores[slot];
+        a.scores().SortList();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(a.Row(i), Scores::RowText(a.rider(c.rows[i]).nameText->text, c.scores[c.rows[i]])) << "row " << i;
+    }
+}
+
 TEST(ScoreBoard, RowsNotMatchingTheRidersAreReportedAndDoNotCrash) {
     for (int rows : {2, 6}) {
         Log().Clear();

@@ -29,7 +29,12 @@ struct StoreDir {
         fs::remove_all(path);
     }
     void Write(const std::string& text) const { std::ofstream(path / "records.json", std::ios::binary) << text; }
-    int Files() const { return static_cast<int>(std::distance(fs::directory_iterator(path), fs::directory_iterator())); }
+    // The lock beside the file is not one of them.
+    int Files() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(path)) n += e.path().extension() != ".lock";
+        return n;
+    }
 };
 
 // The rule the game gives: "count" must be a whole number.

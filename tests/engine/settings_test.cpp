@@ -53,7 +53,9 @@ TEST(Settings, SurviveARestart) {
     EXPECT_EQ(again.GetString("PlayerName"), "Brave Pebble \xC3\xA9");
     EXPECT_EQ(again.GetInt("tutorial"), 3);
     for (auto& e : std::filesystem::directory_iterator(dir.path))
-        EXPECT_EQ(e.path().filename(), "settings.json") << "no temporary file left behind";
+        if (e.path().extension() != ".lock") {
+            EXPECT_EQ(e.path().filename(), "settings.json") << "no temporary file left behind";
+        }
 }
 
 TEST(Settings, CorruptFileIsReportedKeptAsideAndTreatedAsEmpty) {
@@ -186,6 +188,24 @@ TEST(Settings, AValueTheGameDoesNotReadReadsAsTheDefaultAndIsKeptAsItWas) {
         auto stored = nlohmann::json::parse(text);
         stored["Other"] = 1;
         EXPECT_EQ(nlohmann::json::parse(*ReadTextFile(path)), stored) << "the stored value is written back untouched";
+    }
+}
+
+TEST(Settings, AVibrationTheGameDoesNotReadIsLoggedAndReadsAsOn) {
+    for (const char* stored : {R"("off")", R"("on")", "2", "true"}) {
+        SCOPED_TRACE(stored);
+        TempDir dir;
+        const std::string path = dir.File("settings.json");
+        ASSERT_TRUE(WriteTextFileAtomic(path, std::string(R"({"Vibration": )") + stored + "}"));
+        Log().Clear();
+        Log().quiet = true;
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        Log().quiet = false;
+        EXPECT_FALSE(s.Has("Vibration")) << "missing, which is on";
+        int logged = 0;
+        for (auto& line : Log().Lines()) logged += line.find("\"Vibration\" is") != std::string::npos;
+        EXPECT_EQ(logged, 1);
     }
 }
 

@@ -63,13 +63,23 @@ TEST(PlayerRecords, AStoredDocumentOfTheWrongShapeIsRefused) {
         {R"({"wins": 99999999999})", false},
         {R"({"playTime": "long"})", false},
         {R"({"dailyDate": 20261231})", false},
+        // Fields that counting matches cannot make together.
+        {R"({"matches": 5, "xp": 2097583597})", false},
+        {R"({"matches": 5, "bestRank": 999999})", false},
+        {R"({"bestRank": 3})", false},
+        {R"({"matches": 2, "wins": 3})", false},
+        {R"({"matches": 2, "topThree": 3})", false},
+        {R"({"matches": 1, "xp": 10, "coat": 5})", false},
+        {R"({"matches": 1, "xp": 10, "pennant": 3})", false},
+        {R"({"matches": 2, "xp": 800, "coat": 5, "pennant": 3, "bestRank": 1, "wins": 1, "topThree": 1, "bestScore": 900, "knockOuts": 9})", true},
+        {R"({"matches": 1, "xp": 10, "coat": 77})", true},
     };
     for (const auto& c : cases) EXPECT_EQ(RecordsMisfit(nlohmann::json::parse(c.json)).empty(), c.fits) << c.json;
 }
 
 TEST(PlayerRecords, WritingKeepsUnknownKeysAndReadsBack) {
     PlayerRecords r;
-    r.matches = 4, r.bestScore = 17, r.playTime = 33.5, r.coat = 2, r.dailyDate = "2026-12-31";
+    r.matches = 4, r.bestScore = 17, r.xp = 60, r.playTime = 33.5, r.coat = 2, r.dailyDate = "2026-12-31";
     const nlohmann::json doc = WriteRecords({{"future", "kept"}}, r);
     EXPECT_EQ(doc["future"], "kept");
     const PlayerRecords back = ReadRecords(doc);

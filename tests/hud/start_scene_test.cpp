@@ -262,6 +262,7 @@ TEST_F(StartSceneTest, TheLooksButtonsOfferWhatTheLevelUnlocks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         PlayerRecords r;
+        r.matches = 1;
         r.xp = c.xp;
         StoreRecords(r);
         Launch("Ann", 3);

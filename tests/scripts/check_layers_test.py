@@ -56,6 +56,9 @@ class LayerCheck(unittest.TestCase):
             # Angle includes of a src/ folder are judged too.
             ("app/Report.cpp", "<arena/Scores.h>", "app may not use arena"),
             ("effects/ScoresFly.cpp", "<arena/../hud/IndicatorPanel.h>", "effects may not use hud"),
+            # So are relative angle includes, whichever folder the compiler finds them through.
+            ("arena/Scores.cpp", "<../hud/hud/PausePanel.h>", "'..' may not leave the folder it starts in"),
+            ("arena/Scores.cpp", "<../hud/IndicatorPanel.h>", "arena may not use hud"),
             # A ".." leaving its folder is refused even where the arrow itself is allowed.
             ("hud/IndicatorPanel.cpp", "arena/../engine/Scene.h", "'..' may not leave the folder it starts in"),
             ("content/GameContent.cpp", "../content/GameContent.h", "'..' may not leave the folder it starts in"),

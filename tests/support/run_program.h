@@ -70,6 +70,33 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::fi
     return RunProgram(args);
 }
 
+// The same with standard output going to `stdoutFile` (a device such as /dev/full, say).
+inline ProgramRun RunToFile(const std::vector<std::string>& args, const std::string& stdoutFile) {
+    ProgramRun run;
+    const std::string errPath = (std::filesystem::temp_directory_path() /
+                                 ("tiltyard-run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".err"))
+                                    .string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(stdoutFile.c_str(), O_WRONLY);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(TILTYARD_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(TILTYARD_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.err = ReadWhole(errPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
 inline bool OneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 
 // The last line (after the program's log lines).

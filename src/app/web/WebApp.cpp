@@ -25,6 +25,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Texts.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
@@ -69,6 +70,12 @@ Game* game = nullptr;
 
 EM_JS(void, AnnounceFirstFrame, (), {
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
+});
+
+// The browser's language ("de-DE"), which chooses the texts unless the Language setting does.
+EM_JS(void, BrowserLanguage, (char* out, int size), {
+    const language = (typeof navigator !== "undefined" && navigator.language) || "";
+    stringToUTF8(String(language), out, size);
 });
 
 // The page shows why the game cannot start (instead of its loading bar).
@@ -283,6 +290,9 @@ int RunInPage(const app::Options& requested) {
     // A replay plays with its recorded settings; the player's stored ones stay as they are.
     if (!setup.replay) GameSettings().Open(std::make_unique<BrowserStorageBackend>());
     if (!setup.replay) GameRecords().Open(std::make_unique<BrowserStorageBackend>("tiltyard.records"), content::RecordsCheck());
+    char language[64] = "";
+    BrowserLanguage(language, sizeof language);
+    ChooseLanguage(GameSettings().GetString(kLanguageSetting), language);
     if (!setup.replay) g.options.recordFile = "page";
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };
