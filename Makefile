@@ -47,14 +47,15 @@ soak: deps
 	@cmake --build --preset asan -j $(JOBS) --target tiltyard_soak
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 build/asan/tests/tiltyard_soak --matches $(SOAK_MATCHES) --jobs $(JOBS)
 
-# The browser build: build/web (make serve shows it on 127.0.0.1:8080); test-web plays it in
+# The browser build: build/web (make serve shows it on 127.0.0.1:8080, with a daily board on
+# 127.0.0.1:8787 when tiltyard-board is built); test-web plays it in
 # headless Chromium with a phone's touch screen.
 web:
 	@bash scripts/install-deps.sh --browser
 	@JOBS=$(JOBS) bash scripts/web-build.sh
 
 serve:
-	@node scripts/web-serve.mjs build/web
+	@bash scripts/serve.sh
 
 # The browser test also replays across builds: the desktop program's recordings in the page, the
 # page's with the desktop program and with the command line built as WebAssembly (build/web-cli).

@@ -20,6 +20,8 @@ packages=(
   python3-scipy python3-distributed
   # musl's math sources, compiled into every build so that all of them round alike
   emscripten
+  # the daily board's server: HTTP, its two databases (and the PostgreSQL its tests start)
+  libcpp-httplib-dev libssl-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql
 )
 for arg in "$@"; do
   case "$arg" in

@@ -65,7 +65,7 @@ input="$work/package-input"
 rm -rf "$input"
 mkdir -p "$input"
 cp "$work/src/app/web/tiltyard.js" "$work/src/app/web/tiltyard.wasm" "$page/index.html" "$page/sw.js" \
-  "$page/manifest.webmanifest" "$input/"
+  "$page/manifest.webmanifest" "$page/board.js" "$input/"
 # The music loops, fetched by the game after its first frame.
 cp "$root/resources/sounds/music.ogg" "$root/resources/sounds/music.json" "$input/"
 node "$root/scripts/web-icons.mjs" "$input"

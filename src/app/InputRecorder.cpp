@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/ArenaTuningFile.h"
+#include "content/GameContent.h"
 #include "app/RunSetup.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
@@ -28,6 +29,7 @@ void InputRecorder::Start(const Runtime& runtime, int sceneIndex, ScriptPlayer& 
     replay_.screenWidth = lastWidth_ = runtime.screen.width;
     replay_.screenHeight = lastHeight_ = runtime.screen.height;
     replay_.botsOnly = botsOnly;
+    replay_.today = content::TodayText();
     replay_.settings = RecordedSettings(SettingsValues());
     replay_.stateHashEvery = kStateHashEvery;
     lastState_.clear();
@@ -119,8 +121,10 @@ void InputRecorder::StateCheck(long frame, const StateHashes& state) {
 
 void InputRecorder::SceneLoaded(const Runtime& runtime) {
     // Inside the frame that loads it, whose length is already kept.
-    if (recording_ && runtime.ActiveAccount().results)
+    if (recording_ && runtime.ActiveAccount().results) {
         replay_.lastMatchFrame = replay_.frameDeltas.empty() ? 0 : static_cast<long>(replay_.frameDeltas.size()) - 1;
+        replay_.today = content::TodayText();
+    }
 }
 
 std::string InputRecorder::Snapshot(const nlohmann::json& report) const {

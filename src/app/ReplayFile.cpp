@@ -9,6 +9,7 @@
 #include "app/BuildId.h"
 #include "app/RunSetup.h"
 #include "content/ArenaTuningFile.h"
+#include "content/GameContent.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
 #include "engine/JsonFile.h"
@@ -236,6 +237,7 @@ std::string ReplayText(const Replay& r) {
                         {"events", std::move(events)},
                         {"lastMatchFrame", r.lastMatchFrame},
                         {"outcome", r.outcome}};
+    if (!r.today.empty()) j["today"] = r.today;
     if (r.stateHashEvery > 0) {
         std::map<std::string, std::size_t, std::less<>> index;
         nlohmann::json fields = nlohmann::json::array();
@@ -341,6 +343,8 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
     long long lastMatch = 0;
     if (!top.Int("lastMatchFrame", 0, frames, lastMatch)) return Fail(error, "has a damaged match start");
     r.lastMatchFrame = static_cast<long>(lastMatch);
+    if (!top.String("today", 10, r.today)) return damaged(why);
+    if (!r.today.empty() && !content::IsDate(r.today)) return Fail(error, "has a damaged day (today)");
 
     const auto outcome = j.find("outcome");
     if (outcome == j.end() || !outcome->is_object())

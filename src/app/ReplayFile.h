@@ -47,6 +47,9 @@ struct Replay {
     // The frame that loaded the last scene with a match (0 when the run began in it): what
     // comes before it a viewer may skip through undrawn.
     long lastMatchFrame = 0;
+    // The day ("YYYY-MM-DD", UTC) the last match began on: a daily challenge started in the run
+    // is that day's, so its replay plays the same match on any later day. Empty in older files.
+    std::string today;
     nlohmann::json outcome;
     // Every `stateHashEvery` frames the state (as the outcome reports it) is kept as one short hash
     // a field, only those that changed since the check before (none: the field went away). A

@@ -83,6 +83,8 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
         error = "--date needs a day as YYYY-MM-DD, not '" + options.date + "'";
         return false;
     }
+    // A replay's daily challenge is the day it was played on.
+    if (setup.replay && !setup.replay->today.empty()) content::UseDate(setup.replay->today);
     if (options.daily) {
         dailySeed = content::StartDaily();
         setup.sceneIndex = content::kArenaScene;

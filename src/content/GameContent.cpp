@@ -72,6 +72,9 @@ bool UseDate(const std::string& date) {
     return day.has_value();
 }
 
+std::string TodayText() { return DateText(Today()); }
+bool IsDate(const std::string& text) { return ParseDate(text).has_value(); }
+
 bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
 std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
 

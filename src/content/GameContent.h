@@ -31,6 +31,9 @@ DataStore::Check RecordsCheck();
 // A run's start: no daily match in play, and `date` ("YYYY-MM-DD") taken as today, or the
 // clock's day when empty; false when it is not a day.
 bool UseDate(const std::string& date);
+// Today as "YYYY-MM-DD" (the clock's day in UTC, or the one taken as today).
+std::string TodayText();
+bool IsDate(const std::string& text);
 // The day's challenge (`--daily`, the start scene's button): marks the next arena match as
 // today's and returns its seed.
 std::uint64_t StartDaily();

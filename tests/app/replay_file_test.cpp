@@ -99,6 +99,8 @@ TEST(ReplayFile, DamagedFilesAndOtherVersionsAreRefusedInOneLine) {
         {"fractional frames", edited([](json& j) { j["frames"] = 600.5; }), "frames"},
         {"a fractional screen", edited([](json& j) { j["screen"][0] = 540.5; }), "screen size"},
         {"a fractional match start", edited([](json& j) { j["lastMatchFrame"] = 2.7; }), "match start"},
+        {"a day that is no day", edited([](json& j) { j["today"] = "2027-02-30"; }), "damaged day"},
+        {"a day of the wrong type", edited([](json& j) { j["today"] = 20270104; }), "today"},
         {"a fractional event frame", edited([](json& j) { j["events"][0]["frame"] = 2.5; }), "damaged input"},
         {"an event past the last frame", edited([](json& j) { j["events"][1]["frame"] = 5; }), "damaged input"},
         {"a resize past the last frame", edited([](json& j) { j["resizes"][0][0] = 6; }), "screen size"},

@@ -56,6 +56,7 @@ struct Game {
     std::unique_ptr<app::ReplayDriver> tape;
     std::string replayText;
     bool offeringReplay = false;
+    bool offeringDailyBoard = false;
     // What the last frames cost in the page's own time: the whole frame (play and drawing) and
     // the drawing alone, so the game's share can be told from the rasteriser's.
     static constexpr int kCostFrames = 120;
@@ -124,6 +125,11 @@ int Fail(const std::string& text, int code) {
 // The page shows its replay download while the win pop-up is up.
 EM_JS(void, OfferReplay, (int shown), {
     if (typeof Module.onReplayOffer === "function") Module.onReplayOffer(shown !== 0);
+});
+
+// The page shows the day's board beside the start scene's Daily button.
+EM_JS(void, OfferDailyBoard, (int shown), {
+    if (typeof Module.onDailyOffer === "function") Module.onDailyOffer(shown !== 0);
 });
 
 EM_JS(void, InstallReportHook, (), {
@@ -236,6 +242,12 @@ void Frame() {
         if (winShown != g.offeringReplay) {
             g.offeringReplay = winShown;
             OfferReplay(winShown ? 1 : 0);
+        }
+        const SceneObject* daily = scene->Find("DailyButton");
+        const bool dailyShown = daily && daily->activeInHierarchy();
+        if (dailyShown != g.offeringDailyBoard) {
+            g.offeringDailyBoard = dailyShown;
+            OfferDailyBoard(dailyShown ? 1 : 0);
         }
     }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
