@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop install as a user gets it, checked: the desktop entry and the AppStream metainfo
 # pass their validators, `cmake --install` puts every file in its place, and the program of the
-# Debian package (unpacked, not installed) says its version and plays a short headless match.
+# Debian package (unpacked, not installed) says its version and plays a short headless match;
+# lintian passes the package, its manual page lists the options, its changelog is CHANGELOG.md's,
+# and the page's manifest carries the same application id.
 # Usage: scripts/check-desktop.sh [PRESET]     (after `make deb`; default preset release)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,9 +17,11 @@ fail() { echo "check-desktop: $*" >&2; exit 1; }
 
 desktop-file-validate "$root/resources/desktop/$id.desktop"
 appstreamcli validate --no-net --pedantic "$build/desktop/$id.metainfo.xml" >/dev/null
+grep -q "\"id\": \"$id\"" "$root/src/app/web/page/manifest.webmanifest" || fail "the page's manifest does not carry the id $id"
+bash "$root/scripts/check-screenshots.sh" "$build/desktop/$id.metainfo.xml"
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/tiltyard share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in games/tiltyard share/man/man6/tiltyard.6.gz share/doc/tiltyard/changelog.gz share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
             share/icons/hicolor/256x256/apps/$id.png; do
   [ -s "$scratch/prefix/$file" ] || fail "cmake --install left out $file"
@@ -29,7 +33,13 @@ dpkg-deb -x "$deb" "$scratch/deb"
 copyright="$scratch/deb/usr/share/doc/tiltyard/copyright"
 [ -s "$copyright" ] || fail "the package has no /usr/share/doc/tiltyard/copyright"
 /usr/bin/python3 "$root/scripts/check-copyright.py" "$copyright"
-program="$scratch/deb/usr/bin/tiltyard"
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian fails the package (lintian $deb says why)"
+zcat "$scratch/deb/usr/share/man/man6/tiltyard.6.gz" > "$scratch/tiltyard.6"
+grep -q 'fB.-.-headless' "$scratch/tiltyard.6" || fail "the manual page lists no options"
+zcat "$scratch/deb/usr/share/doc/tiltyard/changelog.gz" > "$scratch/changelog"
+head -n 1 "$scratch/changelog" | grep -q "^tiltyard ($version) " || fail "the package's changelog does not start with release $version"
+program="$scratch/deb/usr/games/tiltyard"
 said="$("$program" --version)"
 [ "$said" = "tiltyard $version" ] || fail "the packaged program says '$said', not 'tiltyard $version'"
 "$program" --headless --scene 2 --seconds 5 --bots-only --data-dir "$scratch/data" --report "$scratch/report.json" >/dev/null

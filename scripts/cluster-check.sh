@@ -17,13 +17,17 @@ stop() {
 trap stop EXIT
 fail() { echo "cluster-check: $*" >&2; exit 1; }
 
-"$py" /usr/bin/dask-scheduler --host 127.0.0.1 --port 0 --no-dashboard --scheduler-file "$scratch/scheduler.json" \
+# Everything on the loopback address: the scheduler runs what clients send, and its HTTP pages
+# (served even without the dashboard) and the workers' would otherwise face the network.
+"$py" /usr/bin/dask-scheduler --host 127.0.0.1 --port 0 --no-dashboard --dashboard-address 127.0.0.1:0 \
+  --scheduler-file "$scratch/scheduler.json" \
   >"$scratch/scheduler.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/scheduler.json" ] && break; sleep 0.2; done
 [ -s "$scratch/scheduler.json" ] || { cat "$scratch/scheduler.log" >&2; fail "the scheduler did not start"; }
 for w in 1 2; do
-  "$py" /usr/bin/dask-worker --scheduler-file "$scratch/scheduler.json" --nthreads 1 --nworkers 1 --no-dashboard \
+  "$py" /usr/bin/dask-worker --scheduler-file "$scratch/scheduler.json" --host 127.0.0.1 --nthreads 1 --nworkers 1 \
+    --no-dashboard --dashboard-address 127.0.0.1:0 \
     --local-directory "$scratch/worker-$w" >"$scratch/worker-$w.log" 2>&1 &
   pids+=($!)
 done
@@ -37,4 +41,14 @@ for f in matches.jsonl matches.csv summary.txt; do
   cmp -s "$scratch/cluster/$f" "$scratch/local/$f" || fail "$f from the cluster differs from the study on one machine"
 done
 grep -q "tcp://" "$scratch/scheduler.json" || fail "no scheduler address"
+# Every port the cluster's processes (their children included) listen on is on the loopback address.
+cluster_pids=" $(for pid in "${pids[@]}"; do echo "$pid"; pgrep -P "$pid" || true; done | tr '\n' ' ') "
+open_ports=$(ss -H -ltnp 2>/dev/null | while read -r _ _ _ local _ users; do
+  for pid in $(grep -o 'pid=[0-9]*' <<<"$users" | cut -d= -f2); do
+    case "$cluster_pids" in *" $pid "*) echo "$local" ;; esac
+  done
+done)
+[ -n "$open_ports" ] || fail "no listening port of the cluster seen"
+outside=$(grep -v '^127\.0\.0\.1:' <<<"$open_ports" || true)
+[ -z "$outside" ] || fail "the cluster listens beyond the loopback address: $(tr '\n' ' ' <<<"$outside")"
 echo "cluster-check: 24 matches in 4 shards on a scheduler and 2 workers, byte for byte the study on one machine"

@@ -89,6 +89,10 @@ def main():
         folder = os.path.join(parts_dir, f"part-{k}")
         os.makedirs(folder, exist_ok=True)
         for name, data in files.items():
+            # The worker names what it sends back: only a part's own plain file names are written.
+            if name not in PART_FILES or os.path.basename(name) != name or not isinstance(data, bytes):
+                print(f"dask_study: part {k} sent a file named {name!r}, not one of a part's files", file=sys.stderr)
+                return 1
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
         folders.append(folder)

@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri sox
   # desktop install and package: icons from the SVG, entry and metainfo checks, the .deb
-  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot
+  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot help2man lintian
   python3 python3-matplotlib
   # the balance lab's statistics and its cluster
   python3-scipy python3-distributed

@@ -1,8 +1,11 @@
 // Serves the browser build on the loopback address: `make serve` and the browser test use it.
 // Static files only, from one folder; paths that leave it, symbolic links included, are refused.
 // Text and the .wasm go out compressed to clients that accept it, as a real host would send them:
-// the build's own .br or .gz copy beside the file when there is one, else gzip made here; with an
-// ETag and Last-Modified. Files whose names carry their content hash never change, so they are
+// the build's own .br or .gz copy beside the file when it holds the file's very bytes (checked
+// by content, as a copy's mtime says nothing), else one made here; with an ETag and
+// Last-Modified. Names starting with a dot (.git, .env) are never served. At most
+// `maxConnections` are open at once: past that the idle ones are closed first, then new ones
+// turned away; idle keep-alive connections close after a few seconds. Files whose names carry their content hash never change, so they are
 // sent as immutable for a year; the page, the manifest, the service worker and the rest are
 // revalidated on every visit, as any static host or CDN publishing build/web should send them.
 // Compression runs off the event loop, once per file however many ask for it at the same time.
@@ -13,10 +16,13 @@ import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { brotliCompress, constants as zlibConstants, gzip } from "node:zlib";
+import { brotliCompress, brotliDecompress, constants as zlibConstants, gunzip, gzip } from "node:zlib";
 
 const gzipAsync = promisify(gzip);
 const brotliAsync = promisify(brotliCompress);
+const gunzipAsync = promisify(gunzip);
+const unbrotliAsync = promisify(brotliDecompress);
+const digest = (bytes) => createHash("sha256").update(bytes).digest("base64url");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -37,28 +43,34 @@ export function cacheControlFor(name) {
   return HASHED.test(name) ? "public, max-age=31536000, immutable" : "no-cache";
 }
 
-export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}) {
+export async function startServer({ root, host = "127.0.0.1", port = 8080, maxConnections = 256 } = {}) {
   const base = await realpath(resolve(root));
   const cache = new Map();  // path -> {mtime, raw, gzip, br, etag, modified}
   const loading = new Map();  // path -> the load under way, shared by requests that arrive meanwhile
   const inside = (path) => path === base || path.startsWith(base + sep);
 
-  // A compressed copy counts only when it is a file of the folder as new as the file itself.
-  async function copyBeside(path, info) {
+  // A compressed copy counts only when it is a file of the folder that unpacks to the file's own
+  // bytes: a stale copy from an older build is passed over, however new its mtime.
+  async function copyBeside(path, hash, unpack) {
     const real = await realpath(path).catch(() => null);
     if (!real || !inside(real)) return null;
     const copy = await stat(real).catch(() => null);
-    return copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs ? readFile(real) : null;
+    if (!copy || !copy.isFile()) return null;
+    const packed = await readFile(real).catch(() => null);
+    const plain = packed && (await unpack(packed).catch(() => null));
+    return plain && digest(plain) === hash ? packed : null;
   }
 
   async function build(path, info) {
     const raw = await readFile(path);
-    const etag = `"${createHash("sha256").update(raw).digest("base64url").slice(0, 27)}"`;
+    const hash = digest(raw);
+    const etag = `"${hash.slice(0, 27)}"`;
     const compressible = COMPRESSED.has(extname(path));
     const [gz, br] = compressible
       ? await Promise.all([
-          copyBeside(path + ".gz", info).then((c) => c || gzipAsync(raw, { level: 9 })),
-          copyBeside(path + ".br", info).then((c) => c || brotliAsync(raw, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 9 } })),
+          copyBeside(path + ".gz", hash, gunzipAsync).then((c) => c || gzipAsync(raw, { level: 9 })),
+          copyBeside(path + ".br", hash, unbrotliAsync)
+            .then((c) => c || brotliAsync(raw, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 9 } })),
         ])
       : [null, null];
     return { mtime: info.mtimeMs, size: info.size, raw, etag, modified: new Date(Math.floor(info.mtimeMs / 1000) * 1000), gzip: gz, br };
@@ -95,6 +107,10 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       }
       let name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
       if (name.endsWith("/")) name += "index.html";
+      if (name.split("/").some((part) => part.startsWith("."))) {
+        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+        return;
+      }
       const asked = resolve(base, "." + name);
       if (!inside(asked)) {
         response.writeHead(403).end();
@@ -104,6 +120,10 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       const path = await realpath(asked).catch(() => null);
       if (path && !inside(path)) {
         response.writeHead(403).end();
+        return;
+      }
+      if (path && path.slice(base.length).split(sep).some((part) => part.startsWith("."))) {
+        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
       }
       const file = path && (await load(path).catch(() => null));
@@ -136,6 +156,22 @@ export async function startServer({ root, host = "127.0.0.1", port = 8080 } = {}
       if (!response.headersSent) response.writeHead(400).end();
       else response.destroy();
     }
+  });
+  server.keepAliveTimeout = 5000;
+  server.headersTimeout = 10000;
+  server.requestTimeout = 30000;
+  const open = new Set();
+  server.on("connection", (socket) => {
+    if (open.size >= maxConnections) {
+      server.closeIdleConnections();
+      for (const s of open) if (s.destroyed) open.delete(s);
+    }
+    if (open.size >= maxConnections) {
+      socket.destroy();
+      return;
+    }
+    open.add(socket);
+    socket.once("close", () => open.delete(socket));
   });
   await new Promise((ok, fail) => {
     server.once("error", fail);

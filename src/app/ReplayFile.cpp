@@ -357,7 +357,11 @@ bool ParseReplay(const std::string& text, Replay& r, std::string& error) {
 
 bool ReadReplayFile(const std::string& path, Replay& out, std::string& error, ReadFailure* failure) {
     std::string why;
-    const auto text = ReadBoundedText(path, kLargestReplay, &why, failure);
+    // Standard input can be read only once: the window reads the screen size and the run reads
+    // the replay from the one text.
+    static std::optional<std::string> fromStdin;
+    std::optional<std::string> text = path == "-" && fromStdin ? fromStdin : ReadBoundedText(path, kLargestReplay, &why, failure);
+    if (path == "-" && text) fromStdin = text;
     if (!text) {
         error = "cannot read the replay '" + Printable(path, 200) + "': " + why;
         return false;

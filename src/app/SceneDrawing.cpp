@@ -20,7 +20,7 @@
 namespace tiltyard::app {
 namespace {
 constexpr std::size_t kLabelCharacters = 40;
-constexpr std::size_t kOverlayCharacters = 160;
+constexpr std::size_t kOverlayCharacters = 400;  // a page of records in the longest language
 
 render::Primitive ToPrimitive(MeshKind k) {
     switch (k) {
@@ -170,7 +170,8 @@ void AddObject(SceneObject& node, const OverlayMapper& map, const render::Overla
             out.overlay.emplace_back(r);
         } else if (auto* button = dynamic_cast<Button*>(c)) {
             out.overlay.emplace_back(render::OverlayButton{map.Map(*button, button->rect), DrawableText(button->label, 32),
-                                                           button->color, button->labelColor, 56, button->pressed});
+                                                           button->color, button->labelColor, 56, button->pressed,
+                                                           button->keyFocused});
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
             render::OverlayTextField f;
             f.rect = map.Map(*field, field->rect);

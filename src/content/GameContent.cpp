@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "content/ArenaScene.h"
 #include "hud/CleanList.h"
 #include "hud/DailyChallenge.h"
 #include "hud/PlayerRecords.h"
+#include "hud/SceneAnnouncer.h"
 #include "services/AppAnalytics.h"
 #include "content/ExecutionOrder.h"
 #include "content/Modes.h"
@@ -45,16 +47,29 @@ void KnowSoundCues() {
 }
 }  // namespace
 
+// A scene that tells a screen reader its opening line (a text id) and, in a match, what happens.
+SceneBuilder Announced(SceneBuilder builder, std::string opening) {
+    return [builder = std::move(builder), opening = std::move(opening)](Scene& scene) {
+        builder(scene);
+        // On the camera every scene has, so the scene's list of objects stays as it was.
+        SceneObject* host = scene.FindWithTag("MainCamera");
+        if (!host) host = &scene.CreateObject("Announcer");
+        host->AddComponent<SceneAnnouncer>().openingText = opening;
+    };
+}
 void InstallGame(Runtime& runtime) {
     Resources::Install(GamePackedResources());
     KnowSoundCues();
     InstallExecutionOrder();
-    runtime.RegisterScene(kStartScene, kStartSceneName, WithPausePanel(BuildStartScene));
+    runtime.RegisterScene(kStartScene, kStartSceneName, Announced(WithPausePanel(BuildStartScene), "a11y.scene.start"));
     // A finger pauses the match and the sea game with a button; the sea game is a pause away.
     const PauseChoices arena{true, kSeaShotSceneName, "pause.seaShot"}, sea{true, kArenaSceneName, "pause.arena"};
     // Every mode's scene, from the one list of modes.
-    for (const ModeEntry& mode : Modes()) runtime.RegisterScene(mode.sceneIndex, mode.name, WithPausePanel(mode.build, arena), mode.account());
-    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, WithPausePanel(BuildSeaShotScene, sea), SeaShotAccount());
+    for (const ModeEntry& mode : Modes())
+        runtime.RegisterScene(mode.sceneIndex, mode.name,
+                              Announced(WithPausePanel(mode.build, arena), mode.sceneIndex == kTutorialScene ? "a11y.scene.tutorial" : "a11y.scene.arena"),
+                              mode.account());
+    runtime.RegisterScene(kSeaShotScene, kSeaShotSceneName, Announced(WithPausePanel(BuildSeaShotScene, sea), "a11y.scene.sea"), SeaShotAccount());
     runtime.RegisterScene(kPlaygroundScene, kPlaygroundSceneName, WithPausePanel(BuildPlaygroundScene), PlaygroundAccount());
 }
 

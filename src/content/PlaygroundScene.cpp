@@ -264,6 +264,8 @@ void BuildScreen(Scene& scene, const Views& views, SceneObject& hero, SceneObjec
 }  // namespace
 
 void BuildPlaygroundScene(Scene& scene) {
+    // Tab and Enter are the cameras' keys here.
+    scene.keysReachButtons = false;
     SceneObject& drone = BuildDrone(scene);
     BuildYard(scene);
     BuildStrip(scene);

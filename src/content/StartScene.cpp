@@ -44,6 +44,7 @@ constexpr Rgba kTab = palette::kButtonCalm;
 // mount in the middle of the screen stays in the middle of the gap; on a 4:3 window (1440
 // reference pixels across) that gap still holds the mount and its longest name.
 constexpr float kMenuWidth = 470, kColumnMargin = 24;
+constexpr float kTallPageWidth = 900, kWidePageWidth = 680;
 
 void PlaceWhenWide(SceneObject& o, ScreenPlacement::Side side, float fromEdge) {
     ScreenPlacement& place = o.AddComponent<ScreenPlacement>();
@@ -102,6 +103,10 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     t.text = &ScreenText(scene, "Text", &panel, {0, 35, 0}, text, textSize, {kMenuWidth - 50, 190, 0.5f, 1});
     t.text->wrap = true;
     PlaceWhenWide(panel, ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2);
+    // Upright, nothing stands beside the page, and a phone on its side has room between it and
+    // the mount: there the page is wider, so its words keep to a readable size in every language.
+    panel.GetComponent<ScreenPlacement>()->tallWiden = kTallPageWidth - kMenuWidth;
+    panel.GetComponent<ScreenPlacement>()->wideWiden = kWidePageWidth - kMenuWidth;
     t.tab = &ScreenButton(scene, button, {buttonX, 1690, 0}, title, kTab, {150, kTouch, 0.5f, 1});
     PlaceWhenWide(t.tab->Object(), ScreenPlacement::Side::Left, kColumnMargin + kMenuWidth / 2 + (buttonX - 540));
     t.panel = &panel;

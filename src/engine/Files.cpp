@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include <pthread.h>
 #include <sys/file.h>
 
 #include <fcntl.h>
@@ -91,6 +92,27 @@ void SyncFolder(const std::filesystem::path& file) {
     ::close(fd);
 }
 
+// Holds off the stop signals while a temporary exists: a second Ctrl-C or SIGTERM then ends the
+// program after the rename, not between the temporary and it (which would leave it behind).
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &stops, &before_) == 0;
+    }
+    ~StopSignalsHeld() {
+        if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
 bool WriteAtomic(const std::string& requested, std::string_view text, std::string* error, bool regularOnly) {
     struct stat st {};
     const bool exists = ::stat(requested.c_str(), &st) == 0;
@@ -109,6 +131,7 @@ bool WriteAtomic(const std::string& requested, std::string_view text, std::strin
     }
     // A link stays a link: the file it points at gets the new text.
     const std::string path = LinkTarget(requested);
+    const StopSignalsHeld held;  // a regular file: the write cannot block for long
     const std::string temp = path + kTempInfix + std::to_string(::getpid());
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     // A new name of our own: never a file or a link someone put there (a leftover of a dead

@@ -22,6 +22,9 @@ class Collider2D;
 class Scene {
 public:
     Scene(std::string name, int buildIndex);
+    // Tab steps the keyboard's focus through the scene's buttons and Enter clicks the one it
+    // holds; a scene whose own controls are Tab and Enter turns this off.
+    bool keysReachButtons = true;
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -2,10 +2,12 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/audio/AudioCues.h"
+#include "engine/Announcements.h"
 #include "engine/Texts.h"
 
 namespace tiltyard {
@@ -59,6 +61,17 @@ void PausePanel::ToggleVibration() {
 }
 
 void PausePanel::MainMenu() { Runtime::Current().LoadScene(menuScene); }
+
+void PausePanel::OnEnable() {
+    ShowSwitches();
+    if (!Runtime::Exists() || !Runtime::Current().Paused()) return;
+    std::vector<Button*> buttons;
+    Object().GetComponentsInChildren(buttons);
+    std::string choices;
+    for (const Button* b : buttons)
+        if (b->Object().activeSelf() && b->enabled() && !b->label.empty()) choices += (choices.empty() ? "" : Tr("results.listSeparator")) + b->label;
+    Announce(Tr("a11y.paused", {{"choices", choices}}));
+}
 
 void PausePanel::ShowSwitches() {
     auto show = [](Button* button, std::string_view key) {

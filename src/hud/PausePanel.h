@@ -42,7 +42,9 @@ public:
     void Refs(RefVisitor& v) override { VisitRefs(v, soundButton, musicButton, vibrationButton); }
 
 protected:
-    void OnEnable() override { ShowSwitches(); }
+    // Shows the switches as they stand and, when the game has paused, tells a screen reader the
+    // choices.
+    void OnEnable() override;
 };
 
 }  // namespace tiltyard

@@ -166,6 +166,7 @@ struct OverlayButton {
     Rgba labelColour = Rgba::White();
     float fontSize = 56;
     bool pressed = false;  // drawn pushed in and darker
+    bool focused = false;  // the keyboard's focus: drawn with a ring
 };
 
 struct OverlayTextField {

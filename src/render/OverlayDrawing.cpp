@@ -122,6 +122,21 @@ float FittedSize(const OverlayFonts& fonts, float size, float minimum, std::stri
     return size;
 }
 
+// The size a wrapped text is drawn at: shrunk (not below the readable minimum) until its lines
+// fit the box's height as well as its width.
+float WrappedSize(const OverlayFonts& fonts, float size, float minimum, std::string_view text, float width, float height) {
+    size = std::max(size, minimum);
+    if (text.empty() || !(size > 0.5f) || size > 2000.0f || !(width > 0) || !(height > 0)) return size;
+    for (int step = 0; step < 60 && size > minimum; ++step) {
+        const auto lines = LayOutLines(fonts.Pick(size), size, text, width);
+        float widest = 0;
+        for (const TextLine& line : lines) widest = std::max(widest, line.width);
+        if (size * static_cast<float>(lines.size()) <= height && widest <= width) break;
+        size = std::max(minimum, size * 0.95f);
+    }
+    return size;
+}
+
 void Record(const OverlayCanvas& canvas, const ScreenBox& ink, float size, bool inWorld, std::string_view text) {
     if (!canvas.drawn || !(ink.Width() > 0)) return;
     canvas.drawn->push_back({{ink.min.x, ink.min.y, ink.Width(), ink.Height()}, size, inWorld, std::string(text)});
@@ -303,22 +318,44 @@ void DrawButton(const OverlayCanvas& canvas, const OverlayButton& button, Screen
         dl->AddRectFilled(ImVec2(box.min.x, box.min.y + lip), ImVec2(box.max.x, box.max.y + lip), ToImColour(Shade(button.colour, 0.65f)), rounding);
     }
     dl->AddRectFilled(box.min, box.max, ToImColour(face), rounding);
+    if (button.focused) {
+        // The keyboard's focus: a white ring with a dark edge, clear on any face and background.
+        const float ring = std::max(2.0f, 6.0f * scale);
+        const ImVec2 out(ring * 1.5f, ring * 1.5f);
+        dl->AddRect(ImVec2(box.min.x - out.x, box.min.y - out.y), ImVec2(box.max.x + out.x, box.max.y + lip + out.y),
+                    IM_COL32(18, 20, 32, 230), rounding + out.x, 0, ring * 1.8f);
+        dl->AddRect(ImVec2(box.min.x - out.x, box.min.y - out.y), ImVec2(box.max.x + out.x, box.max.y + lip + out.y),
+                    IM_COL32(255, 255, 255, 255), rounding + out.x, 0, ring);
+    }
     dl->AddRectFilled(ImVec2(box.min.x + rounding * 0.5f, box.min.y + lip * 0.4f), ImVec2(box.max.x - rounding * 0.5f, box.min.y + box.Height() * 0.35f),
                       ToImColour(Lighten(face, 0.3f).WithAlpha(face.a * 0.45f)), rounding * 0.6f);
-    // The label shrinks to fit a narrow button rather than spill over its edges.
+    // The label shrinks to fit a narrow button rather than spill over its edges; one that would
+    // shrink below the readable minimum breaks into lines at its spaces instead.
     float size = button.fontSize * scale;
+    bool wrap = false;
+    ScreenBox labelBox = box;
     if (size > 0.5f && size < 2000.0f) {
         const float room = box.Width() - 2 * std::max(rounding * 0.5f, 8.0f * scale);
         const float width = canvas.fonts.Pick(size)->CalcTextSizeA(size, FLT_MAX, 0.0f, button.label.c_str()).x;
-        if (width > room && width > 0) size *= std::max(room, 0.0f) / width;
+        if (width > room && width > 0) {
+            const float shrunk = size * std::max(room, 0.0f) / width;
+            if (shrunk < minimumText && button.label.find(' ') != std::string::npos) {
+                wrap = true;
+                const float pad = std::max(2.0f, 3.0f * scale);
+                labelBox = {{box.min.x + pad, box.min.y}, {box.max.x - pad, box.max.y}};
+                size = WrappedSize(canvas.fonts, size, minimumText, button.label, labelBox.Width(), labelBox.Height());
+            } else {
+                size = shrunk;
+            }
+        }
     }
     size = std::max(size, minimumText);
     // Light labels get the dark outline; a dark label on a light face reads without one.
     const Rgba& ink = button.labelColour;
     const bool outline = 0.2126f * ink.r + 0.7152f * ink.g + 0.0722f * ink.b > 0.5f;
     Record(canvas,
-           DrawTextInBox(dl, canvas.fonts.Pick(size), size, box, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
-                         VerticalAlign::Middle, false, outline),
+           DrawTextInBox(dl, canvas.fonts.Pick(size), size, labelBox, button.label, ToImColour(button.labelColour), HorizontalAlign::Centre,
+                         VerticalAlign::Middle, wrap, outline),
            size, false, button.label);
 }
 
@@ -465,7 +502,8 @@ void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items
                 using T = std::decay_t<decltype(element)>;
                 if constexpr (std::is_same_v<T, OverlayText>) {
                     const float size =
-                        FittedSize(canvas.fonts, element.fontSize * scale, minimumText, element.text, box.Width(), !element.wrap);
+                        element.wrap ? WrappedSize(canvas.fonts, element.fontSize * scale, minimumText, element.text, box.Width(), box.Height())
+                                     : FittedSize(canvas.fonts, element.fontSize * scale, minimumText, element.text, box.Width(), true);
                     Record(canvas,
                            DrawTextInBox(canvas.drawList, canvas.fonts.Pick(size), size, box, element.text, ToImColour(element.colour),
                                          element.horizontal, element.vertical, element.wrap, element.shadow),
@@ -480,6 +518,39 @@ void DrawOverlay(const OverlayCanvas& canvas, std::span<const OverlayItem> items
             },
             item);
     }
+}
+
+std::vector<DrawnText> MeasureOverlayTexts(std::span<const OverlayItem> items, const OverlayTransform& transform,
+                                           float windowWidth, float windowHeight) {
+    // A context of its own, kept for the process: the atlas is built on the CPU, and the draw
+    // list's vertices are thrown away.
+    static ImGuiContext* context = nullptr;
+    static OverlayFonts fonts;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    if (!context) {
+        context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        fonts = AddOverlayFonts(*io.Fonts);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    }
+    ImGui::SetCurrentContext(context);
+    std::vector<DrawnText> drawn;
+    if (fonts.small && fonts.large && windowWidth > 0 && windowHeight > 0) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(windowWidth, windowHeight);
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        OverlayCanvas canvas{ImGui::GetForegroundDrawList(), fonts, windowWidth, windowHeight, 0, &drawn};
+        DrawOverlay(canvas, items, transform);
+        ImGui::EndFrame();
+    }
+    ImGui::SetCurrentContext(previous);
+    return drawn;
 }
 
 }  // namespace tiltyard::render

@@ -5,7 +5,9 @@
 // anchors. The other rule is "match width or height": the scale is a blend, in log space, of
 // width/referenceWidth and height/referenceHeight; with `keepInside` it is capped so the whole
 // reference rectangle fits the window. Either way the reference rectangle is centred.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "render/DrawList.h"
 
@@ -44,6 +46,12 @@ struct DrawnText {
     bool inWorld = false;
     std::string text;
 };
+
+// The texts the overlay's items would put on screen, each item's in the order of the items (an
+// item with no text adds none), laid out with the packed font as DrawOverlay lays them out; no
+// GPU is needed. For checks that a text keeps inside its widget.
+std::vector<DrawnText> MeasureOverlayTexts(std::span<const OverlayItem> items, const OverlayTransform& transform,
+                                           float windowWidth, float windowHeight);
 
 // windowWidth/Height in the pixels the overlay is drawn in (window pixels, not framebuffer).
 // A degenerate window or scaling gives the identity transform.

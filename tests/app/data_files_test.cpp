@@ -277,3 +277,15 @@ TEST(DataFiles, TextsFromFilesAndOptionsReachTheTerminalCleanAndDataFolderPathsR
     }
     EXPECT_EQ(named, 2) << report["log"].dump();
 }
+
+TEST(DataFiles, AWindowReplaysFromStandardInputReadOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    Scratch dir;
+    const std::string data = dir / "data";
+    ASSERT_EQ(tiltyard::test::RunProgram({"--headless", "--scene", "2", "--frames", "60", "--record", dir / "rec.json", "--data-dir", data})
+                  .exitCode,
+              0);
+    const ProgramRun run = tiltyard::test::RunProgram({"--replay", "-", "--data-dir", data, "--report", dir / "report.json"}, {}, dir / "rec.json");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(json::parse(ReadWhole(dir.path / "report.json"))["frame"], 60);
+}

@@ -205,6 +205,45 @@ TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
     EXPECT_EQ(report["results"]["share"].get<std::string>().rfind("Tiltyard daily 2026-12-31: ", 0), 0u);
 }
 
+// The player's own line of --summary, the results panel and the share text speak the locale's
+// language, or the one the "Language" setting names; the rest of the account and the report's
+// names stay English.
+TEST_F(ResultsRun, ThePlayersTextsSpeakTheLocalesLanguageOrTheSettings) {
+    struct Case {
+        const char* locale;
+        const char* setting;  // nullptr: none stored
+        const char* line;     // how the player's line starts
+        const char* share;    // how the daily share starts
+    };
+    const Case cases[] = {
+        {"es_ES.UTF-8", nullptr, "] Tú: ", "Tiltyard reto diario 31/12/2026: "},
+        {"de_DE.UTF-8", nullptr, "] Du: ", "Tiltyard am 31.12.2026: "},
+        {"de_DE.UTF-8", "en", "] You: ", "Tiltyard daily 2026-12-31: "},
+        {"C.UTF-8", "es", "] Tú: ", "Tiltyard reto diario 31/12/2026: "},
+        {"fr_FR.UTF-8", "", "] You: ", "Tiltyard daily 2026-12-31: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path data = dir.path / ("language" + std::to_string(n++));
+        fs::create_directories(data);
+        if (c.setting) std::ofstream(data / "settings.json") << json{{"Language", c.setting}}.dump();
+        const std::string where = std::string(c.locale) + " / " + (c.setting ? c.setting : "no setting");
+        const test::ProgramRun run = test::RunCommand("/usr/bin/env", {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.locale, TILTYARD_PROGRAM,
+                                                                        "--headless", "--scene", "2", "--seconds", "125", "--summary",
+                                                                        "--data-dir", data.string()});
+        ASSERT_EQ(run.exitCode, 0) << where << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << where << run.out;
+        EXPECT_NE(run.out.find("] Final leaderboard"), std::string::npos) << where << " the account stays English";
+        const test::ProgramRun daily = test::RunCommand("/usr/bin/env", {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.locale, TILTYARD_PROGRAM,
+                                                                          "--headless", "--daily", "--date", "2026-12-31", "--seconds", "125",
+                                                                          "--report", "-", "--data-dir", data.string()});
+        ASSERT_EQ(daily.exitCode, 0) << where << daily.err;
+        const json report = json::parse(daily.out.substr(daily.out.find('{')), nullptr, false);
+        EXPECT_EQ(report["results"]["share"].get<std::string>().rfind(c.share, 0), 0u) << where << report["results"]["share"];
+        EXPECT_TRUE(report["results"].contains("rank")) << where << " the report's names stay English";
+    }
+}
+
 // The day's best is kept as a replay in the data folder, which plays the same match again; a
 // result no better that day keeps the earlier replay.
 TEST_F(ResultsRun, TheDaysBestMatchIsKeptAsAReplay) {

@@ -143,3 +143,22 @@ TEST(StudyFiles, AMergeKeepsThePartsBuildAndSaysWhichBuildMergedThem) {
     EXPECT_EQ(mixed.exitCode, 2);
     EXPECT_NE(mixed.err.find("another build"), std::string::npos) << mixed.err;
 }
+
+TEST(StudyFiles, AnInstalledCopyOfTheBuildNamesTheSameBuildSoItsShardsMerge) {
+    Scratch dir;
+    const fs::path installed = dir.path / "bin/tiltyard";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(TILTYARD_PROGRAM, installed);
+    // An install strips the program: its bytes differ, its source does not.
+    if (tiltyard::test::RunCommand("/usr/bin/strip", {installed.string()}).exitCode != 0) GTEST_SKIP() << "no strip";
+    const ProgramRun here = Simulate({"--matches", "4", "--shard", "1/2", "--no-plots", "--out", dir / "s1"});
+    const ProgramRun there =
+        tiltyard::test::RunCommand(installed.string(), {"simulate", "--matches", "4", "--shard", "2/2", "--no-plots", "--out", dir / "s2"});
+    ASSERT_EQ(here.exitCode, 0) << here.err;
+    ASSERT_EQ(there.exitCode, 0) << there.err;
+    const json a = json::parse(ReadWhole(dir.path / "s1/study.json")), b = json::parse(ReadWhole(dir.path / "s2/study.json"));
+    EXPECT_EQ(a["buildId"], b["buildId"]);
+    EXPECT_NE(a["programHash"], b["programHash"]) << "the programs' files differ";
+    const ProgramRun merged = Simulate({"--merge", dir / "s1", dir / "s2", "--out", dir / "merged", "--no-plots"});
+    EXPECT_EQ(merged.exitCode, 0) << merged.err;
+}

@@ -315,6 +315,24 @@ class Load(unittest.TestCase):
             self.assertEqual(board.stop(), 0)
 
 
+class Scaling(unittest.TestCase):
+    def test_verifiers_of_their_own_take_the_work_of_a_board_that_only_serves(self):
+        database = fresh_database()
+        migrated = subprocess.run([BOARD, "migrate", "--database", database, "--serve-only"], capture_output=True, text=True)
+        self.assertEqual(migrated.returncode, 0, migrated.stderr)
+        front = BoardProcess(database, "--serve-only", workers=0)
+        verifiers = [subprocess.Popen([BOARD, "--verify-only", "--database", database, "--verifier", GAME, "--workers", "2"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for _ in range(2)]
+        try:
+            ids = [front.submit(r, player=f"device-{i:04d}")[1]["id"] for i, r in enumerate(record_many(TODAY, 6, start=500))]
+            self.assertEqual([front.settled(TODAY, i)["status"] for i in ids], ["verified"] * 6)
+        finally:
+            front.stop()
+            for v in verifiers:
+                v.terminate()
+                self.assertEqual(v.wait(timeout=30), 0)
+
+
 @unittest.skipIf(POSTGRES, "the online backup is SQLite's")
 class Backup(unittest.TestCase):
     def test_a_backup_of_a_running_board_holds_its_entries(self):

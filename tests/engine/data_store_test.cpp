@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -107,4 +108,39 @@ TEST(DataStore, WithoutABackendNothingIsWritten) {
     EXPECT_TRUE(store.Store({{"count", 1}}));
     EXPECT_EQ(store.Document()["count"], 1);
     EXPECT_EQ(dir.Files(), 0);
+}
+
+// Two instances on one file, each adding to what is stored at once: none of the other's
+// additions is lost, as they would be if each wrote back the copy it read at its start.
+TEST(DataStore, TwoStoresAddingToOneFileAtOnceLoseNothing) {
+    StoreDir dir;
+    DataStore a, b;
+    a.OpenDefault("records.json");
+    b.OpenDefault("records.json");
+    auto add = [](DataStore& store) {
+        for (int i = 0; i < 50; ++i)
+            store.Update([](nlohmann::json& d) { d["count"] = d.value("count", 0) + 1; });
+    };
+    std::thread one(add, std::ref(a)), two(add, std::ref(b));
+    one.join();
+    two.join();
+    std::ifstream in(dir.path / "records.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["count"], 100);
+    EXPECT_EQ(a.Document()["count"].get<int>() == 100 || b.Document()["count"].get<int>() == 100, true) << "the last to write saw it all";
+}
+
+// A file the store may not read is neither set aside nor written: the run keeps to memory.
+TEST(DataStore, AFileThatCannotBeReadIsKeptAndNotWritten) {
+    StoreDir dir;
+    fs::create_directories(dir.path / "records.json");
+    Log().Clear();
+    DataStore store;
+    store.OpenDefault("records.json");
+    ASSERT_EQ(Log().Lines().size(), 1u);
+    EXPECT_NE(Log().Lines()[0].find("kept as it is"), std::string::npos) << Log().Lines()[0];
+    EXPECT_FALSE(store.Writable());
+    EXPECT_FALSE(store.Update([](nlohmann::json& d) { d["count"] = 1; }));
+    EXPECT_EQ(store.Document()["count"], 1) << "the run still counts in memory";
+    EXPECT_TRUE(fs::is_directory(dir.path / "records.json"));
+    EXPECT_EQ(dir.Files(), 1);
 }

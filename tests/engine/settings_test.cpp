@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -379,4 +380,27 @@ TEST(Settings, TypingIsWrittenAtMostOnceASecondAndAtSceneChangesAndExit) {
     GameSettings().Close();
     EXPECT_EQ(*saves, 4) << "and at exit";
     GameSettings().UseClock(nullptr);
+}
+
+// Two instances saving at the same instant: each one's keys survive the other's writes.
+TEST(Settings, TwoInstancesSavingAtOnceKeepEachOthersKeys) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    auto save = [&](const char* prefix) {
+        Settings s;
+        s.Open(std::make_unique<FileSettingsBackend>(path));
+        for (int i = 0; i < 40; ++i) {
+            s.SetInt(std::string(prefix) + std::to_string(i), i);
+            s.Flush();
+        }
+    };
+    std::thread a(save, "a"), b(save, "b");
+    a.join();
+    b.join();
+    Settings after;
+    after.Open(std::make_unique<FileSettingsBackend>(path));
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_TRUE(after.Has("a" + std::to_string(i))) << i;
+        EXPECT_TRUE(after.Has("b" + std::to_string(i))) << i;
+    }
 }

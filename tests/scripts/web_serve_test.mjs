@@ -2,11 +2,12 @@
 // revalidates instead of fetching the whole file again.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
+import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { request } from "node:http";
-import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { brotliCompressSync, brotliDecompressSync, constants as zlibConstants, gunzipSync, gzipSync } from "node:zlib";
 import { startServer } from "../../scripts/web-serve.mjs";
 
 function get(url, headers = {}) {
@@ -36,6 +37,21 @@ writeFileSync(join(scratch, "secret.txt"), "not for the page");
 symlinkSync(join(scratch, "secret.txt"), join(web, "leak.txt"));
 symlinkSync(scratch, join(web, "up"));
 symlinkSync("index.html", join(web, "start.html"));
+// Dotfiles: never served, by their own name or through a link.
+writeFileSync(join(web, ".env"), "SECRET=1");
+mkdirSync(join(web, ".git"));
+writeFileSync(join(web, ".git", "config"), "[core]");
+symlinkSync(".env", join(web, "env.txt"));
+// The build's compressed copies: one of this very file with a whole-second mtime older than it
+// (as the build leaves them), one stale from an older build with a newer mtime.
+const page = "<!doctype html><title>Tiltyard page</title>".repeat(300);
+writeFileSync(join(web, "page.html"), page);
+const fastBr = brotliCompressSync(Buffer.from(page), { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 1 } });
+writeFileSync(join(web, "page.html.br"), fastBr);
+utimesSync(join(web, "page.html.br"), 1000, 1000);
+writeFileSync(join(web, "old.js"), "var fresh = 1;".repeat(200));
+writeFileSync(join(web, "old.js.gz"), gzipSync("var stale = 1;".repeat(200)));
+utimesSync(join(web, "old.js.gz"), 4102444800, 4102444800);
 // The folder served through a link of its own still serves.
 symlinkSync(web, join(scratch, "web-link"));
 
@@ -116,4 +132,49 @@ test("many cold requests at once all get the whole file", async () => {
     const body = i % 2 ? gunzipSync(res.body) : brotliDecompressSync(res.body);
     assert.deepEqual(body, Buffer.alloc(200000, 5));
   }
+});
+
+test("dotfiles are not served, by name or through a link", async () => {
+  for (const path of [".env", ".git/config", "%2eenv", "env.txt", ".git/"]) {
+    const res = await get(url + path);
+    assert.equal(res.status, 404, path);
+    assert.ok(!res.body.toString().includes("SECRET"), path);
+  }
+});
+
+test("the build's compressed copy is sent when it holds the file's bytes, whatever its mtime", async () => {
+  const fresh = await get(url + "page.html", { "accept-encoding": "br" });
+  assert.equal(fresh.headers["content-encoding"], "br");
+  assert.deepEqual(fresh.body, readFileSync(join(web, "page.html.br")), "the build's own copy");
+  const stale = await get(url + "old.js", { "accept-encoding": "gzip" });
+  assert.equal(stale.headers["content-encoding"], "gzip");
+  assert.equal(gunzipSync(stale.body).toString(), "var fresh = 1;".repeat(200), "a stale copy is passed over");
+});
+
+test("open connections are capped: the idle go first, then new ones are turned away", async () => {
+  const capped = await startServer({ root: web, port: 0, maxConnections: 3 });
+  const { port } = capped.server.address();
+  const busy = [];
+  const opened = () => new Promise((ok) => {
+    const s = connect(port, "127.0.0.1", () => ok(s));
+    s.on("error", () => {});
+    busy.push(s);
+  });
+  // Three idle keep-alive connections make room for a new one.
+  for (let i = 0; i < 3; i++) (await opened()).write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  await new Promise((ok) => setTimeout(ok, 100));
+  assert.equal((await get(capped.url)).status, 200, "the idle are closed for it");
+  for (const s of busy.splice(0)) s.destroy();
+  await new Promise((ok) => setTimeout(ok, 100));
+  // Three connections in the middle of a request hold every place.
+  for (let i = 0; i < 3; i++) (await opened()).write("GET / HTTP/1.1\r\nHost: x\r\n");
+  await new Promise((ok) => setTimeout(ok, 100));
+  const turned = await get(capped.url).then(() => "served", () => "refused");
+  assert.equal(turned, "refused");
+  for (const s of busy) s.destroy();
+  await new Promise((ok) => setTimeout(ok, 100));
+  const res = await get(capped.url);
+  assert.equal(res.status, 200, "served again once they are gone");
+  capped.server.close();
+  capped.server.closeAllConnections();
 });

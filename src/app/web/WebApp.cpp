@@ -26,6 +26,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Texts.h"
+#include "engine/Announcements.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioCues.h"
 #include "render/Renderer.h"
@@ -77,6 +78,16 @@ EM_JS(void, AnnounceFirstFrame, (), {
 EM_JS(void, BrowserLanguage, (char* out, int size), {
     const language = (typeof navigator !== "undefined" && navigator.language) || "";
     stringToUTF8(String(language), out, size);
+});
+
+// A line for the page's polite live region (what a screen reader says of the picture).
+EM_JS(void, SayToPage, (const char* line), {
+    if (typeof Module.onAnnounce === "function") Module.onAnnounce(UTF8ToString(line));
+});
+
+// The language the game speaks, and the canvas's name in it, for the page's markup.
+EM_JS(void, TellPageLanguage, (const char* code, const char* canvasName), {
+    if (typeof Module.onLanguage === "function") Module.onLanguage(UTF8ToString(code), UTF8ToString(canvasName));
 });
 
 // The page shows why the game cannot start (instead of its loading bar).
@@ -251,6 +262,7 @@ void Frame() {
         }
     }
     if (Scene* scene = g.runtime->ActiveScene()) g.nameField.Sync(*scene, size.cssWidth, size.cssHeight);
+    for (const std::string& line : TakeAnnouncements()) SayToPage(line.c_str());
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
         AnnounceFirstFrame();
@@ -305,6 +317,7 @@ int RunInPage(const app::Options& requested) {
     char language[64] = "";
     BrowserLanguage(language, sizeof language);
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), language);
+    TellPageLanguage(std::string(CurrentLanguage()).c_str(), Tr("a11y.canvas").c_str());
     if (!setup.replay) g.options.recordFile = "page";
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };

@@ -9,10 +9,11 @@
 
 namespace tiltyard::web {
 namespace {
-// True while a field of the page (the name field) is being typed into.
+// True while a control of the page holds the focus: the name field being typed into, or a
+// button or link of the page reached with the keyboard, whose Tab and Enter are the browser's.
 EM_JS(int, PageFieldFocused, (), {
     var a = document.activeElement;
-    return a && (a.tagName === "INPUT" || a.tagName === "TEXTAREA") ? 1 : 0;
+    return a && (a.tagName === "INPUT" || a.tagName === "TEXTAREA" || a.tagName === "BUTTON" || a.tagName === "A") ? 1 : 0;
 });
 
 // A page that reports touch points is played with fingers.
@@ -67,6 +68,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (PageFieldFocused()) return EM_FALSE;
     const Key key = KeyFromName(KeyNameFromCode(e->code));
     if (key == Key::None) return EM_FALSE;
+    // Shift+Tab leaves the game for the page's own controls, placed before it.
+    if (key == Key::Tab && e->shiftKey) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
     From(user).Key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_TRUE;

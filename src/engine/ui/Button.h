@@ -22,6 +22,8 @@ public:
     Rgba labelColor = Rgba::White();
     WidgetRect rect{400, 140};
     bool pressed = false;  // held down by the pointer right now
+    // Chosen with Tab: Enter clicks it, and it is drawn with a ring. The pointer clears it.
+    bool keyFocused = false;
     // A press that starts on it is its own: the game under it never sees that press (a tap on
     // the pause button must not steer, strike or fire).
     bool claimsPointer = false;

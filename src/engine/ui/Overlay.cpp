@@ -1,10 +1,14 @@
 #include "engine/ui/Overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScreenPlacement.h"
@@ -24,6 +28,42 @@ bool Inside(const SceneObject& object, const SceneObject& root) {
     for (const SceneObject* o = &object; o; o = o->transform().Parent())
         if (o == &root) return true;
     return false;
+}
+
+// The keyboard's way to the buttons: Tab moves the focus to the next button in reading order
+// (top to bottom, then left to right), past the last one to none; Enter clicks the focused one
+// (unless a field is being typed into); the pointer puts the focus away.
+void StepKeyFocus(Scene& scene, const SceneObject* only) {
+    InputState& in = Input();
+    std::vector<Button*> buttons;
+    Button* focused = nullptr;
+    bool typing = false;
+    for (Component* c : scene.InputWidgets()) {
+        if (auto* f = dynamic_cast<InputField*>(c); f && f->focused && f->IsActiveAndEnabled()) typing = true;
+        auto* b = dynamic_cast<Button*>(c);
+        if (!b) continue;
+        const bool reachable = b->IsActiveAndEnabled() && b->onClick && (!only || Inside(b->Object(), *only));
+        if (!reachable || !scene.keysReachButtons || in.PointerDown()) b->keyFocused = false;
+        if (!reachable) continue;
+        buttons.push_back(b);
+        if (b->keyFocused) focused = b;
+    }
+    if (!scene.keysReachButtons) return;
+    if (in.KeyPressed(Key::Tab) && !buttons.empty()) {
+        std::stable_sort(buttons.begin(), buttons.end(), [](const Button* a, const Button* b) {
+            const Vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+            if (std::fabs(pa.y - pb.y) > 1) return pa.y > pb.y;
+            return pa.x < pb.x;
+        });
+        std::size_t next = 0;
+        if (focused) {
+            focused->keyFocused = false;
+            next = static_cast<std::size_t>(std::find(buttons.begin(), buttons.end(), focused) - buttons.begin()) + 1;
+        }
+        if (next < buttons.size()) buttons[next]->keyFocused = true;
+        return;
+    }
+    if (focused && !typing && in.KeyPressed(Key::Enter)) focused->Click();
 }
 }  // namespace
 
@@ -48,6 +88,7 @@ void ProcessOverlayInput(Scene& scene, int w, int h, const SceneObject* only) {
             if (Under(*b, x, y, w, h)) b->Click();
         }
     }
+    StepKeyFocus(scene, only);
     // Index loop: a click handler may switch widgets on or off.
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         Component* c = widgets[i];
@@ -105,7 +146,10 @@ void Track(Component& c, bool live) {
         c.GetScene().RemoveInputWidget(&c);
 }
 }  // namespace
-void Button::OnLiveChanged(bool live) { Track(*this, live); }
+void Button::OnLiveChanged(bool live) {
+    Track(*this, live);
+    if (!live) keyFocused = false;  // a hidden button holds no focus to come back with
+}
 void InputField::OnLiveChanged(bool live) { Track(*this, live); }
 void Joystick::OnLiveChanged(bool live) { Track(*this, live); }
 void ScreenPlacement::OnLiveChanged(bool live) {
@@ -114,12 +158,25 @@ void ScreenPlacement::OnLiveChanged(bool live) {
     if (live && Runtime::Exists()) Apply(Runtime::Current().screen.width, Runtime::Current().screen.height);
 }
 void ScreenPlacement::Apply(int w, int h) {
-    Vec3 at = IsWideScreen(w, h) ? wide : tall;
-    if (IsWideScreen(w, h) && wideSide != Side::None) {
+    const bool isWide = IsWideScreen(w, h);
+    const float widen = !isWide ? tallWiden : h > 0 && static_cast<float>(w) >= wideWidenAspect * static_cast<float>(h) ? wideWiden : 0.0f;
+    Vec3 at = isWide ? wide : tall;
+    if (isWide && wideSide != Side::None) {
         // The screen's half width in reference pixels, measured from the reference centre.
         const float halfWidth = static_cast<float>(w) / OverlayScale(w, h) / 2;
-        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? wide.x - halfWidth : halfWidth - wide.x);
+        const float fromEdge = wide.x + widen / 2;
+        at.x = kReferenceWidth / 2 + (wideSide == Side::Left ? fromEdge - halfWidth : halfWidth - fromEdge);
     }
     GetTransform().SetLocalPosition(at);
+    if (widen != widened_) {
+        const float by = widen - widened_;
+        std::vector<Image*> images;
+        Object().GetComponentsInChildren(images, true);
+        for (Image* image : images) image->rect.width += by;
+        std::vector<TextLabel*> texts;
+        Object().GetComponentsInChildren(texts, true);
+        for (TextLabel* text : texts) text->rect.width += by;
+        widened_ = widen;
+    }
 }
 }  // namespace tiltyard

@@ -20,8 +20,18 @@ public:
     // With Left or Right, wide.x is the distance (reference pixels) of the widget's centre from
     // that edge of the screen, however wide the screen is; the widget keeps a centre anchor.
     Side wideSide = Side::None;
+    // The images and texts of the object and of its children are this many reference pixels
+    // wider on a tall screen, and on a wide one at least `wideWidenAspect` times as wide as
+    // high (a panel that has room beside it on a phone but not on a squarish window). A widget
+    // placed by its side keeps its distance from that edge.
+    float tallWiden = 0;
+    float wideWiden = 0;
+    float wideWidenAspect = 1.7f;
 
     void Apply(int screenWidth, int screenHeight);
+
+private:
+    float widened_ = 0;
 };
 
 // A screen wider than tall gets the wide arrangement.
