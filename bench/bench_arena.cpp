@@ -105,6 +105,9 @@ double Median(std::vector<std::uint64_t> v) {
 }
 double Most(const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); }
 
+// The knock-outs the match has counted.
+int KnockOutsOf(const Scores& scores) { return scores.TheMatch() ? scores.TheMatch()->KnockOuts() : 0; }
+
 int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
     int sum = 0;
     for (const Ref<EnemyMain>& rider : roster)
@@ -130,7 +133,7 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
         enum class Tail { None, SmashOrKnockOut, Replacement } tail = Tail::None;
         for (int f = 0; f < 4 * kWindowFrames; ++f) {
             const Scores& scores = *Scores::Instance();
-            const int props = scores.destructObjectCount, knockOuts = scores.knockOuts, points = PointsOf(roster);
+            const int props = scores.destructObjectCount, knockOuts = KnockOutsOf(scores), points = PointsOf(roster);
             const std::vector<Ref<EnemyMain>> before = roster;
             const double accumulated = Time().fixedAccumulator;
             const auto allocationsAt = bench::AllocationCount();
@@ -143,7 +146,7 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
             const bool stepped = Time().fixedAccumulator < accumulated + Time().frameDelta - 1e-9;
             roster = EnemysList::Instance()->enemyMainList;
             const bool replaced = roster != before;
-            const bool smashOrKnockOut = scores.destructObjectCount != props || scores.knockOuts != knockOuts || PointsOf(roster) != points;
+            const bool smashOrKnockOut = scores.destructObjectCount != props || KnockOutsOf(scores) != knockOuts || PointsOf(roster) != points;
             Tail kind = tail;
             if (replaced)
                 kind = Tail::Replacement;

@@ -66,6 +66,8 @@ run_game() {
 # short-sighted bots (a tuning of its own); with seed 15 the player wins clearly, in both
 # orientations. "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
 # replayed in the window (its outcome checked); with seed 40 the rider of slot 0 wins it late. A fifth column picks the seed, a sixth the one size of that state.
+# A state ending in -en, -es or -de is played in that language (the locale says it, as a
+# player's system would), on a phone held upright: the start scene and the results in each.
 # This list is every picture the README and the metainfo show.
 states="
 store-win 2 32 win 15 1280x720
@@ -86,7 +88,21 @@ arena-results 2 9.3 strike
 start-looks 0 1 -
 start-records 0 1 speedtab
 arena-looks 2 3 press
+start-en 0 2 - 1 360x640
+start-es 0 2 - 1 360x640
+start-de 0 2 - 1 360x640
+arena-results-en 2 9.3 strike 1 360x640
+arena-results-es 2 9.3 strike 1 360x640
+arena-results-de 2 9.3 strike 1 360x640
 "
+
+# The language a state is played in, from its name; English for the rest.
+state_language() {
+  case "$1" in *-es) echo es ;; *-de) echo de ;; *) echo en ;; esac
+}
+state_locale() {
+  case "$1" in *-es) echo es_ES.UTF-8 ;; *-de) echo de_DE.UTF-8 ;; *) echo C.UTF-8 ;; esac
+}
 
 if [ "$check_stale" -eq 1 ]; then
   git rev-parse --git-dir >/dev/null 2>&1 || { echo "render-screens: not a git checkout; nothing to compare" >&2; exit 77; }
@@ -105,7 +121,9 @@ if [ "$check_stale" -eq 1 ]; then
         continue
       fi
       # shellcheck disable=SC2046
-      changed=$(git rev-list -1 "$rendered_in..HEAD" -- $(scene_sources "$scene"))
+      texts=""
+      case "$name" in *-en|*-es|*-de) texts="resources/texts/$(state_language "$name").json" ;; esac
+      changed=$(git rev-list -1 "$rendered_in..HEAD" -- $(scene_sources "$scene") $texts)
       if [ -n "$changed" ]; then
         echo "render-screens: $picture is older than its scene (changed in $(git log -1 --format='%h %s' "$changed"))" >&2
         stale=$((stale + 1))
@@ -174,7 +192,7 @@ PY
     # A returning player: a few matches played, level 5, a speckled coat, a gold lance and a
     # blue and white pennant; the results come after an 8-second match that beats the best.
     case "$name" in
-      *-looks|*-records|arena-results|store-*)
+      *-looks|*-records|arena-results|arena-results-*|store-*)
         printf '{"PlayerName": "Sir Wobbleton", "tutorial": 3}\n' >"$data/settings.json"
         printf '{"matches": 12, "wins": 2, "topThree": 5, "bestScore": 0, "bestRank": 2, "knockOuts": 23, "bestStreak": 0, "playTime": 1440, "xp": 820, "coat": 3, "lance": 3, "pennant": 2}\n' >"$data/records.json" ;;
     esac
@@ -183,7 +201,7 @@ PY
       printf '{"timer": 30, "playerSpeed": 14, "playerDistanceTargeting": 20, "botDistanceTargeting": 2, "botSpeed": 5}\n' >"$data/tuning.json"
       extra=(--tuning "$data/tuning.json")
     fi
-    if [ "$name" = arena-results ]; then
+    if [ "${name%-[a-z][a-z]}" = arena-results ] || [ "$name" = arena-results ]; then
       printf '{"timer": 8}\n' >"$data/tuning.json"
       extra=(--tuning "$data/tuning.json" --seed 1)
     fi
@@ -202,7 +220,7 @@ PY
       mkdir -p "$data-window"
       args=(--replay "$replay" --data-dir "$data-window" --screenshot "$out/$name-$shape.png")
     fi
-    if ! run_game "${args[@]}" >"$work/log" 2>&1; then
+    if ! LC_ALL= LC_MESSAGES= LANG="$(state_locale "$name")" run_game "${args[@]}" >"$work/log" 2>&1; then
       echo "render-screens: $name at $size failed:" >&2
       cat "$work/log" >&2
       exit 1

@@ -9,7 +9,7 @@ web="$root/build/web"
 board="$root/build/release/src/board/tiltyard-board"
 game="$root/build/release/src/app/tiltyard"
 [ -f "$web/index.html" ] || { echo "serve: no browser build in build/web (make web builds it)" >&2; exit 1; }
-rm -f "$web/board.json"
+printf '{}\n' > "$web/board.json"  # no board
 if [ -x "$board" ] && [ -x "$game" ]; then
   # The page's recordings name its build: version and commit, as the browser build was made.
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/web-cmake/CMakeCache.txt" 2>/dev/null || true)"
@@ -18,7 +18,7 @@ if [ -x "$board" ] && [ -x "$game" ]; then
   "$board" --database "sqlite:$root/build/board/board.db" --verifier "$game" --port 8787 \
     --page-origin http://127.0.0.1:8080 ${version:+--build "$version ($commit)"} &
   board_pid=$!
-  trap 'kill "$board_pid" 2>/dev/null || true; rm -f "$web/board.json"' EXIT
+  trap 'kill "$board_pid" 2>/dev/null || true; printf "{}\\n" > "$web/board.json"' EXIT
   printf '{"url": "http://127.0.0.1:8787"}\n' > "$web/board.json"
   echo "serve: the daily board on http://127.0.0.1:8787 (build/board/board.db)"
 fi

@@ -145,7 +145,8 @@ std::string HelpText() {
         "\nExit codes:\n"
         "  0  the run ended normally\n"
         "  1  no window could be opened, a file could not be read or written (missing, no\n"
-        "     permission, a full disk), or a replay did not end as recorded\n"
+        "     permission, a full disk; the report, the summary, the records and the settings\n"
+        "     too), or a replay did not end as recorded\n"
         "  2  a bad option, an unknown scene, or a file the game refuses (no regular file,\n"
         "     past its size cap, not JSON, a field of the wrong type or out of range)\n"
         "  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM, after writing --record and --report\n";

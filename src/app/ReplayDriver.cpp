@@ -58,11 +58,13 @@ PlaybackClock::Clock::time_point PlaybackClock::FrameEnd(Clock::time_point now, 
         return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played / speed_));
     };
     if (!started_ || at(played_) + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kMostBehind)) < now) {
+        if (started_) ++fallsBehind_;
         started_ = true;
         start_ = now;
         played_ = 0;
     }
     played_ += static_cast<double>(dt);
+    recorded_ += static_cast<double>(dt);
     return at(played_);
 }
 

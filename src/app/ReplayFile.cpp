@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -392,11 +393,28 @@ nlohmann::json ReplayOutcome(nlohmann::json report) {
     return report;
 }
 
+namespace {
+// A number by its value, as JSON means it: a recording that went through another JSON tool (a
+// page's script writes 8.0 as 8, -0.0 as 0) holds the same outcome.
+void CanonicalNumbers(nlohmann::json& value) {
+    if (value.is_structured()) {
+        for (auto& v : value) CanonicalNumbers(v);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        constexpr double kExactLimit = 9007199254740992.0;  // 2^53: every whole number below is exact
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < kExactLimit) value = static_cast<std::int64_t>(d);
+    }
+}
+}  // namespace
+
 std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json& replayed) {
     if (!recorded.is_object() || !replayed.is_object()) return recorded == replayed ? "" : "report";
+    nlohmann::json a = recorded, b = replayed;
+    CanonicalNumbers(a);
+    CanonicalNumbers(b);
     std::map<std::string, std::uint32_t> hashes;
-    for (auto& [path, hash] : HashState(recorded)) hashes.emplace(std::move(path), hash);
-    return FirstDifferentField(hashes, HashState(replayed));
+    for (auto& [path, hash] : HashState(a)) hashes.emplace(std::move(path), hash);
+    return FirstDifferentField(hashes, HashState(b));
 }
 
 bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup, std::string& error) {

@@ -69,9 +69,11 @@ ChildResult RunLimited(const std::vector<std::string>& argv, const fs::path& fol
         const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
         const rlimit cpuLimit{cpu, cpu + 1};
         setrlimit(RLIMIT_CPU, &cpuLimit);
-        const rlim_t bytes = static_cast<rlim_t>(limits.memoryMb) << 20;
-        const rlimit memoryLimit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &memoryLimit);
+        if (limits.memoryMb > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(limits.memoryMb) << 20;
+            const rlimit memoryLimit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &memoryLimit);
+        }
         const rlimit fileLimit{64 << 20, 64 << 20};
         setrlimit(RLIMIT_FSIZE, &fileLimit);
         const rlimit noCore{0, 0};

@@ -22,7 +22,7 @@ struct DailyRules {
 struct VerifierLimits {
     std::string program;      // the game's own `tiltyard`, whose --replay plays it
     int cpuSeconds = 20;      // RLIMIT_CPU of the replaying process
-    long long memoryMb = 1024;  // RLIMIT_AS
+    long long memoryMb = 1024;  // RLIMIT_AS; 0: none (a sanitizer's shadow memory needs it all)
     int wallSeconds = 60;     // killed after this long whatever it does
 };
 

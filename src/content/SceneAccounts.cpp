@@ -77,8 +77,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
         report["killsCount"] = scores->killsCount;
         // Counted by the match as its knock-outs are told.
         const Match* match = scores->TheMatch();
-        report["knockOuts"] = {{"count", match ? match->KnockOuts() : scores->knockOuts},
-                               {"pointsMoved", match ? match->PointsMovedByKnockOuts() : scores->pointsMovedByKnockOuts}};
+        report["knockOuts"] = {{"count", match ? match->KnockOuts() : 0}, {"pointsMoved", match ? match->PointsMovedByKnockOuts() : 0}};
     }
     if (const ResultsPanel* results = ResultsPanel::Instance())
         if (const auto f = results->Figures()) {

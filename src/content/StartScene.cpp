@@ -3,6 +3,7 @@
 #include "content/GameContent.h"
 #include "content/Modes.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,23 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     return t;
 }
 
+// A mode's name as its button shows it, in the player's language: the text "mode.keepHalf" for
+// "Keep half"; the name itself stays the scene's and the command line's.
+std::string ModeLabel(const std::string& name) {
+    std::string id = "mode.";
+    bool upper = false;
+    for (char c : name) {
+        if (c == ' ') {
+            upper = true;
+            continue;
+        }
+        const bool first = id.size() == 5;
+        id += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : first ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return HasText(id) ? Tr(id) : name;
+}
+
 // "Modes": a button beside the tabs that opens a page with one button per mode
 // of the list of modes; each plays its mode.
 void BuildModesChoice(Scene& scene) {
@@ -124,17 +142,17 @@ void BuildModesChoice(Scene& scene) {
     SceneObject& page = scene.CreateObject("ModesPanel");
     page.transform().SetLocalPosition({540, 1250, 0});
     AddImage(page, ImageShape::Panel, kPanel, {kMenuWidth, height, 0.5f, 0.5f});
-    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, "Modes", 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
+    ScreenText(scene, "Heading", &page, {0, height / 2 - 50, 0}, Tr("menu.modes"), 44, {kMenuWidth - 60, 60, 0.5f, 0.5f});
     for (std::size_t i = 0; i < modes.size(); ++i) {
         SceneObject& o = scene.CreateObject("ModeButton", &page);
         o.transform().SetLocalPosition({0, height / 2 - 90 - kRow * (static_cast<float>(i) + 0.5f), 0});
-        Button& play = AddButton(o, modes[i]->name, palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
+        Button& play = AddButton(o, ModeLabel(modes[i]->name), palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
         const std::string name = modes[i]->name;
         play.onClick = [name] { Runtime::Current().LoadScene(name); };
     }
     PlaceWhenWide(page, ScreenPlacement::Side::Right, kColumnMargin + kMenuWidth / 2);
     page.SetActive(false);
-    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, "Modes", kTab, {200, kTouch, 0.5f, 1});
+    Button& open = ScreenButton(scene, "ModesButton", {900, 1690, 0}, Tr("menu.modes"), kTab, {200, kTouch, 0.5f, 1});
     PlaceWhenWide(open.Object(), ScreenPlacement::Side::Right, kColumnMargin + 100);
     const ObjectRef shown(&page);
     open.onClick = [shown] {

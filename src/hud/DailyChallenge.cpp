@@ -1,5 +1,7 @@
 #include "hud/DailyChallenge.h"
 
+#include "engine/RunContext.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,8 @@ namespace {
 std::optional<CalendarDate> todaySet;
 bool dailyInPlay = false;
 bool dailyKept = false;
+// Each run has its own day and daily match.
+const bool kept = (RunState::Keep(todaySet), RunState::Keep(dailyInPlay), RunState::Keep(dailyKept), true);
 
 int Field(std::string_view text, std::size_t from, std::size_t length) {
     int v = -1;

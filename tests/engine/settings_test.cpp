@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -403,4 +404,16 @@ TEST(Settings, TwoInstancesSavingAtOnceKeepEachOthersKeys) {
         EXPECT_TRUE(after.Has("a" + std::to_string(i))) << i;
         EXPECT_TRUE(after.Has("b" + std::to_string(i))) << i;
     }
+}
+
+TEST(Settings, ANumberPastADoublesRangeCostsThatValueNotTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    std::ofstream(path) << R"({"PlayerName": "Ann", "Sound": 1e400, "note": "1e400"})";
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(path));
+    EXPECT_EQ(s.GetString("PlayerName"), "Ann");
+    EXPECT_EQ(s.GetInt("Sound"), 0) << "reads as the default";
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "nothing set aside";
 }

@@ -142,8 +142,8 @@ const recordingOf = (page) => page.evaluate(() => Module.UTF8ToString(Module._ti
 // The page's recordings: what each did is checked as it played; `short` ones are also replayed
 // by the WebAssembly command line, which runs a match many times slower than the desktop program.
 const pageRecordings = [];
-async function keep(name, page, short, facts = {}) {
-  const text = await recordingOf(page);
+async function keep(name, page, short, facts = {}, passOn = (text) => text) {
+  const text = passOn(await recordingOf(page));
   const recorded = JSON.parse(text);
   assert.equal(recorded.format, "tiltyard-replay", name);
   pageRecordings.push({ name, file: scratchFile(`${name}.json`, text), short, recorded, ...facts });
@@ -187,7 +187,8 @@ describe("replays cross builds", () => {
         await ride(page, touch, { seconds: timer / 2 });
         await page.setViewportSize({ width: 844, height: 390 });
       }
-      const end = await ride(page, touch, { seconds: timer + 20, done: (r) => r.gameState === "Win" });
+      // A slow page plays game time slower than the clock (a frame counts 0.1 s at most).
+      const end = await ride(page, touch, { seconds: timer * 6 + 30, done: (r) => r.gameState === "Win" });
       assert.equal(end.gameState, "Win");
       await keep(`match-${seed}`, page, short, { strikes: end.vibrations.filter((v) => v.cue === "hit").length, knockOuts: end.knockOuts.count });
       assert.deepEqual(problems, []);
@@ -200,7 +201,7 @@ describe("replays cross builds", () => {
     const { context, page, problems, touch } = await openPhone({
       tuning: { timer: 60, botDistanceTargeting: 40, playerReviveTimer: 0.5 }, query: "seed=48" });
     await tapPlay(page);
-    const down = await ride(page, touch, { seconds: 40, strikes: false, done: (r) => r.popups.revive });
+    const down = await ride(page, touch, { seconds: 60, strikes: false, done: (r) => r.popups.revive });
     assert.ok(down.popups.revive, "the player was knocked off and the revive pop-up came up");
     await tapObject(page, "ReviveButton", "middle");
     await page.waitForFunction(() => !window.tiltyardReport().popups.revive, null, { timeout: 10000 });
@@ -213,9 +214,10 @@ describe("replays cross builds", () => {
 
   test("the page records a daily challenge's match", async () => {
     const { context, page, problems, touch } = await openPhone({ tuning: { timer: 8 }, query: "daily=2026-12-31" });
-    const end = await ride(page, touch, { seconds: 30, done: (r) => r.gameState === "Win" });
+    const end = await ride(page, touch, { seconds: 80, done: (r) => r.gameState === "Win" });
     assert.equal(end.gameState, "Win");
-    await keep("daily", page, false);
+    // Passed on as a page's script sends it: parsed and written again (8.0 becomes 8).
+    await keep("daily", page, false, {}, (text) => JSON.stringify(JSON.parse(text)));
     assert.deepEqual(problems, []);
     await context.close();
   });
