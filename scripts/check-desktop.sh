@@ -59,6 +59,6 @@ done
   || fail "the packaged plotting script did not draw the study"
 # The board's server is in the package with its systemd unit and runs from there.
 [ -s "$scratch/deb/usr/lib/systemd/system/tiltyard-board.service" ] || fail "the package left out the board's systemd unit"
-board="$scratch/deb/usr/bin/tiltyard-board"
+board="$scratch/deb/usr/sbin/tiltyard-board"
 "$board" --help | grep -q "POST /api/daily/DATE/entries" || fail "the packaged tiltyard-board did not answer --help"
 echo "check-desktop: entry, metainfo, install and package $(basename "$deb") are fine"

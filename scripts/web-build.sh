@@ -84,6 +84,9 @@ for f in "$stage"/*; do
 done
 rm -rf "$out"
 mv "$stage" "$out"
+# The deployment's board setting, none until one is set (scripts/serve.sh writes one): a page
+# that asked for a missing file would log an error in every visitor's console.
+printf '{}\n' > "$out/board.json"
 
 echo "web-build: $out (build $build)"
 for f in "$out"/*; do

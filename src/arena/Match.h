@@ -77,6 +77,25 @@ struct MatchRules {
     // A knock-out leaves the struck rider part of its points, which it rides on with.
     bool StruckKeepsPoints() const { return knockOutShareNum < knockOutShareDen; }
 
+    // The bots' habits: seconds between strike attempts (drawn from this range), whom they aim
+    // at, and how near a rider must be to be chased rather than a prop sought (0: never chased).
+    enum class BotTarget : int { Nearest = 0, Richest = 1, PropsFirst = 2 };
+    float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+    BotTarget botTarget = BotTarget::Nearest;
+    float botChaseRange = 0;
+    // The same habits for one slot, where slots ride different variants (a rating's
+    // round-robin); slots beyond the list ride by the fields above.
+    struct Habits {
+        float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+        BotTarget botTarget = BotTarget::Nearest;
+        float botChaseRange = 0;
+    };
+    std::vector<Habits> slotHabits;
+    Habits HabitsOf(int slot) const {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < slotHabits.size()) return slotHabits[static_cast<std::size_t>(slot)];
+        return {strikeCycleLow, strikeCycleHigh, botTarget, botChaseRange};
+    }
+
     static MatchRules Arena() { return {}; }
     static MatchRules Tutorial() {
         MatchRules r;

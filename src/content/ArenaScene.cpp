@@ -226,10 +226,17 @@ ArenaTuning WithChosenPalette(ArenaTuning t) {
 // results name a rider by the same colour whatever palette the player chose to see.
 ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName) {
     ApplyArenaTuning(tuning);
+    // The lesson's rules are written for its guide; every other mode takes the rewards and bot
+    // habits the tuning names, and each slot's own where slots ride different variants.
+    MatchRules played = rules;
+    if (!rules.targetEndsStep) {
+        ApplyArenaTuningRules(played);
+        ApplySlotTunings(tuning, played);
+    }
     if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
     const ArenaParts parts = BuildArena(scene, WithChosenPalette(tuning));
-    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = rules;
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = played;
     if (parts.controller) parts.controller->nextScene = sceneName;
     return parts;
 }

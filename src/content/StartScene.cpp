@@ -3,6 +3,7 @@
 #include "content/GameContent.h"
 #include "content/Modes.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,23 @@ TabPage Tab(Scene& scene, const char* page, const char* button, float buttonX, c
     return t;
 }
 
+// A mode's name as its button shows it, in the player's language: the text "mode.keepHalf" for
+// "Keep half"; the name itself stays the scene's and the command line's.
+std::string ModeLabel(const std::string& name) {
+    std::string id = "mode.";
+    bool upper = false;
+    for (char c : name) {
+        if (c == ' ') {
+            upper = true;
+            continue;
+        }
+        const bool first = id.size() == 5;
+        id += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : first ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return HasText(id) ? Tr(id) : name;
+}
+
 // "Modes": a button beside the tabs that opens a page with one button per mode
 // of the list of modes; each plays its mode.
 void BuildModesChoice(Scene& scene) {
@@ -128,7 +146,7 @@ void BuildModesChoice(Scene& scene) {
     for (std::size_t i = 0; i < modes.size(); ++i) {
         SceneObject& o = scene.CreateObject("ModeButton", &page);
         o.transform().SetLocalPosition({0, height / 2 - 90 - kRow * (static_cast<float>(i) + 0.5f), 0});
-        Button& play = AddButton(o, modes[i]->name, palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
+        Button& play = AddButton(o, ModeLabel(modes[i]->name), palette::kButton, {kMenuWidth - 40, kTouch, 0.5f, 0.5f});
         const std::string name = modes[i]->name;
         play.onClick = [name] { Runtime::Current().LoadScene(name); };
     }
@@ -210,7 +228,7 @@ void BuildStartScene(Scene& scene) {
     PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
     const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, Tr("menu.tab.mount"), "", 32);
-    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, Tr("menu.tab.speed"), "", 30);
+    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, Tr("menu.tab.speed"), "", 28);
     // The records fill the page: it has no button.
     speed.text->Object().transform().SetLocalPosition({0, -30, 0});
     speed.text->rect.height = 290;
@@ -241,6 +259,7 @@ void BuildStartScene(Scene& scene) {
     controller.coatButton = &coat;
     controller.lanceButton = &lanceColour;
     controller.pennantButton = &pennant;
+    controller.dailyButton = &daily;
     // A new coat: the shown mount is built again in it, where it stood, grazing.
     controller.looksChanged = [&scene, &controller]() {
         if (SceneObject* old = scene.Find("Mount")) scene.Destroy(*old);
@@ -262,6 +281,24 @@ void BuildStartScene(Scene& scene) {
     pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
 
     BuildModesChoice(scene);
+
+    // The rules on one screen, over the middle, for a newcomer on the way to the day's match.
+    SceneObject& card = scene.CreateObject("RulesCard");
+    card.transform().SetLocalPosition({540, 960, 0});
+    AddImage(card, ImageShape::Panel, Rgba(0.1f, 0.13f, 0.22f, 0.97f), {1000, 800, 0.5f, 0.5f});
+    ScreenText(scene, "RulesTitle", &card, {0, 320, 0}, Tr("rules.title"), 56, {900, 80, 0.5f, 0.5f}).color = palette::kGold;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "RulesLine" + std::to_string(i);
+        TextLabel& line = ScreenText(scene, name.c_str(), &card, {0, 200 - 112 * static_cast<float>(i), 0}, Tr("rules." + std::to_string(i + 1)),
+                                     40, {900, 100, 0.5f, 0.5f});
+        line.wrap = true;
+    }
+    SceneObject& rideObject = scene.CreateObject(kRulesButton, &card);
+    rideObject.transform().SetLocalPosition({0, -300, 0});
+    Button& ride = AddButton(rideObject, Tr("rules.ride"), palette::kButton, {640, kTouch, 0.5f, 0.5f});
+    ride.onClick = CallOn(controller, &StartSceneControll::RideDaily);
+    controller.rulesCard = &card;
+    card.SetActive(false);
 
     AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";

@@ -66,7 +66,7 @@ void PausePanel::OnEnable() {
     ShowSwitches();
     if (!Runtime::Exists() || !Runtime::Current().Paused()) return;
     std::vector<Button*> buttons;
-    Object().GetComponentsInChildren(buttons);
+    Object().GetComponentsInChildren(buttons, true);  // the panel's children come alive after it
     std::string choices;
     for (const Button* b : buttons)
         if (b->Object().activeSelf() && b->enabled() && !b->label.empty()) choices += (choices.empty() ? "" : Tr("results.listSeparator")) + b->label;

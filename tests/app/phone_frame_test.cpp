@@ -141,6 +141,7 @@ std::vector<Page> Pages() {
                                      if (tab == 2) tabs->ChoseSpear();
                                  },
                                  records, touch});
+    pages.push_back({"the start scene's modes", content::kStartScene, [](Runtime& runtime) { Activate(runtime, "ModesPanel"); }});
     for (int scene : {content::kStartScene, content::kArenaScene, content::kSeaShotScene})
         pages.push_back({"the pause panel of scene " + std::to_string(scene), scene, Pause});
     pages.push_back({"the win pop-up", content::kArenaScene, [](Runtime& runtime) {

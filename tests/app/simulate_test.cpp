@@ -67,7 +67,8 @@ TEST(Simulate, AStudyWritesItsResultsTheSummaryAndTheFourPlots) {
     test::TempDataDir dir;
     const auto run = test::RunProgram({"simulate", "--matches", "12", "--out", dir.File("study")}, dir.path);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* heading : {"Wins by roster slot", "Wins by mount breed", "Winner's score", "knock-outs", "Longest streak"})
+    for (const char* heading : {"Wins by roster slot", "Wins by mount breed", "Winner's score", "knock-outs", "Longest streak",
+                                "Does the leader at 60 s win?", "Comebacks:", "Lead changes per match", "The player's slot (0)"})
         EXPECT_NE(run.out.find(heading), std::string::npos) << heading << " in\n" << run.out;
     EXPECT_NE(run.err.find("simulate: 100 %"), std::string::npos) << "a plain progress line when not on a terminal: " << run.err;
 
@@ -87,7 +88,8 @@ TEST(Simulate, AStudyWritesItsResultsTheSummaryAndTheFourPlots) {
         EXPECT_EQ(m["knockOuts"], knockOuts);
         EXPECT_EQ(m["knockOutLog"].size(), m["knockOuts"].get<std::size_t>());
     }
-    for (const char* plot : kPlots) {
+    EXPECT_TRUE(json::parse(test::ReadWhole(dir.path / "study" / "metrics.json"))["leaderWins"].is_array());
+    for (const char* plot : {kPlots[0], kPlots[1], kPlots[2], kPlots[3], "score_lead.png", "leader_wins.png"}) {
         const std::string png = test::ReadWhole(dir.path / "study" / plot);
         EXPECT_GT(png.size(), 1000u) << plot;
         EXPECT_EQ(png.substr(1, 3), "PNG") << plot;
@@ -140,6 +142,15 @@ TEST(Simulate, BadStudyOptionsNameTheProblem) {
         EXPECT_EQ(run.exitCode, 2) << says;
         EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
     }
+}
+
+// Every option the study takes is described in its help.
+TEST(Simulate, TheHelpDescribesEveryOption) {
+    const auto run = test::RunProgram({"simulate", "--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* option : {"--matches", "--seed", "--jobs", "--tuning", "--mode", "--out", "--no-plots", "--shard", "--resume", "--merge",
+                               "--compare", "--detect", "--sweep", "--search", "--target", "--tolerance", "--trials", "--rate", "--help"})
+        EXPECT_NE(run.out.find(std::string("\n  ") + option), std::string::npos) << option << " is not described in\n" << run.out;
 }
 
 TEST(Simulate, AStudyOfAModePlaysItsMatchesAndNamesTheMode) {

@@ -20,9 +20,9 @@ after(async () => {
   served?.server.close();
 });
 
-// Quick bots that see far, no props and a twelve-second countdown: the idle player is soon
+// Quick bots that see far, no props and a fourteen-second countdown: the idle player is soon
 // knocked off, the countdown passes 10 s and the match ends.
-const FIERCE = JSON.stringify({ botSpeed: 16, botDistanceTargeting: 30, propCount: 0, timer: 12 });
+const FIERCE = JSON.stringify({ botSpeed: 20, botDistanceTargeting: 40, propCount: 0, timer: 14 });
 
 async function open(address, { locale = "en-GB", settings = { PlayerName: "Ada", tutorial: 3 } } = {}) {
   const context = await browser.newContext({ ...PHONE, locale, serviceWorkers: "block" });
@@ -104,17 +104,16 @@ describe("the page for assistive technology", () => {
 
   test("keys alone reach the page's own controls and the game's buttons", async () => {
     const { context, page } = await open("");
-    // Shift+Tab leaves the game for the page's controls before it; Tab comes back to it.
-    await page.keyboard.press("Shift+Tab");
-    const left = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
-    assert.notEqual(left, "canvas");
-    await page.focus("#canvas");
     // Tab inside the game moves its ring: Enter on the first button (the Sound switch, top left)
     // turns the sound off, as the stored settings say.
     await page.keyboard.press("Tab");
+    await page.waitForTimeout(200);  // a frame between the keys, as a hand leaves
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => JSON.parse(localStorage.getItem("tiltyard.settings") || "{}").Sound === 0, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "Tab stays with the game while it has buttons to step through");
+    // Shift+Tab leaves the game for the page's own controls, placed before it.
+    await page.keyboard.press("Shift+Tab");
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), "canvas");
     await context.close();
   });
 });
