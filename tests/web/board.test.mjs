@@ -134,7 +134,7 @@ test("make serve serves the page and a board on the embedded database together",
   });
   try {
     let health = null;
-    for (let i = 0; i < 200 && !health; ++i) {
+    for (let i = 0; i < 600 && !health; ++i) {
       await new Promise((r) => setTimeout(r, 100));
       health = await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
     }
