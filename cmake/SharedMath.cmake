@@ -49,6 +49,8 @@ target_include_directories(tiltyard_shared_math SYSTEM PRIVATE
 # functions it knows. Never link-time optimised: calls to them may appear only as the code is
 # generated, after the objects taking part in the optimisation were chosen.
 target_compile_options(tiltyard_shared_math PRIVATE -include "${shared_math_prelude}" -fno-builtin -w)
+# Not our code, and its bit tricks are deliberate: the sanitizer builds leave it as it is.
+target_compile_options(tiltyard_shared_math PRIVATE -fno-sanitize=all)
 target_compile_definitions(tiltyard_shared_math PRIVATE _GNU_SOURCE)
 if(EMSCRIPTEN)
   target_compile_options(tiltyard_shared_math PRIVATE -fno-lto)

@@ -384,11 +384,13 @@ nlohmann::json ReplayOutcome(nlohmann::json report) {
     report.erase("log");
     report.erase("objects");
     // The player's records are the player's, not the match's: a replay plays on records of its
-    // own, so what depends on them (the level, new bests, the daily share) is no part of the
-    // outcome.
+    // own, so what depends on them (the level before and after with its unlocks, the experience
+    // with the day's goals in it, new bests, the daily share, the story told of them) is no part
+    // of the outcome.
     report.erase("records");
     if (auto results = report.find("results"); results != report.end() && results->is_object())
-        for (const char* key : {"newBests", "level", "panel", "share"}) results->erase(key);
+        for (const char* key : {"newBests", "level", "levelBefore", "xpGained", "unlocked", "goalsMet", "story", "panel", "share"})
+            results->erase(key);
     if (const auto sounds = report.find("sounds"); sounds != report.end() && sounds->is_array()) *sounds = SoundsDigest(*sounds);
     return report;
 }

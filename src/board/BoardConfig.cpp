@@ -78,6 +78,7 @@ bool Apply(BoardConfig& c, const std::string& key, const std::string& value, boo
     else if (key == "max-frames") return number(1, 1LL << 32, c.rules.maxFrames);
     else if (key == "max-match-frames") return number(1, 1LL << 32, c.rules.maxMatchFrames);
     else if (key == "build") c.builds.push_back(value);
+    else if (key == "build-commit") c.rules.buildCommits.insert(value);
     else if (key == "accept-tuning") c.acceptTuningFile = value;
     else if (key == "today") {
         if (!ParseDate(value)) {
@@ -148,6 +149,8 @@ Options (each also a `key = value` line of the config file; the command line win
                            (default: the one beside this program, else /usr/games/tiltyard)
   --build ID               also accept replays of build ID (its gameVersion); repeatable.
                            The verifier's own build is always accepted
+  --build-commit COMMIT    also accept every build of that source commit (a page's and a
+                           desktop's of one commit differ only in their program hash)
   --page-origin ORIGIN     the page's origin (https://example.org), the only one CORS allows
   --static DIR             also serve the files of DIR at /
   --max-replay-bytes N     largest replay taken (default 4194304)

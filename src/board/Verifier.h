@@ -13,6 +13,7 @@ namespace tiltyard::board {
 // What a daily entry must be to be played at all.
 struct DailyRules {
     std::set<std::string> builds;           // the `gameVersion`s the server accepts
+    std::set<std::string> buildCommits;     // and every build of these source commits
     std::optional<CalendarDate> today;      // the clock's day (UTC) unless set (tests)
     long long maxFrames = 72000;            // the whole recording: a visit of 20 minutes at 60 frames a second
     long long maxMatchFrames = 36000;       // from the frame that loaded the arena: 10 minutes at 60

@@ -96,7 +96,7 @@ void MatchSummary::PrintPlayer() {
     if (!f) return;
     // The player's own line is read by the player, so it is in their language; the rest of the
     // account is the developer's and stays English.
-    Line(Tr("summary.you", {{"place", FormatOrdinal(f->rank)},
+    Line(Tr("summary.you", {{"place", PlaceText(*f)},
                             {"riders", FormatInteger(f->riders)},
                             {"points", TrCount("summary.you.points", f->points)},
                             {"knockOuts", TrCount("summary.you.knockOuts", f->knockOuts)},

@@ -19,6 +19,15 @@
 
 namespace tiltyard {
 
+namespace {
+bool reducedMotionDefault = false;
+}
+void SetReducedMotionDefault(bool on) { reducedMotionDefault = on; }
+bool ReducedMotion() {
+    Settings& s = GameSettings();
+    return s.Has(kReducedMotionSetting) ? s.GetInt(kReducedMotionSetting) != 0 : reducedMotionDefault;
+}
+
 Settings& GameSettings() {
     static Settings settings;
     static const bool kept = (RunState::Keep(settings), true);

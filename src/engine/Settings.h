@@ -129,4 +129,12 @@ private:
 
 Settings& GameSettings();
 
+// "Reduced motion": the int setting (1 on, 0 off) when stored, else the run's default (off, or
+// on for a system that asks for less motion: --reduced-motion, which the page passes when the
+// browser prefers reduced motion). Score pop-ups then stand still and smashed props throw no
+// pieces; nothing the match counts changes.
+inline constexpr std::string_view kReducedMotionSetting = "ReducedMotion";
+void SetReducedMotionDefault(bool on);
+bool ReducedMotion();
+
 }  // namespace tiltyard

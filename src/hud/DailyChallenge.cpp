@@ -14,6 +14,7 @@ namespace tiltyard {
 namespace {
 std::optional<CalendarDate> todaySet;
 bool dailyInPlay = false;
+bool dailyWaiting = false;
 bool dailyKept = false;
 // Each run has its own day and daily match.
 const bool kept = (RunState::Keep(todaySet), RunState::Keep(dailyInPlay), RunState::Keep(dailyKept), true);
@@ -65,12 +66,14 @@ void SetToday(std::optional<CalendarDate> date) { todaySet = date; }
 
 void SetDailyInPlay(bool inPlay) { dailyInPlay = inPlay; }
 bool DailyInPlay() { return dailyInPlay; }
+void SetDailyWaiting(bool waiting) { dailyWaiting = waiting; }
+bool DailyWaiting() { return dailyWaiting; }
 void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
-std::string ShareText(const CalendarDate& date, int rank, int riders, int points) {
+std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points) {
     return Tr("share.daily", {{"date", FormatDate(date.year % 10000, date.month % 100, date.day % 100)},
-                              {"place", FormatOrdinal(rank)},
+                              {"place", place},
                               {"riders", FormatInteger(riders)},
                               {"points", TrCount("share.points", points)}});
 }

@@ -178,7 +178,7 @@ TEST(DataFiles, TwoInstancesPlayingTwentyMatchesEachOnOneFolderLoseNone) {
             const json r = json::parse(ReadWhole(report), nullptr, false);
             const json& f = r["results"];
             if (f.is_object() && f.value("finished", false))
-                xp[which] += 10 + 5 * (f["riders"].get<int>() - f["rank"].get<int>()) + 5 * f["knockOuts"].get<int>() + f["points"].get<int>() / 10;
+                xp[which] += f["xpGained"].get<int>();
         }
     };
     std::thread a(loop, 0), b(loop, 1);

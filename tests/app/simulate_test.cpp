@@ -135,6 +135,7 @@ TEST(Simulate, BadStudyOptionsNameTheProblem) {
         {{"simulate", "--matches", "0"}, "--matches"},
         {{"simulate", "--matches", "5", "--jobs", "none"}, "--jobs"},
         {{"simulate", "--matches", "5", "--colour", "red"}, "unknown option '--colour'"},
+        {{"simulate", "--matches", "5", "--mode", "Moon"}, "unknown mode 'Moon'"},
     };
     for (const auto& [args, says] : cases) {
         const auto run = test::RunProgram(args, dir.path);
@@ -150,6 +151,25 @@ TEST(Simulate, TheHelpDescribesEveryOption) {
     for (const char* option : {"--matches", "--seed", "--jobs", "--tuning", "--mode", "--out", "--no-plots", "--shard", "--resume", "--merge",
                                "--compare", "--detect", "--sweep", "--search", "--target", "--tolerance", "--trials", "--rate", "--help"})
         EXPECT_NE(run.out.find(std::string("\n  ") + option), std::string::npos) << option << " is not described in\n" << run.out;
+}
+
+TEST(Simulate, AStudyOfAModePlaysItsMatchesAndNamesTheMode) {
+    test::TempDataDir dir;
+    const auto run = test::RunProgram({"simulate", "--matches", "4", "--mode", "Last rider standing", "--no-plots", "--out", dir.File("study")}, dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json study = json::parse(test::ReadWhole(dir.File("study/study.json")));
+    EXPECT_EQ(study["options"]["mode"], "Last rider standing");
+    const auto rows = Lines(test::ReadWhole(dir.File("study/matches.jsonl")));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const json& row : rows) {
+        // Nobody comes back: at most one knock-out per rider but the last, and the match ends early.
+        EXPECT_LE(row["knockOuts"].get<int>(), 9);
+        EXPECT_LT(row["seconds"].get<double>(), 120);
+    }
+    // The arena's study names no mode, as it always has.
+    const auto arena = test::RunProgram({"simulate", "--matches", "1", "--no-plots", "--out", dir.File("arena")}, dir.path);
+    ASSERT_EQ(arena.exitCode, 0) << arena.err;
+    EXPECT_FALSE(json::parse(test::ReadWhole(dir.File("arena/study.json")))["options"].contains("mode"));
 }
 
 TEST(Simulate, WinShareIntervalsAreWilsonIntervals) {

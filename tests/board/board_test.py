@@ -51,12 +51,13 @@ def record(day, variant, botsOnly=False):
 
 def record_from_the_start_scene(day):
     """A visit that opens on the start scene and takes its "Daily challenge" button, as the window
-    and the page do: the recording's seed is the visit's own, its `today` names the day."""
+    and the page do (a newcomer reads the rules card and rides on from it): the recording's seed
+    is the visit's own, its `today` names the day."""
     folder = os.path.join(SCRATCH.name, f"visit-{day}")
     os.makedirs(folder, exist_ok=True)
     script = os.path.join(folder, "input.json")
     with open(script, "w") as f:
-        json.dump([{"t": 0.5, "click": "DailyButton"}, {"t": 2, "pointer": "down", "x": 540, "y": 400},
+        json.dump([{"t": 0.5, "click": "DailyButton"}, {"t": 0.8, "click": "RulesButton"}, {"t": 2, "pointer": "down", "x": 540, "y": 400},
                    {"t": 2.5, "pointer": "move", "x": 300, "y": 900}, {"t": 20, "pointer": "up", "x": 300, "y": 900}], f)
     out = os.path.join(folder, "replay.json")
     subprocess.run([GAME, "--headless", "--scene", "0", "--date", day, "--seconds", "128", "--input", script,

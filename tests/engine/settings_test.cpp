@@ -42,6 +42,28 @@ TEST(Settings, MissingValuesReadZeroAndEmpty) {
     EXPECT_EQ(s.GetInt("tutorial"), 0) << "a string is not an int";
 }
 
+// The system's wish for less motion is the default; a stored choice, either way, beats it.
+TEST(Settings, AStoredReducedMotionBeatsTheRunsDefault) {
+    TempDir dir;
+    GameSettings().Open(std::make_unique<FileSettingsBackend>(dir.File("settings.json")));
+    const struct {
+        bool fallback;
+        int stored;  // -1: none stored
+        bool reduced;
+    } cases[] = {{false, -1, false}, {true, -1, true}, {true, 0, false}, {false, 1, true}};
+    for (const auto& c : cases) {
+        SetReducedMotionDefault(c.fallback);
+        if (c.stored < 0)
+            GameSettings().Clear();
+        else
+            GameSettings().SetInt(kReducedMotionSetting, c.stored);
+        EXPECT_EQ(ReducedMotion(), c.reduced) << c.fallback << " " << c.stored;
+    }
+    SetReducedMotionDefault(false);
+    GameSettings().Clear();
+    GameSettings().Close();
+}
+
 TEST(Settings, SurviveARestart) {
     TempDir dir;
     {

@@ -88,7 +88,7 @@
         rows.appendChild(none);
       }
       panel.dataset.loaded = "1";
-    });
+    }).catch(function () { say("The board cannot be reached just now."); });
   }
 
   // Waits for the board's verdict on the entry, then shows the board around it.
@@ -107,7 +107,7 @@
       }
       say("Your entry is waiting to be verified\u2026");
       if (tries > 0) return new Promise(function (done) { setTimeout(done, 1000); }).then(function () { return follow(day, id, tries - 1); });
-    });
+    }).catch(function () { say("The board cannot be reached just now; your entry is kept there."); });
   }
 
   // Sends what waits, oldest first; what the network could not take stays for the next visit.
