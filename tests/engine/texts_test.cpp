@@ -1,6 +1,6 @@
+#include <cctype>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -20,8 +20,12 @@ struct TextsTest : ::testing::Test {
 
 std::set<std::string> Placeholders(const std::string& text) {
     std::set<std::string> names;
-    static const std::regex mark(R"(\{[A-Za-z]+\})");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator(); ++it) names.insert(it->str());
+    // A placeholder is a brace, letters only, a brace.
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > open + 1 && end < text.size() && text[end] == '}') names.insert(text.substr(open, end - open + 1));
+    }
     return names;
 }
 
