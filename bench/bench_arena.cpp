@@ -105,6 +105,9 @@ double Median(std::vector<std::uint64_t> v) {
 }
 double Most(const std::vector<std::uint64_t>& v) { return v.empty() ? 0.0 : static_cast<double>(*std::max_element(v.begin(), v.end())); }
 
+// The knock-outs the match has counted.
+int KnockOutsOf(const Scores& scores) { return scores.TheMatch() ? scores.TheMatch()->KnockOuts() : 0; }
+
 int PointsOf(const std::vector<Ref<EnemyMain>>& roster) {
     int sum = 0;
     for (const Ref<EnemyMain>& rider : roster)
@@ -130,7 +133,7 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
         enum class Tail { None, SmashOrKnockOut, Replacement } tail = Tail::None;
         for (int f = 0; f < 4 * kWindowFrames; ++f) {
             const Scores& scores = *Scores::Instance();
-            const int props = scores.destructObjectCount, knockOuts = scores.knockOuts, points = PointsOf(roster);
+            const int props = scores.destructObjectCount, knockOuts = KnockOutsOf(scores), points = PointsOf(roster);
             const std::vector<Ref<EnemyMain>> before = roster;
             const double accumulated = Time().fixedAccumulator;
             const auto allocationsAt = bench::AllocationCount();
@@ -143,7 +146,7 @@ void BM_ArenaFrameAllocations(benchmark::State& state) {
             const bool stepped = Time().fixedAccumulator < accumulated + Time().frameDelta - 1e-9;
             roster = EnemysList::Instance()->enemyMainList;
             const bool replaced = roster != before;
-            const bool smashOrKnockOut = scores.destructObjectCount != props || scores.knockOuts != knockOuts || PointsOf(roster) != points;
+            const bool smashOrKnockOut = scores.destructObjectCount != props || KnockOutsOf(scores) != knockOuts || PointsOf(roster) != points;
             Tail kind = tail;
             if (replaced)
                 kind = Tail::Replacement;
@@ -215,6 +218,8 @@ BENCHMARK(BM_ReplacementAllocations)->Unit(benchmark::kMillisecond)->Iterations(
 
 // Match seconds per wall second of one core, unwatched and watched, for the goals.
 double matchRates[2] = {0, 0};
+// The same per second of processor time: steadier on a busy machine.
+double matchCpuRates[2] = {0, 0};
 
 // A whole bots-only match: the two-minute countdown and the win pop-up, as match seconds
 // played per second of processor time and per second of the wall clock (the set-up included).
@@ -222,6 +227,7 @@ void BM_BotsOnlyMatch(benchmark::State& state) {
     const bool watched = state.range(0) != 0;
     BenchDataDir dir;
     double wall = 0;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         app::HeadlessSession session;
@@ -231,6 +237,8 @@ void BM_BotsOnlyMatch(benchmark::State& state) {
     }
     const double played = 125.0 * static_cast<double>(state.iterations());
     matchRates[watched ? 1 : 0] = wall > 0 ? played / wall : 0;
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    matchCpuRates[watched ? 1 : 0] = cpu > 0 ? played / cpu : 0;
     state.counters["match_seconds_per_wall_second"] = wall > 0 ? played / wall : 0;
     state.counters["match_seconds_per_cpu_second"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
@@ -503,6 +511,10 @@ void PrintGoals() {
          matchRates[0] >= 2000);
     line("bots-only match, match seconds per wall second of a core, watched", matchRates[1], matchRates[1] > 0, ">= 1000",
          matchRates[1] >= 1000);
+    line("bots-only match, match seconds per processor second, unwatched", matchCpuRates[0], matchCpuRates[0] > 0, ">= 2000",
+         matchCpuRates[0] >= 2000);
+    line("bots-only match, match seconds per processor second, watched", matchCpuRates[1], matchCpuRates[1] > 0, ">= 1000",
+         matchCpuRates[1] >= 1000);
     const ScaleRow* quick = row(10, 60, 0);
     const double xFloor = quick && quick->floorMicros > 0 ? quick->arenaMicros / quick->floorMicros : 0;
     line("quick frame (10 riders x 60 props, unwatched) against the trigger-only floor", xFloor, xFloor > 0, "<= 2x", xFloor <= 2);

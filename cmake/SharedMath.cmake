@@ -12,14 +12,14 @@ if(NOT EXISTS "${TILTYARD_MUSL_DIR}/src/math/sinf.c" OR NOT EXISTS "${TILTYARD_M
 endif()
 
 # Every libm function the game or Bullet calls whose result is not exact by definition (floor,
-# fmod, sqrt and their kin are correctly rounded everywhere), and the helpers they call.
+# fmod, sqrt and their kin are correctly rounded everywhere), and the helpers they call. The
+# double exp, log and pow are left to each libc: only the sound decoder and the debug panel's
+# sliders call them, and their tables would cost the page's download.
 set(shared_math_names
   sinf cosf sincosf tanf atan2f atanf acosf asinf __sindf __cosdf __tandf __rem_pio2f
   sin cos sincos tan atan2 atan acos asin __sin __cos __tan __rem_pio2 __rem_pio2_large
   expf exp2f exp2f_data logf logf_data log2f log2f_data powf powf_data
-  exp exp_data log log_data pow pow_data
-  __math_oflowf __math_uflowf __math_xflowf __math_invalidf __math_divzerof
-  __math_oflow __math_uflow __math_xflow __math_invalid __math_divzero)
+  __math_oflowf __math_uflowf __math_xflowf __math_invalidf __math_divzerof)
 set(shared_math_sources "")
 foreach(name IN LISTS shared_math_names)
   list(APPEND shared_math_sources "${TILTYARD_MUSL_DIR}/src/math/${name}.c")
@@ -49,6 +49,8 @@ target_include_directories(tiltyard_shared_math SYSTEM PRIVATE
 # functions it knows. Never link-time optimised: calls to them may appear only as the code is
 # generated, after the objects taking part in the optimisation were chosen.
 target_compile_options(tiltyard_shared_math PRIVATE -include "${shared_math_prelude}" -fno-builtin -w)
+# Not our code, and its bit tricks are deliberate: the sanitizer builds leave it as it is.
+target_compile_options(tiltyard_shared_math PRIVATE -fno-sanitize=all)
 target_compile_definitions(tiltyard_shared_math PRIVATE _GNU_SOURCE)
 if(EMSCRIPTEN)
   target_compile_options(tiltyard_shared_math PRIVATE -fno-lto)

@@ -34,7 +34,18 @@ done
 
 echo '{"timer": 8, "enemysCount": 5}' >"$scratch/short.json"
 "$py" "$root/scripts/dask_study.py" --scheduler-file "$scratch/scheduler.json" --program "$program" \
-  --matches 24 --seed 300 --shards 4 --jobs 2 --tuning "$scratch/short.json" --no-plots --out "$scratch/cluster" >/dev/null
+  --matches 24 --seed 300 --shards 4 --jobs 2 --tuning "$scratch/short.json" --no-plots --out "$scratch/cluster" >/dev/null \
+  2>"$scratch/cluster.err"
+# A program missing on the workers is one line and exit 2, not a traceback.
+set +e
+"$py" "$root/scripts/dask_study.py" --scheduler-file "$scratch/scheduler.json" --program "$program" \
+  --worker-program "$scratch/no-such-tiltyard" --matches 4 --shards 2 --no-plots --out "$scratch/missing" 2>"$scratch/missing.err"
+code=$?
+set -e
+[ "$code" -eq 2 ] || { cat "$scratch/missing.err" >&2; fail "a missing worker program exited $code, not 2"; }
+grep -q "Traceback" "$scratch/missing.err" && { cat "$scratch/missing.err" >&2; fail "a missing worker program printed a traceback"; }
+grep -q "cannot be run on this worker" "$scratch/missing.err" || { cat "$scratch/missing.err" >&2; fail "a missing worker program was not named"; }
+grep -q "shard 4/4 done" "$scratch/cluster.err" || { cat "$scratch/cluster.err" >&2; fail "the driver printed no progress"; }
 "$program" simulate --matches 24 --seed 300 --jobs 2 --tuning "$scratch/short.json" --no-plots --out "$scratch/local" \
   >/dev/null 2>&1
 for f in matches.jsonl matches.csv summary.txt; do

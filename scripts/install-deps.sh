@@ -17,7 +17,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot help2man lintian
   python3 python3-matplotlib
   # the balance lab's statistics and its cluster
-  python3-scipy python3-distributed
+  python3-scipy python3-distributed python3-optuna
   # musl's math sources, compiled into every build so that all of them round alike
   emscripten
   # the daily board's server: HTTP, its two databases (and the PostgreSQL its tests start)

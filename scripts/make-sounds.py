@@ -8,7 +8,9 @@ The sheet is encoded once as Ogg Vorbis (sox), so the codec's set-up header is p
 and an index says where each cue starts and how long it is. Cues marked "sheet": "music" (the
 long loops) go into a second sheet, music.ogg with music.json, which the page fetches after its
 first frame. A "notes" layer with "transpose" plays its notes once per entry, shifted by that many
-semitones: a chord progression from one figure.
+semitones: a chord progression from one figure. "notes" may hold several figures of one length,
+with "figures" naming the one each entry plays: a loop's contrasting sections. The music sheet
+has its own rate ("musicSampleRate").
 
 Usage: scripts/make-sounds.py [--cues FILE] [--out DIR] [--wav-dir DIR]
   --out      where sounds.ogg, sounds.json, music.ogg and music.json go (default resources/sounds)
@@ -51,13 +53,20 @@ def expand(layer):
         step = layer["step"]
         hold = layer.get("hold", 0.9)
         voices = []
-        figure = layer["notes"]
+        # One figure, or several of one length with "figures" choosing one per transpose entry
+        # (the sections of a loop).
+        figures = layer["notes"] if layer["notes"] and isinstance(layer["notes"][0], list) else [layer["notes"]]
+        if len({len(f) for f in figures}) != 1:
+            sys.exit("make-sounds: a layer's figures must be of one length")
         shifts = layer.get("transpose", [0])
-        played = [(note, shift) for shift in shifts for note in figure]
+        order = layer.get("figures", [0] * len(shifts))
+        if len(order) != len(shifts) or any(not 0 <= k < len(figures) for k in order):
+            sys.exit("make-sounds: \"figures\" needs one figure index per transpose entry")
+        played = [(note, shift) for shift, k in zip(shifts, order) for note in figures[k]]
         for i, (note, shift) in enumerate(played):
             if note == "-":
                 continue
-            voice = {k: v for k, v in layer.items() if k not in ("notes", "step", "hold", "transpose")}
+            voice = {k: v for k, v in layer.items() if k not in ("notes", "step", "hold", "transpose", "figures")}
             f = note_frequency(note, shift)
             voice["freq"] = [f, f]
             voice["at"] = layer.get("at", 0) + i * step
@@ -159,10 +168,12 @@ def main():
     with open(args.cues) as f:
         params = json.load(f)
     global RATE
-    RATE = int(params.get("sampleRate", RATE))
-
     os.makedirs(args.out, exist_ok=True)
     for name in ("sounds", "music"):
+        # The loops play for minutes: they get a rate of their own ("musicSampleRate").
+        RATE = int(params.get("sampleRate", 22050))
+        if name == "music":
+            RATE = int(params.get("musicSampleRate", RATE))
         cues = [c for c in params["cues"] if c.get("sheet", "sounds") == name]
         sheet = [0.0] * int(GAP * RATE)
         index = []

@@ -61,7 +61,8 @@ run_game() {
 # "tap" taps the middle once, "tapsoon" a little earlier, "-" is no input. The arena's riders
 # are the same whatever the screen, so the knock-out and the player's fall (16 s) happen in both
 # orientations. A state named *colour-blind* starts with the colour-blind-safe palette chosen.
-# "win" is the store pictures' player: a returning rider who rides in a new direction every two
+# "lancetab" opens the Lance tab, "dailytap" presses the Daily button (a newcomer's shows the
+# rules card). A seed of "-" is none. "win" is the store pictures' player: a returning rider who rides in a new direction every two
 # seconds and strikes whatever the aim line holds, in a 30-second match of quick riders and
 # short-sighted bots (a tuning of its own); with seed 15 the player wins clearly, in both
 # orientations. "bot" is a bots-only match: the run is recorded headless with --bots-only and the recording
@@ -87,6 +88,7 @@ playground Playground 4 -
 arena-results 2 9.3 strike
 start-looks 0 1 -
 start-records 0 1 speedtab
+start-lance 0 1 lancetab
 arena-looks 2 3 press
 start-en 0 2 - 1 360x640
 start-es 0 2 - 1 360x640
@@ -94,6 +96,10 @@ start-de 0 2 - 1 360x640
 arena-results-en 2 9.3 strike 1 360x640
 arena-results-es 2 9.3 strike 1 360x640
 arena-results-de 2 9.3 strike 1 360x640
+arena-levelup 2 9.3 strike 1 360x640
+arena-levelup 2 9.3 strike 1 640x360
+rules-card 0 1 dailytap - 360x640
+rules-card 0 1 dailytap - 640x360
 "
 
 # The language a state is played in, from its name; English for the rest.
@@ -167,6 +173,8 @@ while read -r name scene seconds input seed state_size; do
       tapsoon) printf '[{"t":0.3,"pointer":"down","x":%d,"y":%d},{"t":0.4,"pointer":"up","x":%d,"y":%d}]' \
                  $((w / 2)) $((h / 2)) $((w / 2)) $((h / 2)) >"$script" ;;
       speedtab) printf '[{"t":0.3,"click":"SpeedTab"}]' >"$script" ;;
+      lancetab) printf '[{"t":0.3,"click":"SpearTab"}]' >"$script" ;;
+      dailytap) printf '[{"t":0.3,"click":"DailyButton"}]' >"$script" ;;
       win) /usr/bin/python3 - "$w" "$h" >"$script" <<'PY'
 import json, math, sys
 w, h = int(sys.argv[1]), int(sys.argv[2])
@@ -192,13 +200,20 @@ PY
     # A returning player: a few matches played, level 5, a speckled coat, a gold lance and a
     # blue and white pennant; the results come after an 8-second match that beats the best.
     case "$name" in
-      *-looks|*-records|arena-results|arena-results-*|store-*)
+      *-looks|*-records|start-lance|arena-results|arena-results-*|store-*)
         printf '{"PlayerName": "Sir Wobbleton", "tutorial": 3}\n' >"$data/settings.json"
         printf '{"matches": 12, "wins": 2, "topThree": 5, "bestScore": 0, "bestRank": 2, "knockOuts": 23, "bestStreak": 0, "playTime": 1440, "xp": 820, "coat": 3, "lance": 3, "pennant": 2}\n' >"$data/records.json" ;;
     esac
     extra=()
     if [ "$input" = win ]; then
       printf '{"timer": 30, "playerSpeed": 14, "playerDistanceTargeting": 20, "botDistanceTargeting": 2, "botSpeed": 5}\n' >"$data/tuning.json"
+      extra=(--tuning "$data/tuning.json")
+    fi
+    # Ten experience short of level 6: the short match's results show the level reached.
+    if [ "$name" = arena-levelup ]; then
+      printf '{"PlayerName": "Sir Wobbleton", "tutorial": 3}\n' >"$data/settings.json"
+      printf '{"matches": 14, "wins": 2, "topThree": 5, "bestScore": 40, "bestRank": 2, "xp": 1240, "coat": 3, "lance": 3, "pennant": 2}\n' >"$data/records.json"
+      printf '{"timer": 8}\n' >"$data/tuning.json"
       extra=(--tuning "$data/tuning.json")
     fi
     if [ "${name%-[a-z][a-z]}" = arena-results ] || [ "$name" = arena-results ]; then
@@ -208,7 +223,7 @@ PY
     args=(--scene "$scene" --screen "$size" --seconds "$seconds" --data-dir "$data" --screenshot "$out/$name-$shape.png")
     [ -n "$script" ] && args+=(--input "$script")
     args+=("${extra[@]}")
-    [ -n "${seed:-}" ] && args+=(--seed "$seed")
+    [ -n "${seed:-}" ] && [ "$seed" != - ] && args+=(--seed "$seed")
     if [ "$input" = bot ]; then
       replay="$work/$name-$size.replay.json"
       if ! "$binary" --headless --bots-only --scene "$scene" --screen "$size" --seconds "$seconds" \

@@ -73,6 +73,8 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--replay-speed X", "with --replay in the window: play X times as fast as recorded (0.1 to 16, default 1)"},
     {"--tuning FILE", "a JSON file of arena tuning values (bots, speeds, respawn timer, props, ranges, countdown)"},
     {"--daily", "play the day's challenge: the arena match whose seed comes from the date"},
+    {"--reduced-motion", "less motion (still score pop-ups, no flying pieces) unless the ReducedMotion setting is stored"},
+    {"--daily-link", "as --daily, opened by its shared link: a newcomer (no name kept) first names a rider and reads the rules card"},
     {"--date YYYY-MM-DD", "take this day as today (the daily challenge; default the clock's day, UTC)"},
     {"--matches N", "with simulate: how many bots-only arena matches to play"},
     {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
@@ -145,7 +147,8 @@ std::string HelpText() {
         "\nExit codes:\n"
         "  0  the run ended normally\n"
         "  1  no window could be opened, a file could not be read or written (missing, no\n"
-        "     permission, a full disk), or a replay did not end as recorded\n"
+        "     permission, a full disk; the report, the summary, the records and the settings\n"
+        "     too), or a replay did not end as recorded\n"
         "  2  a bad option, an unknown scene, or a file the game refuses (no regular file,\n"
         "     past its size cap, not JSON, a field of the wrong type or out of range)\n"
         "  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM, after writing --record and --report\n";
@@ -270,6 +273,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             replaySpeedGiven = true;
         } else if (arg == "--daily") {
             o.daily = true;
+        } else if (arg == "--daily-link") {
+            o.daily = o.dailyLink = true;
+        } else if (arg == "--reduced-motion") {
+            o.reducedMotion = true;
         } else if (arg == "--date") {
             if (!value(v)) return false;
             o.date = v;

@@ -31,6 +31,10 @@ struct Options {
     double replaySpeed = 1;  // a window's playback: recorded seconds a second
     // The daily challenge: play the day's arena match; the day the game takes as today.
     bool daily = false;
+    // The day's challenge opened by its shared link: a newcomer names a rider and reads the rules first.
+    bool dailyLink = false;
+    // Less motion unless the "ReducedMotion" setting says otherwise.
+    bool reducedMotion = false;
     std::string date;
     bool probeWindow = false;
     bool help = false;

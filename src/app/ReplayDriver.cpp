@@ -58,11 +58,13 @@ PlaybackClock::Clock::time_point PlaybackClock::FrameEnd(Clock::time_point now, 
         return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(played / speed_));
     };
     if (!started_ || at(played_) + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kMostBehind)) < now) {
+        if (started_) ++fallsBehind_;
         started_ = true;
         start_ = now;
         played_ = 0;
     }
     played_ += static_cast<double>(dt);
+    recorded_ += static_cast<double>(dt);
     return at(played_);
 }
 
@@ -79,7 +81,26 @@ void ReplayDriver::CheckState() {
         else recordedState_.erase(path);
     }
     const std::string field = FirstDifferentField(recordedState_, state);
-    if (!field.empty()) divergence_ = field + " at frame " + std::to_string(frame_);
+    if (field.empty()) {
+        agreedAt_ = frame_;
+        return;
+    }
+    divergence_ = field + " at frame " + std::to_string(frame_) + ", after agreeing at frame " + std::to_string(agreedAt_);
+    // The input is what a replay feeds in: the event nearest the frames where the states
+    // parted (the last one within them, else the closest either side) is the first suspect when
+    // a file was edited or a build reads input differently.
+    long nearest = -1, distance = 0;
+    for (std::size_t i = 0; i < replay_->eventFrames.size() && i < replay_->events.size(); ++i) {
+        const long at = replay_->eventFrames[i];
+        const long d = at < agreedAt_ ? agreedAt_ - at : at >= frame_ ? at - frame_ + 1 : 0;
+        if (nearest < 0 || d < distance || (d == 0 && distance == 0)) {
+            nearest = static_cast<long>(i);
+            distance = d;
+        }
+    }
+    if (nearest >= 0)
+        divergence_ += "; the input event nearest: frame " + std::to_string(replay_->eventFrames[static_cast<std::size_t>(nearest)]) +
+                       " " + ScriptEventJson(replay_->events[static_cast<std::size_t>(nearest)]).dump();
 }
 
 void ReplayDriver::KeepDailyReplay() {

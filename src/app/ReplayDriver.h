@@ -29,9 +29,16 @@ public:
     explicit PlaybackClock(double speed) : speed_(speed > 0 ? speed : 1) {}
     // When a frame of `dt` recorded seconds that starts `now` should end.
     Clock::time_point FrameEnd(Clock::time_point now, float dt);
+    // How often the playback fell behind and went on from the present, and the recorded seconds
+    // played so far: a playback that falls behind cannot keep its speed.
+    long FallsBehind() const { return fallsBehind_; }
+    double Recorded() const { return recorded_; }
+    double Speed() const { return speed_; }
 
 private:
     double speed_;
+    long fallsBehind_ = 0;
+    double recorded_ = 0;
     bool started_ = false;
     Clock::time_point start_;
     double played_ = 0;  // recorded seconds since start_
@@ -84,6 +91,7 @@ private:
     long frame_ = 0;
     std::size_t nextResize_ = 0;
     std::size_t nextCheck_ = 0;
+    long agreedAt_ = 0;  // the last checked frame whose state agreed
     std::map<std::string, std::uint32_t> recordedState_;
     std::string divergence_;
 };

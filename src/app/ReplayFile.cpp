@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -383,20 +384,39 @@ nlohmann::json ReplayOutcome(nlohmann::json report) {
     report.erase("log");
     report.erase("objects");
     // The player's records are the player's, not the match's: a replay plays on records of its
-    // own, so what depends on them (the level, new bests, the daily share) is no part of the
-    // outcome.
+    // own, so what depends on them (the level before and after with its unlocks, the experience
+    // with the day's goals in it, new bests, the daily share, the story told of them) is no part
+    // of the outcome.
     report.erase("records");
     if (auto results = report.find("results"); results != report.end() && results->is_object())
-        for (const char* key : {"newBests", "level", "panel", "share"}) results->erase(key);
+        for (const char* key : {"newBests", "level", "levelBefore", "xpGained", "unlocked", "goalsMet", "story", "panel", "share"})
+            results->erase(key);
     if (const auto sounds = report.find("sounds"); sounds != report.end() && sounds->is_array()) *sounds = SoundsDigest(*sounds);
     return report;
 }
 
+namespace {
+// A number by its value, as JSON means it: a recording that went through another JSON tool (a
+// page's script writes 8.0 as 8, -0.0 as 0) holds the same outcome.
+void CanonicalNumbers(nlohmann::json& value) {
+    if (value.is_structured()) {
+        for (auto& v : value) CanonicalNumbers(v);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        constexpr double kExactLimit = 9007199254740992.0;  // 2^53: every whole number below is exact
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < kExactLimit) value = static_cast<std::int64_t>(d);
+    }
+}
+}  // namespace
+
 std::string FirstDifference(const nlohmann::json& recorded, const nlohmann::json& replayed) {
     if (!recorded.is_object() || !replayed.is_object()) return recorded == replayed ? "" : "report";
+    nlohmann::json a = recorded, b = replayed;
+    CanonicalNumbers(a);
+    CanonicalNumbers(b);
     std::map<std::string, std::uint32_t> hashes;
-    for (auto& [path, hash] : HashState(recorded)) hashes.emplace(std::move(path), hash);
-    return FirstDifferentField(hashes, HashState(replayed));
+    for (auto& [path, hash] : HashState(a)) hashes.emplace(std::move(path), hash);
+    return FirstDifferentField(hashes, HashState(b));
 }
 
 bool LoadReplay(const std::string& path, const Runtime& runtime, RunSetup& setup, std::string& error) {

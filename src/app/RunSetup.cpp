@@ -113,6 +113,8 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     LogLine("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) + ")");
     GameSettings().OpenDefault();
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), SystemLocale());
+    SetReducedMotionDefault(options.reducedMotion);
+    WelcomeDailyNewcomer(options, setup);
     // A replay plays with records of its own; the player's stay as they are.
     if (setup.replay)
         GameRecords().Open(nullptr);
@@ -121,6 +123,17 @@ bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::
     content::StartServices();
     if (setup.replay) StartReplay(*setup.replay, runtime);
     return true;
+}
+
+void WelcomeDailyNewcomer(const Options& options, RunSetup& setup) {
+    if (!options.dailyLink || setup.replay) return;
+    if (!GameSettings().GetString("PlayerName").empty()) {
+        setup.sceneIndex = content::kArenaScene;
+        content::StartDaily();
+        return;
+    }
+    content::WaitForDaily();
+    setup.sceneIndex = content::kStartScene;
 }
 
 long FramesAsked(const Options& options, long otherwise) {

@@ -29,6 +29,9 @@ struct RunSetup {
 };
 
 bool PrepareRun(const Options& options, Runtime& runtime, RunSetup& setup, std::string& error);
+// A daily link brings newcomers too: with no name in the settings store (opened by now), the
+// start scene takes one and shows the rules card before the day's match.
+void WelcomeDailyNewcomer(const Options& options, RunSetup& setup);
 
 // The seed the last PrepareRun gave the random source.
 std::uint64_t SeedInUse();

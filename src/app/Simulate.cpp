@@ -21,7 +21,9 @@
 #include "app/BuildId.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/SimulateHelp.h"
 #include "app/StudyFiles.h"
+#include "app/StudyMetrics.h"
 #include "content/ArenaTuningFile.h"
 #include "content/GameContent.h"
 #include "content/Modes.h"
@@ -51,13 +53,16 @@ constexpr const char* kStudyUsage =
     "                         [--shard K/N] [--no-plots] [--mode NAME]\n"
     "       tiltyard simulate --resume DIR [--jobs J] [--no-plots]\n"
     "       tiltyard simulate --merge DIR... --out DIR [--no-plots]\n"
-    "       tiltyard simulate --compare A.json B.json --matches N [--seed S] [--detect D] --out DIR\n"
-    "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n";
+    "       tiltyard simulate --compare A B [C ...] [--matches N] [--seed S] [--detect D] --out DIR\n"
+    "       tiltyard simulate --sweep KEY=V1,V2,... --matches N [--seed S] [--tuning FILE] --out DIR\n"
+    "       tiltyard simulate --search KEY=LO..HI ... --target METRIC=VALUE [--trials N] --matches N --out DIR\n"
+    "       tiltyard simulate --rate A.json B.json [C.json ...] --matches N [--seed S] --out DIR\n"
+    "(tiltyard simulate --help describes every option)\n";
 // Far past any countdown the tuning allows: a match that has not ended by then never will.
 constexpr long kMatchFrameCap = 3700L * 60;
 constexpr std::size_t kTuningBytes = 1 << 20;
 const char* const kPlotFiles[] = {"win_share.png", "winner_scores.png", "knockouts_per_minute.png", "props_standing.png",
-                                  "winner_margin.png", "knockout_map.png", "score_lead.png"};
+                                  "winner_margin.png", "knockout_map.png", "score_lead.png", "leader_wins.png"};
 
 // The mode this process's studies play (empty: the arena), as --mode named it.
 std::string& StudyMode() {
@@ -185,13 +190,20 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             }
             continue;
         }
-        if (arg == "--compare") {
-            if (i + 2 >= argc) {
-                error = "--compare needs two tuning files";
+        if (arg == "--rate") {
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.rate.emplace_back(argv[++i]);
+            if (o.rate.size() < 2 || o.rate.size() > 26) {
+                error = "--rate needs two to 26 tuning files, one per bot variant";
                 return false;
             }
-            o.compareA = argv[++i];
-            o.compareB = argv[++i];
+            continue;
+        }
+        if (arg == "--compare") {
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) o.compare.emplace_back(argv[++i]);
+            if (o.compare.size() < 2) {
+                error = "--compare needs two or more tuning files or study folders";
+                return false;
+            }
             continue;
         }
         if (!value(i, arg, v)) return false;
@@ -246,6 +258,33 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 return false;
             }
             o.detect = d;
+        } else if (arg == "--search") {
+            const auto eq = v.find('='), dots = v.find("..");
+            StudyOptions::SearchKnob knob;
+            if (eq == std::string_view::npos || eq == 0 || dots == std::string_view::npos || dots < eq ||
+                !Decimal(v.substr(eq + 1, dots - eq - 1), knob.low) || !Decimal(v.substr(dots + 2), knob.high) || knob.low >= knob.high) {
+                error = "--search needs KEY=LO..HI with LO below HI, not '" + std::string(v) + "'";
+                return false;
+            }
+            knob.key = v.substr(0, eq);
+            o.search.push_back(knob);
+        } else if (arg == "--target") {
+            const auto eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0 || !Decimal(v.substr(eq + 1), o.targetValue)) {
+                error = "--target needs METRIC=VALUE, not '" + std::string(v) + "'";
+                return false;
+            }
+            o.targetMetric = v.substr(0, eq);
+        } else if (arg == "--tolerance") {
+            if (!Decimal(v, o.tolerance) || o.tolerance < 0) {
+                error = "--tolerance needs a number of 0 or more, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--trials") {
+            if (!Whole(v, o.trials) || o.trials < 1 || o.trials > 10000) {
+                error = "--trials needs a whole number from 1 to 10000, not '" + std::string(v) + "'";
+                return false;
+            }
         } else if (arg == "--sweep") {
             const auto eq = v.find('=');
             if (eq == std::string_view::npos || eq == 0 || eq + 1 >= v.size()) {
@@ -272,14 +311,27 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
             return false;
         }
     }
-    const int modes = !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compareA.empty() + !o.sweepKey.empty();
+    const int modes =
+        !o.resumeDir.empty() + !o.mergeDirs.empty() + !o.compare.empty() + !o.sweepKey.empty() + !o.search.empty() + !o.rate.empty();
     if (modes > 1) {
-        error = "--resume, --merge, --compare and --sweep each start a study of their own: give one";
+        error = "--resume, --merge, --compare, --sweep, --search and --rate each start a study of their own: give one";
+        return false;
+    }
+    if (o.search.empty() != o.targetMetric.empty()) {
+        error = o.search.empty() ? "--target goes with --search KEY=LO..HI" : "--search needs --target METRIC=VALUE";
         return false;
     }
     if (!o.resumeDir.empty() || !o.mergeDirs.empty()) {
         if (!o.mergeDirs.empty() && o.outDir.empty()) {
             error = "--merge needs --out DIR for the whole study";
+            return false;
+        }
+        return true;
+    }
+    // Study folders compared as they are need no matches; a tuning among them does (checked then).
+    if (!o.compare.empty() && !matchesGiven) {
+        if (o.outDir.empty()) {
+            error = "--compare needs --out DIR for its studies";
             return false;
         }
         return true;
@@ -297,8 +349,13 @@ bool ParseStudyOptions(int argc, char** argv, StudyOptions& o, std::string& erro
                 std::to_string(o.matches) + " matches";
         return false;
     }
-    if ((!o.compareA.empty() || !o.sweepKey.empty()) && o.outDir.empty()) {
-        error = std::string(o.compareA.empty() ? "--sweep" : "--compare") + " needs --out DIR for its studies";
+    if ((!o.compare.empty() || !o.sweepKey.empty() || !o.search.empty() || !o.rate.empty()) && o.outDir.empty()) {
+        error = std::string(!o.rate.empty() ? "--rate" : !o.search.empty() ? "--search" : o.compare.empty() ? "--sweep" : "--compare") +
+                " needs --out DIR for its studies";
+        return false;
+    }
+    if (!o.rate.empty() && (o.matches < 2 || o.shards > 0)) {
+        error = "--rate plays each pair of variants on --matches N seeds (2 or more, no --shard)";
         return false;
     }
     return true;
@@ -583,6 +640,7 @@ class StudyTally {
 public:
     void Add(const nlohmann::json& r) {
         ++n_;
+        design_.Add(r);
         const auto riders = r.value("riders", nlohmann::json::array());
         slots_ = std::max(slots_, riders.size());
         for (const auto& d : riders) {
@@ -675,8 +733,9 @@ public:
             for (const auto& [name, times] : upgrades_) out += " " + name + " " + Fixed(static_cast<double>(times) / count, 1);
             out += "\n";
         }
-        return out;
+        return out + design_.Lines(StudyMode());
     }
+    nlohmann::json Metrics() const { return design_.Json(StudyMode()); }
 
 private:
     struct Tally {
@@ -694,6 +753,7 @@ private:
     bool withEvents_ = false;
     double smashes_ = 0, smashPoints_ = 0;
     std::map<std::string, long> upgrades_;
+    DesignTally design_;
 };
 }  // namespace
 
@@ -1033,9 +1093,10 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     study["matches"] = tally.Matches();
     good = good && jsonl.Commit() && csv.Commit();
     if (!good || !WriteTextFileAtomic((dir / "summary.txt").string(), summary, &error) ||
+        !WriteTextFileAtomic((dir / "metrics.json").string(), tally.Metrics().dump(2) + "\n", &error) ||
         !WriteTextFileAtomic((dir / "study.json").string(), study.dump(2) + "\n", &error)) {
         if (error.empty()) error = !jsonl.Error().empty() ? jsonl.Error() : csv.Error();
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
         return 1;
     }
     for (const std::string& f : PartialRowsFiles(dir)) std::filesystem::remove(f, ec);
@@ -1044,17 +1105,17 @@ int FinishStudy(const std::filesystem::path& dir, nlohmann::json study, const st
     std::fflush(stdout);
     for (const char* plot : kPlotFiles) std::filesystem::remove(dir / plot, ec);
     if (!plots) {
-        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", CleanForDisplay(name, 300).c_str());
         return 0;
     }
     if (!DrawPlots(name, error)) {
-        std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", error.c_str());
-        std::printf("Results in %s: study.json, summary.txt, matches.csv, matches.jsonl\n", name.c_str());
+        std::fprintf(stderr, "tiltyard simulate: warning: %s; the results are written\n", CleanForDisplay(error, 1000).c_str());
+        std::printf("Results in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl\n", CleanForDisplay(name, 300).c_str());
         return 0;
     }
-    std::printf("Results and plots in %s: study.json, summary.txt, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
-                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png\n",
-                name.c_str());
+    std::printf("Results and plots in %s: study.json, summary.txt, metrics.json, matches.csv, matches.jsonl, win_share.png, winner_scores.png, "
+                "knockouts_per_minute.png, props_standing.png, winner_margin.png, knockout_map.png, score_lead.png, leader_wins.png\n",
+                CleanForDisplay(name, 300).c_str());
     return 0;
 }
 
@@ -1074,7 +1135,7 @@ std::string WorkersLine(long played, const SeedRange& seeds, int workers, double
 int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool plots, bool resume, nlohmann::json study) {
     std::string error;
     if (!ApplyTuning(plan.tuning, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
         return 2;
     }
     const std::filesystem::path dir = outDir;
@@ -1084,7 +1145,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
     std::string sinkName;
     if (!outDir.empty()) {
         if (!EnsureDirectory(outDir)) {
-            std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", outDir.c_str());
+            std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", CleanForDisplay(outDir, 300).c_str());
             return 2;
         }
         std::error_code ec;
@@ -1105,13 +1166,13 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         }
         // The folder is tried before the first match: a study that cannot keep its rows never starts.
         if (!WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &error)) {
-            std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+            std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
             return 2;
         }
         sinkName = PartialRowsFile(dir, static_cast<int>(rows.size()) + 1);
         sink = std::fopen(sinkName.c_str(), "wb");
         if (!sink) {
-            std::fprintf(stderr, "tiltyard simulate: cannot write %s: %s\n", sinkName.c_str(), SystemReason().c_str());
+            std::fprintf(stderr, "tiltyard simulate: cannot write %s: %s\n", CleanForDisplay(sinkName, 300).c_str(), SystemReason().c_str());
             return 2;
         }
         rows.push_back(sinkName);
@@ -1159,7 +1220,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         }
         return FinishStudy(dir, study, rows, plots, WorkersLine(played, plan.seeds, workers, seconds), false);
     }
-    if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "tiltyard simulate: %s\n", CleanForDisplay(error, 1000).c_str());
     if (!failed.empty())
         std::fprintf(stderr, "tiltyard simulate: %zu of %ld matches could not be played to their end\n", failed.size(), toPlay);
     if (sink) {
@@ -1168,7 +1229,7 @@ int PlayStudy(const StudyPlan& plan, const std::string& outDir, int jobs, bool p
         std::string ignored;
         WriteTextFileAtomic((dir / "study.partial.json").string(), study.dump(2) + "\n", &ignored);
         std::fprintf(stderr, "tiltyard simulate: the study in %s is partial (study.partial.json); tiltyard simulate --resume %s plays the rest\n",
-                     outDir.c_str(), outDir.c_str());
+                     CleanForDisplay(outDir, 300).c_str(), CleanForDisplay(outDir, 300).c_str());
     } else if (played > 0) {
         std::fputs(tally.Table().c_str(), stdout);
     }
@@ -1187,7 +1248,7 @@ int Resume(const StudyOptions& options) {
     int code = 2;
     StudyFile study;
     if (!ReadStudyFile((dir / "study.partial.json").string(), study, error, code)) {
-        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (study.partial.json: %s)\n", shown.c_str(), error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: no study to resume in '%s' (study.partial.json: %s)\n", shown.c_str(), CleanForDisplay(error, 1000).c_str());
         return code;
     }
     StudyPlan plan;
@@ -1228,7 +1289,7 @@ int Merge(const StudyOptions& options) {
         const std::string shown = CleanForDisplay(d, 300);
         const std::filesystem::path file = std::filesystem::path(d) / "study.json";
         if (!ReadStudyFile(file.string(), study, error, code)) {
-            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (study.json: %s)\n", shown.c_str(), error.c_str());
+            std::fprintf(stderr, "tiltyard simulate: the part '%s' is not a whole study (study.json: %s)\n", shown.c_str(), CleanForDisplay(error, 1000).c_str());
             // A folder without one holds no whole study (an unfinished one, say): refused, not unread.
             std::error_code ec;
             return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found ? 2 : code;
@@ -1300,7 +1361,7 @@ int Merge(const StudyOptions& options) {
         rows.push_back((std::filesystem::path(p.dir) / "matches.jsonl").string());
     }
     if (!EnsureDirectory(options.outDir)) {
-        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", options.outDir.c_str());
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", CleanForDisplay(options.outDir, 300).c_str());
         return 2;
     }
     return FinishStudy(options.outDir, study, rows, options.plots, "", true);
@@ -1354,12 +1415,12 @@ std::optional<nlohmann::json> ReadTuning(const std::string& file) {
     std::string error;
     const auto text = ReadTuningText(file, error);
     if (!text) {
-        std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", file.c_str(), error.empty() ? "" : ": ",
-                     error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: cannot read the tuning file '%s'%s%s\n", CleanForDisplay(file, 300).c_str(), error.empty() ? "" : ": ",
+                     CleanForDisplay(error, 1000).c_str());
         return std::nullopt;
     }
     if (!content::UseArenaTuningText(*text, error)) {
-        std::fprintf(stderr, "tiltyard simulate: the tuning file '%s': %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "tiltyard simulate: the tuning file '%s': %s\n", CleanForDisplay(file, 300).c_str(), CleanForDisplay(error, 1000).c_str());
         return std::nullopt;
     }
     return content::ArenaTuningValues();
@@ -1377,23 +1438,85 @@ StudyPlan PlanOf(const StudyOptions& o, const nlohmann::json& tuning) {
     return s;
 }
 
+// False (after one line) when the lab script cannot import what `purpose` needs: checked
+// before any match is played, so nothing is played for nothing.
+bool LabModules(const std::string& purpose, const std::vector<std::string>& modules) {
+    std::vector<std::string> args{"check", purpose};
+    args.insert(args.end(), modules.begin(), modules.end());
+    const int code = RunLabScript(args);
+    if (code == 0) return true;
+    if (code == 127) std::fprintf(stderr, "tiltyard simulate: %s needs python3 (scripts/install-deps.sh installs it)\n", purpose.c_str());
+    return false;
+}
+
+// A finished study folder (its study.json complete), as --compare takes one.
+bool IsStudyFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) && std::filesystem::exists(std::filesystem::path(path) / "study.json", ec);
+}
+
 int Compare(const StudyOptions& o) {
-    const auto a = ReadTuning(o.compareA), b = ReadTuning(o.compareB);
-    if (!a || !b) return 2;
+    std::vector<std::string> modules{"scipy"};
+    if (o.plots) modules.emplace_back("matplotlib");
+    if (!LabModules("--compare", modules)) return 2;
     const std::filesystem::path dir = o.outDir;
-    int code = 0;
-    for (const auto& [name, tuning] : {std::pair{"A", *a}, std::pair{"B", *b}}) {
-        std::printf("Study %s: %s\n", name, (name[0] == 'A' ? o.compareA : o.compareB).c_str());
-        const StudyPlan plan = PlanOf(o, tuning);
-        code = PlayStudy(plan, (dir / name).string(), o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
-        if (code != 0) return code;
+    // Arms: folders as they are, tunings read (and refused) before any match is played.
+    std::vector<std::pair<std::string, std::optional<nlohmann::json>>> arms;
+    for (const std::string& arg : o.compare) {
+        if (IsStudyFolder(arg)) {
+            std::string error;
+            StudyFile study;
+            int code = 0;
+            if (!ReadStudyFile((std::filesystem::path(arg) / "study.json").string(), study, error, code) || !study.complete) {
+                std::fprintf(stderr, "tiltyard simulate: '%s' holds no whole study to compare (%s)\n", CleanForDisplay(arg, 300).c_str(),
+                             error.empty() ? "its study.json does not say complete" : CleanForDisplay(error, 1000).c_str());
+                return 2;
+            }
+            arms.emplace_back(arg, std::nullopt);
+            continue;
+        }
+        const auto tuning = ReadTuning(arg);
+        if (!tuning) return 2;
+        if (o.matches < 1) {
+            std::fprintf(stderr, "tiltyard simulate: --compare plays the tuning '%s': say how many matches with --matches N\n", CleanForDisplay(arg, 300).c_str());
+            return 2;
+        }
+        arms.emplace_back(arg, *tuning);
     }
-    const int compared = RunLabScript({"compare", (dir / "A").string(), (dir / "B").string(), o.outDir, Fixed(o.detect, 6)});
-    if (compared != 0) {
-        std::fprintf(stderr, "tiltyard simulate: the comparison failed (is python3-scipy installed? scripts/install-deps.sh installs it)\n");
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+        const std::string name = i < 26 ? std::string(1, static_cast<char>('A' + i)) : "arm" + std::to_string(i + 1);
+        if (!arms[i].second) {
+            std::printf("Study %s: the study in %s\n", name.c_str(), arms[i].first.c_str());
+            folders.push_back(arms[i].first);
+            continue;
+        }
+        std::printf("Study %s: %s\n", name.c_str(), arms[i].first.c_str());
+        const StudyPlan plan = PlanOf(o, *arms[i].second);
+        const std::string folder = (dir / name).string();
+        const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
+        if (code != 0) return code;
+        folders.push_back(folder);
+    }
+    std::vector<std::string> args{"compare", o.outDir, Fixed(o.detect, 6), o.plots ? "1" : "0"};
+    args.insert(args.end(), folders.begin(), folders.end());
+    if (RunLabScript(args) != 0) {
+        std::fprintf(stderr, "tiltyard simulate: the comparison failed\n");
         return 1;
     }
+    if (o.plots) std::printf("Comparison in %s: compare.txt, compare.json, compare.png\n", o.outDir.c_str());
     return 0;
+}
+
+// A study file of this build, schema, tuning and seeds: the same study as the plan's.
+bool SameStudy(const StudyFile& study, const StudyPlan& plan) {
+    return study.buildId == BuildId() && study.schemaVersion == kStudySchemaVersion && study.tuning == plan.tuning &&
+           study.seeds.first == plan.seeds.first && study.seeds.last == plan.seeds.last && study.whole.first == plan.whole.first &&
+           study.whole.last == plan.whole.last;
 }
 
 int Sweep(const StudyOptions& o) {
@@ -1413,39 +1536,193 @@ int Sweep(const StudyOptions& o) {
         }
         tunings.push_back(content::ArenaTuningValues());
     }
-    std::vector<std::string> args{"sweep", o.outDir, o.sweepKey};
+    std::vector<std::string> args{"sweep", o.outDir, o.sweepKey, o.plots ? "1" : "0"};
     for (std::size_t i = 0; i < tunings.size(); ++i) {
         // The key is a known tuning value and the value a number, so the folder name is plain.
         const std::string folder = (std::filesystem::path(o.outDir) / (o.sweepKey + "=" + o.sweepValues[i])).string();
-        std::printf("Sweep: %s = %s\n", CleanForDisplay(o.sweepKey, 80).c_str(), CleanForDisplay(o.sweepValues[i], 80).c_str());
         const StudyPlan plan = PlanOf(o, tunings[i]);
-        const int code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
-        if (code != 0) return code;
         args.push_back(o.sweepValues[i]);
         args.push_back(folder);
+        // A value this build has played on these seeds with this tuning is kept; one stopped
+        // part-way goes on from its partial rows; anything else is played afresh.
+        std::string why;
+        int readCode = 0;
+        StudyFile whole, partial;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(folder) / "study.json", ec) &&
+            ReadStudyFile((std::filesystem::path(folder) / "study.json").string(), whole, why, readCode) && SameStudy(whole, plan) &&
+            whole.complete) {
+            std::printf("Sweep: %s = %s: kept (%s holds it, played by this build)\n", CleanForDisplay(o.sweepKey, 80).c_str(),
+                        CleanForDisplay(o.sweepValues[i], 80).c_str(), CleanForDisplay(folder, 200).c_str());
+            continue;
+        }
+        std::printf("Sweep: %s = %s\n", CleanForDisplay(o.sweepKey, 80).c_str(), CleanForDisplay(o.sweepValues[i], 80).c_str());
+        int code;
+        if (std::filesystem::exists(std::filesystem::path(folder) / "study.partial.json", ec) &&
+            ReadStudyFile((std::filesystem::path(folder) / "study.partial.json").string(), partial, why, readCode) && SameStudy(partial, plan)) {
+            nlohmann::json resumed = partial.document;
+            resumed["failedSeeds"] = nlohmann::json::array();
+            if (!resumed["options"].is_object()) resumed["options"] = nlohmann::json::object();
+            resumed["options"]["jobs"] = o.jobs;
+            resumed["options"]["plots"] = o.plots;
+            code = PlayStudy(plan, folder, o.jobs, o.plots, true, resumed);
+        } else {
+            code = PlayStudy(plan, folder, o.jobs, o.plots, false, StudyJson(plan, o.jobs, o.plots, Now()));
+        }
+        if (code != 0) {
+            std::fprintf(stderr, "tiltyard simulate: the sweep stopped at %s = %s; the same command goes on from there\n", o.sweepKey.c_str(),
+                         o.sweepValues[i].c_str());
+            return code;
+        }
     }
     if (RunLabScript(args) != 0)
-        std::fprintf(stderr, "tiltyard simulate: warning: no sweep plot (is python3-matplotlib installed?); the studies are written\n");
+        std::fprintf(stderr, "tiltyard simulate: warning: no sweep figures (are python3-scipy and python3-matplotlib installed?); the studies are written\n");
     return 0;
+}
+
+// Each trial is a study played by this same program on the same seeds, run by the lab script's
+// Optuna loop; the trials are kept in DIR/search.db, so the same command goes on after a stop.
+int Search(const StudyOptions& o) {
+    if (!LabModules("--search", {"optuna"})) return 2;
+    const auto base = ReadTuning(o.tuningFile);
+    if (!base) return 2;
+    std::vector<std::string> knobs;
+    for (const auto& k : o.search) {
+        for (double v : {k.low, k.high}) {
+            nlohmann::json t = base->is_object() ? *base : nlohmann::json::object();
+            t[k.key] = v;
+            std::string error;
+            if (!content::UseArenaTuning(t, error)) {
+                std::fprintf(stderr, "tiltyard simulate: --search %s: %s\n", k.key.c_str(), error.c_str());
+                return 2;
+            }
+        }
+        const bool whole = content::ArenaTuningKeyIsWhole(k.key);
+        if (whole && (k.low != std::floor(k.low) || k.high != std::floor(k.high))) {
+            std::fprintf(stderr, "tiltyard simulate: --search %s takes whole numbers: its range must be too\n", k.key.c_str());
+            return 2;
+        }
+        knobs.insert(knobs.end(), {k.key, Fixed(k.low, 6), Fixed(k.high, 6), whole ? "1" : "0"});
+    }
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    std::string error;
+    const std::string baseFile = (std::filesystem::path(o.outDir) / "base.json").string();
+    if (!WriteTextFileAtomic(baseFile, (base->is_object() ? *base : nlohmann::json::object()).dump() + "\n", &error)) {
+        std::fprintf(stderr, "tiltyard simulate: %s\n", error.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || program.empty()) {
+        std::fprintf(stderr, "tiltyard simulate: --search cannot find this program to play its trials\n");
+        return 2;
+    }
+    const double tolerance = o.tolerance >= 0 ? o.tolerance : std::max(0.01, 0.02 * std::fabs(o.targetValue));
+    std::vector<std::string> args{"search", program, o.outDir, baseFile, std::to_string(o.matches), std::to_string(o.seed),
+                                  std::to_string(o.jobs), o.targetMetric, Fixed(o.targetValue, 6), Fixed(tolerance, 6), std::to_string(o.trials)};
+    args.insert(args.end(), knobs.begin(), knobs.end());
+    const int code = RunLabScript(args);
+    return code == 0 || code == 1 || code == 2 ? code : 1;
+}
+
+// A round-robin of bot variants: every pair plays the study's seeds, the first half with one
+// variant on the odd slots and the other on the even ones, the second half swapped, so neither
+// keeps a slot's luck. The match-wide keys must agree (they are the one arena the pair shares);
+// the rider keys are each slot's own. Slot 0 rides the shared tuning and counts for neither.
+int Rate(const StudyOptions& o) {
+    if (!LabModules("--rate", {"scipy", "numpy"})) return 2;
+    std::vector<nlohmann::json> variants;
+    for (const std::string& file : o.rate) {
+        const auto tuning = ReadTuning(file);
+        if (!tuning) return 2;
+        variants.push_back(tuning->is_object() ? *tuning : nlohmann::json::object());
+    }
+    nlohmann::json shared = nlohmann::json::object();
+    std::vector<nlohmann::json> riders;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        nlohmann::json mine = nlohmann::json::object(), own = nlohmann::json::object();
+        for (const auto& [key, value] : variants[v].items()) (content::IsRiderTuningKey(key) ? own : mine)[key] = value;
+        if (v == 0) shared = mine;
+        if (mine != shared) {
+            std::fprintf(stderr, "tiltyard simulate: --rate: '%s' and '%s' differ in the match's own values (%s against %s); variants may "
+                                 "differ only in botSpeed, botDistanceTargeting, botStrikeCycleMin, botStrikeCycleMax, botTarget and botChaseRange\n",
+                         o.rate[0].c_str(), o.rate[v].c_str(), shared.dump().c_str(), mine.dump().c_str());
+            return 2;
+        }
+        riders.push_back(own);
+    }
+    std::string error;
+    if (!content::UseArenaTuning(shared, error)) {
+        std::fprintf(stderr, "tiltyard simulate: --rate: %s\n", error.c_str());
+        return 2;
+    }
+    const int slots = shared.value("enemysCount", 9) + 1;
+    if (slots < 3) {
+        std::fprintf(stderr, "tiltyard simulate: --rate needs two bots or more a match (enemysCount 2 or more)\n");
+        return 2;
+    }
+    if (!EnsureDirectory(o.outDir)) {
+        std::fprintf(stderr, "tiltyard simulate: cannot make the folder '%s'\n", o.outDir.c_str());
+        return 2;
+    }
+    auto name = [](std::size_t v) { return std::string(1, static_cast<char>('A' + v)); };
+    std::vector<std::string> args{"rate", o.outDir, std::to_string(variants.size())};
+    for (std::size_t v = 0; v < variants.size(); ++v) args.insert(args.end(), {name(v), o.rate[v]});
+    const nlohmann::json sharedTuning = shared.empty() ? nlohmann::json() : shared;
+    const long half = o.matches / 2;
+    for (std::size_t a = 0; a < variants.size(); ++a)
+        for (std::size_t b = a + 1; b < variants.size(); ++b) {
+            args.insert(args.end(), {std::to_string(a), std::to_string(b)});
+            for (int part = 0; part < 2; ++part) {
+                const std::size_t odd = part == 0 ? a : b, even = part == 0 ? b : a;
+                std::vector<nlohmann::json> perSlot(static_cast<std::size_t>(slots));
+                for (int s = 1; s < slots; ++s) perSlot[static_cast<std::size_t>(s)] = riders[s % 2 ? odd : even];
+                if (!content::UseSlotTunings(perSlot, error)) {
+                    std::fprintf(stderr, "tiltyard simulate: --rate: %s\n", error.c_str());
+                    return 2;
+                }
+                StudyOptions one = o;
+                one.seed = o.seed + static_cast<std::uint64_t>(part == 0 ? 0 : half);
+                one.matches = part == 0 ? half : o.matches - half;
+                StudyPlan plan = PlanOf(one, sharedTuning);
+                const std::string folder =
+                    (std::filesystem::path(o.outDir) / (name(a) + "-" + name(b)) / (name(odd) + "-on-odd-slots")).string();
+                std::printf("Rate: %s against %s, %s on the odd slots (seeds %llu to %llu)\n", name(a).c_str(), name(b).c_str(),
+                            name(odd).c_str(), static_cast<unsigned long long>(plan.seeds.first), static_cast<unsigned long long>(plan.seeds.last));
+                nlohmann::json study = StudyJson(plan, o.jobs, false, Now());
+                study["slotTunings"] = perSlot;
+                const int code = PlayStudy(plan, folder, o.jobs, false, false, study);
+                if (code != 0) return code;
+                args.push_back(folder);
+            }
+        }
+    content::UseSlotTunings({}, error);
+    const int code = RunLabScript(args);
+    return code == 0 ? 0 : 1;
 }
 
 int SimulateCommand(int argc, char** argv) {
     StudyOptions options;
     std::string error;
     if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kStudyUsage, stdout);
+        std::fputs(SimulateHelpText(), stdout);
         return 0;
     }
     if (!ParseStudyOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "tiltyard simulate: %s\n%s", error.c_str(), kStudyUsage);
+        std::fprintf(stderr, "tiltyard simulate: %s\n%s", CleanForDisplay(error, 1000).c_str(), kStudyUsage);
         return 2;
     }
     if (options.jobs <= 0) options.jobs = DefaultJobs();
     StudyMode() = options.mode;
     if (!options.resumeDir.empty()) return Resume(options);
     if (!options.mergeDirs.empty()) return Merge(options);
-    if (!options.compareA.empty()) return Compare(options);
+    if (!options.compare.empty()) return Compare(options);
     if (!options.sweepKey.empty()) return Sweep(options);
+    if (!options.search.empty()) return Search(options);
+    if (!options.rate.empty()) return Rate(options);
     const auto tuning = ReadTuning(options.tuningFile);
     if (!tuning) return 2;
     const StudyPlan plan = PlanOf(options, *tuning);

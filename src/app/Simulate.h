@@ -25,10 +25,23 @@ struct StudyOptions {
     bool plots = true;
     std::string resumeDir;
     std::vector<std::string> mergeDirs;
-    std::string compareA, compareB;
+    // --compare: two or more tuning files (each played here) or finished study folders.
+    std::vector<std::string> compare;
+    // --rate: bot variants (tuning files) played against each other in a round-robin.
+    std::vector<std::string> rate;
     double detect = 0.05;  // the win-share difference --compare says how many matches detect
     std::string sweepKey;
     std::vector<std::string> sweepValues;
+    // --search KEY=LO..HI ... --target METRIC=VALUE: the keys' ranges, the aim, its tolerance
+    // (negative: 2 % of the target, at least 0.01) and the trial budget.
+    struct SearchKnob {
+        std::string key;
+        double low = 0, high = 0;
+    };
+    std::vector<SearchKnob> search;
+    std::string targetMetric;
+    double targetValue = 0, tolerance = -1;
+    int trials = 20;
 };
 
 bool ParseStudyOptions(int argc, char** argv, StudyOptions& out, std::string& error);

@@ -159,7 +159,9 @@ int RunWindowed(const Options& options) {
     if (recording && frames < 0) frames = 1;
 
     auto previous = std::chrono::steady_clock::now();
+    const auto playbackStart = previous;
     PlaybackClock pace(options.replaySpeed);
+    bool saidBehind = false;
     for (long f = 0; !closing && !window.CloseRequested() && !StopSignalCaught() && (frames < 0 || f < frames); ++f) {
         window.PollEvents();
         runtime.screen = {width, height};
@@ -181,6 +183,20 @@ int RunWindowed(const Options& options) {
         input.keyboard.AfterFrame();
         window.Present();
         if (paced) std::this_thread::sleep_until(frameEnd);
+        // Said once, as soon as it shows: the machine cannot draw the frames as fast as asked.
+        if (paced && !saidBehind && pace.FallsBehind() > 0) {
+            saidBehind = true;
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playbackStart).count();
+            char line[200];
+            std::snprintf(line, sizeof line, "the replay cannot keep --replay-speed %g here: it plays as fast as it can (%.2f times so far)",
+                          pace.Speed(), wall > 0 ? pace.Recorded() / wall : 0.0);
+            LogLine(line);
+        }
+    }
+    if (saidBehind) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playbackStart).count();
+        std::fprintf(stderr, "tiltyard: the replay played %.1f recorded seconds in %.1f s (%.2f times, asked %g)\n", pace.Recorded(), wall,
+                     wall > 0 ? pace.Recorded() / wall : 0.0, pace.Speed());
     }
     if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal));
     int code = tape.Finish(options);

@@ -24,8 +24,12 @@ using GameState = PlayerController::GameState;
 constexpr float kTurnDegreesPerSecond = 500;
 constexpr float kLanceWindow = 0.7f;
 constexpr float kAimSeconds = 0.4f;
-// The tutorial arena's fixed bounds, whatever its border objects say.
-constexpr float kTutorialMinX = -63, kTutorialMaxX = 57, kTutorialMinZ = -6, kTutorialMaxZ = 43.75f;
+
+// The seconds to the bot's next strike attempt, from the match's range.
+float StrikeCycle(int slot) {
+    const MatchRules::Habits h = Match::CurrentRules().HabitsOf(slot);
+    return RandomFloat(h.strikeCycleLow, h.strikeCycleHigh);
+}
 
 // A frame delta of zero (a zero-length frame) must not make a wait of it endless.
 float NonZeroDelta() {
@@ -118,7 +122,7 @@ void EnemyMain::PrepareRider() {
         // One strike chain per bot: set-up runs again after every respawn of the player.
         StopRoutine(strikeChain_);
         strikeChain_ = {};
-        ContinueStrikeChain(RandomFloat(1.5f, 3));
+        ContinueStrikeChain(StrikeCycle(index));
     }
 
     ReloadList();
@@ -259,6 +263,12 @@ void EnemyMain::WanderBot() {
 void EnemyMain::NewPoint() {
     Scores* scores = Scores::Instance();
     SceneObject* mount = chicken.Get();
+    if (const float chase = Match::CurrentRules().HabitsOf(index).botChaseRange; chase > 0 && !isThisPlayer && mount)
+        if (SceneObject* other = NearestRider(chase, false)) {
+            const Vec3 p = other->transform().Position();
+            V3newPos = {p.x, 1, p.z};
+            return;
+        }
     if (scores && mount && scores->destructObject.size() >= 10) {
         const Vec3 from = mount->transform().Position();
         SceneObject* farthest = nullptr;
@@ -288,7 +298,9 @@ void EnemyMain::CheckPositionOfPlayer() {
     const Vec3 here = mount->transform().Position();
     float minX, maxX, minZ, maxZ;
     if (tutorial) {
-        minX = kTutorialMinX, maxX = kTutorialMaxX, minZ = kTutorialMinZ, maxZ = kTutorialMaxZ;
+        // The mode's fixed bounds, whatever the border objects say.
+        const MatchRules& rules = Match::CurrentRules();
+        minX = rules.boundsMin.x, maxX = rules.boundsMax.x, minZ = rules.boundsMin.z, maxZ = rules.boundsMax.z;
     } else {
         SceneBorders* borders = SceneBorders::Instance();
         if (!borders) return;
@@ -337,6 +349,68 @@ Vec3 EnemyMain::FindNearEnemy() {
     canAttack = false;
     ShowAimLine(false);
     return here;
+}
+
+SceneObject* EnemyMain::NearestRider(float within, bool richest) const {
+    SceneObject* mount = chicken.Get();
+    EnemysList* roster = EnemysList::Instance();
+    if (!mount || !roster) return nullptr;
+    const Vec3 here = mount->transform().Position();
+    SceneObject* best = nullptr;
+    float bestDistance = 0;
+    int bestScore = 0;
+    for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
+        EnemyMain* rider = ref.Get();
+        if (!rider || rider == this || !rider->aLive) continue;
+        SceneObject* other = rider->chicken.Get();
+        if (!other || !other->activeInHierarchy()) continue;
+        const float d = Distance(here, other->transform().Position());
+        if (d > within) continue;
+        const bool better = !best || (richest && rider->scores != bestScore ? rider->scores > bestScore : d < bestDistance);
+        if (better) {
+            best = other;
+            bestDistance = d;
+            bestScore = rider->scores;
+        }
+    }
+    return best;
+}
+
+Vec3 EnemyMain::FindBotTarget() {
+    const MatchRules::BotTarget choice = Match::CurrentRules().HabitsOf(index).botTarget;
+    if (choice == MatchRules::BotTarget::Nearest) return FindNearEnemy();
+    SceneObject* mount = chicken.Get();
+    if (!mount) return Vec3::Zero();
+    const Vec3 here = mount->transform().Position();
+    if (SceneObject* aimed = aimingTarget.Get(); aimed && aimed->activeInHierarchy() &&
+                                                Distance(here, aimed->transform().Position()) <= distanceTargeting) {
+        canAttack = true;
+        return aimed->transform().Position();
+    }
+    SceneObject* target = nullptr;
+    if (choice == MatchRules::BotTarget::PropsFirst) {
+        // A standing prop in reach is charged before any rider.
+        float nearest = distanceTargeting;
+        if (Scores* scores = Scores::Instance())
+            for (auto& prop : scores->destructObject)
+                if (SceneObject* o = prop.Get(); o && o->activeInHierarchy()) {
+                    const float d = Distance(here, o->transform().Position());
+                    if (d <= nearest) {
+                        nearest = d;
+                        target = o;
+                    }
+                }
+        if (!target) return FindNearEnemy();
+    } else {
+        target = NearestRider(distanceTargeting, true);
+    }
+    aimingTarget = target;
+    canAttack = target != nullptr;
+    if (!target) {
+        ShowAimLine(false);
+        return here;
+    }
+    return target->transform().Position();
 }
 
 void EnemyMain::HorseAnimator(bool _state, float _sp) {
@@ -459,10 +533,10 @@ Routine EnemyMain::WaitForStrike(float time) {
         if (!aLive) co_return;
         currTime += deltaTime;
         SceneObject* mount = chicken.Get();
-        canAttack = mount && !PositionsEqual(FindNearEnemy(), mount->transform().Position());
+        canAttack = mount && !PositionsEqual(FindBotTarget(), mount->transform().Position());
         SceneObject* aimed = aimingTarget.Get();
         if (!canAttack || !aimed) {
-            ContinueStrikeChain(RandomFloat(1.5f, 3));
+            ContinueStrikeChain(StrikeCycle(index));
             co_return;
         }
         ShowAimLine(true);
@@ -485,11 +559,11 @@ Routine EnemyMain::WaitForStrike(float time) {
         lastCoroutine = StartRoutine(MoveTo(p, distanceTargeting));
     } else {
         // The chain goes on from the cycle started here; forking it would give the bot two.
-        ContinueStrikeChain(RandomFloat(1.5f, 3));
+        ContinueStrikeChain(StrikeCycle(index));
         co_return;
     }
     co_await WaitForSeconds(time * 0.5f);
-    ContinueStrikeChain(RandomFloat(1.5f, 3));
+    ContinueStrikeChain(StrikeCycle(index));
 }
 
 // --- knock-out ---
@@ -541,13 +615,6 @@ Joystick* EnemyMain::SceneJoystick() {
     return GetScene().FindObjectOfType<Joystick>();
 }
 
-Tutorial* EnemyMain::TheGuide() {
-    // The match controller keeps the tutorial arena's guide; no search through the scene.
-    PlayerController* controller = PlayerController::Instance();
-    Tutorial* guide = controller ? controller->tutorial.Get() : nullptr;
-    return guide && guide->Object().activeInHierarchy() ? guide : nullptr;
-}
-
 void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Collider* _sword) {
     aLive = false;
     if (SceneObject* ring = circleParrent.Get()) ring->SetActive(false);
@@ -567,9 +634,6 @@ void EnemyMain::DieFlyForward(Animator* _horseAnimator, EnemyMain& _deliver, Col
             v3LastTransformPosition = mount->transform().Position();
             q3LastTransformRotation = mount->transform().Rotation();
         }
-    } else if (Tutorial* guide = TheGuide()) {
-        guide->tutorialStep = 4;
-        guide->TutorialStep(4);
     }
 
     if (AimLineShown()) ShowAimLine(false);

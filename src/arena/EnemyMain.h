@@ -72,6 +72,12 @@ public:
     void NewPoint();
     void CheckPositionOfPlayer();
     Vec3 FindNearEnemy();
+    // A bot's aim by the match's choice: the nearest rider (FindNearEnemy), the richest rider in
+    // reach, or a standing prop in reach before any rider.
+    Vec3 FindBotTarget();
+    // The nearest riding opponent's mount within `within` (the one holding most points when
+    // `richest`, the nearest of equals), or none.
+    SceneObject* NearestRider(float within, bool richest) const;
     void HorseAnimator(bool _state, float _sp);
 
     // Strike dash and bot attack loop
@@ -111,8 +117,6 @@ public:
     void OnMadeSpare(const Component& original) override;
 
 private:
-    // The tutorial's guide when the arena has one.
-    static Tutorial* TheGuide();
     // The on-screen stick that steers the player's rider.
     Joystick* SceneJoystick();
     void SteerPlayer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/RunContext.h"
 #include "engine/Time.h"
 
 namespace tiltyard {
@@ -31,11 +32,14 @@ constexpr UpgradeRow kUpgrades[] = {
 // The ring's share for a range upgrade.
 constexpr Share kRingBot{5, 100}, kRingPlayer{0.05f, 1};
 
+std::uint64_t generation = 0;
+// Each run plays its own match.
 std::unique_ptr<Match>& CurrentSlot() {
     static std::unique_ptr<Match> current;
+    static const bool kept = (RunState::Keep(current), RunState::Keep(generation), true);
+    (void)kept;
     return current;
 }
-std::uint64_t generation = 0;
 }  // namespace
 
 const char* UpgradeName(Upgrade upgrade) {
@@ -212,7 +216,10 @@ const MatchRules& Match::CurrentRules() {
     return match ? match->Rules() : arena;
 }
 
-std::uint64_t Match::Generation() { return generation; }
+std::uint64_t Match::Generation() {
+    CurrentSlot();
+    return generation;
+}
 
 void Match::End(const Match* match) {
     if (match && CurrentSlot().get() == match) CurrentSlot().reset();
@@ -245,6 +252,9 @@ void Match::Add(MatchEvent event) {
     if (event.kind == MatchEvent::Kind::KnockedOut) {
         ++knockOuts_;
         pointsMoved_ += event.points;
+    } else if (event.kind == MatchEvent::Kind::Won && winnerSlot_ < 0) {
+        winnerSlot_ = event.slot;
+        winnerPoints_ = event.points;
     }
     events_.push_back(event);
     // A listener may stop listening, start another or add an event while it is told: each is

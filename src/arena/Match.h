@@ -58,8 +58,10 @@ struct MatchRules {
     int targetAfterStep = 0;
     // Opponents stand still and target nobody until the lesson needs them.
     bool frozenOpponents = false;
-    // The riders ride inside fixed bounds rather than the border objects'.
+    // The riders ride inside these fixed bounds rather than the border objects' (a mode without
+    // them rides inside the corners its scene places).
     bool fixedBounds = false;
+    Vec3 boundsMin, boundsMax;
     // How long the upgrade wheel shows after a knock-out by the player.
     float wheelSeconds = 1.5f;
     // A rider knocked off comes back (a bot's replacement, the player's revive); without, the
@@ -75,6 +77,25 @@ struct MatchRules {
     // A knock-out leaves the struck rider part of its points, which it rides on with.
     bool StruckKeepsPoints() const { return knockOutShareNum < knockOutShareDen; }
 
+    // The bots' habits: seconds between strike attempts (drawn from this range), whom they aim
+    // at, and how near a rider must be to be chased rather than a prop sought (0: never chased).
+    enum class BotTarget : int { Nearest = 0, Richest = 1, PropsFirst = 2 };
+    float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+    BotTarget botTarget = BotTarget::Nearest;
+    float botChaseRange = 0;
+    // The same habits for one slot, where slots ride different variants (a rating's
+    // round-robin); slots beyond the list ride by the fields above.
+    struct Habits {
+        float strikeCycleLow = 1.5f, strikeCycleHigh = 3;
+        BotTarget botTarget = BotTarget::Nearest;
+        float botChaseRange = 0;
+    };
+    std::vector<Habits> slotHabits;
+    Habits HabitsOf(int slot) const {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < slotHabits.size()) return slotHabits[static_cast<std::size_t>(slot)];
+        return {strikeCycleLow, strikeCycleHigh, botTarget, botChaseRange};
+    }
+
     static MatchRules Arena() { return {}; }
     static MatchRules Tutorial() {
         MatchRules r;
@@ -84,6 +105,9 @@ struct MatchRules {
         r.targetAfterStep = 100500;
         r.frozenOpponents = true;
         r.fixedBounds = true;
+        // The tutorial arena's corners, whatever its border objects say.
+        r.boundsMin = {-63, 0, -6};
+        r.boundsMax = {57, 0, 43.75f};
         r.wheelSeconds = 0.1f;
         return r;
     }
@@ -202,6 +226,9 @@ public:
     // Every event since the match began: how many, and the knock-outs' points moved.
     int KnockOuts() const { return knockOuts_; }
     int PointsMovedByKnockOuts() const { return pointsMoved_; }
+    // The winner as the `Won` event named it (once): its slot (-1 before) and its score.
+    int WinnerSlot() const { return winnerSlot_; }
+    int WinnerPoints() const { return winnerPoints_; }
 
 private:
     MatchRules rules_;
@@ -213,6 +240,8 @@ private:
     int dispatching_ = 0;
     int knockOuts_ = 0;
     int pointsMoved_ = 0;
+    int winnerSlot_ = -1;
+    int winnerPoints_ = 0;
 };
 
 // A listener's hold on a match: stops listening when dropped, unless that match is over.

@@ -18,6 +18,7 @@ public:
     // borders in the scene, the origin's floor point.
     static Vec3 RandomFloorPoint();
 
+
     void OnCreate() override;
     void Refs(RefVisitor& v) override { VisitRefs(v, leftDownBorder, rightUpBoarder); }
 };

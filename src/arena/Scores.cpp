@@ -158,8 +158,6 @@ void Scores::Smashed(EnemyMain& rider, int points, const char* what, Vec3 at) {
 void Scores::DecreaseScores(EnemyMain& from, EnemyMain& to) {
     if (PlayerController::MatchWon()) return;
     const int share = rules::KnockOutPoints(from.scores, rules.knockOutShareNum, rules.knockOutShareDen);
-    ++knockOuts;
-    pointsMovedByKnockOuts += share;
     if (match_) {
         // Told before the points move, with where the struck rider went down.
         MatchEvent e = from.Event(MatchEvent::Kind::KnockedOut);

@@ -79,9 +79,6 @@ public:
     // The match this scoreboard started (null before its set-up).
     Match* TheMatch() const { return match_; }
 
-    // Knock-outs scored in this match and the points they moved from the struck to the striker.
-    int knockOuts = 0;
-    int pointsMovedByKnockOuts = 0;
 
     void Refs(RefVisitor& v) override { VisitRefs(v, timerText, scores, needForWinText, tutorial, destructObject, backGround); }
 

@@ -41,6 +41,13 @@ void Tutorial::HideOpponents(bool hide) {
 
 void Tutorial::StartUp() {
     startedUp_ = true;
+    // Through a reference, not this object: a copy of the guide must not be told.
+    if (Match* match = Match::Current()) {
+        const Ref<Tutorial> self(this);
+        match->Listen([self](const MatchEvent& e) {
+            if (Tutorial* guide = self.Get()) guide->Heard(e);
+        });
+    }
     const bool frozen = Match::CurrentRules().frozenOpponents;
     if (EnemysList* roster = EnemysList::Instance()) {
         for (const Ref<EnemyMain>& ref : roster->enemyMainList) {
@@ -55,6 +62,12 @@ void Tutorial::StartUp() {
         }
     }
     TutorialStep(tutorialStep);
+}
+
+void Tutorial::Heard(const MatchEvent& event) {
+    if (event.kind != MatchEvent::Kind::KnockedOut || event.isThisPlayer || !Object().activeInHierarchy()) return;
+    tutorialStep = 4;
+    TutorialStep(4);
 }
 
 void Tutorial::TutorialStep(int /*_step*/) {

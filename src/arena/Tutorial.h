@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "arena/Match.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
@@ -72,6 +73,8 @@ private:
 
 private:
     void StartUp();
+    // The match tells the guide: an opponent knocked off ends the striking lesson.
+    void Heard(const MatchEvent& event);
     Routine WaitBeforeWinShow(float timer);
     void ShowInstruction(const std::string& text);
     void ShowHint(int step);

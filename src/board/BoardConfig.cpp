@@ -67,11 +67,18 @@ bool Apply(BoardConfig& c, const std::string& key, const std::string& value, boo
     else if (key == "reads-per-minute") return number(1, 1000000, c.readsPerMinute);
     else if (key == "lease-seconds") return number(1, 86400, c.leaseSeconds);
     else if (key == "cpu-seconds") return number(1, 3600, c.limits.cpuSeconds);
-    else if (key == "memory-mb") return number(64, 1 << 20, c.limits.memoryMb);
+    else if (key == "memory-mb") {
+        if (!number(0, 1 << 20, c.limits.memoryMb)) return false;
+        if (c.limits.memoryMb != 0 && c.limits.memoryMb < 64) {
+            message = "--memory-mb needs 0 (no limit) or at least 64";
+            return false;
+        }
+    }
     else if (key == "wall-seconds") return number(1, 3600, c.limits.wallSeconds);
     else if (key == "max-frames") return number(1, 1LL << 32, c.rules.maxFrames);
     else if (key == "max-match-frames") return number(1, 1LL << 32, c.rules.maxMatchFrames);
     else if (key == "build") c.builds.push_back(value);
+    else if (key == "build-commit") c.rules.buildCommits.insert(value);
     else if (key == "accept-tuning") c.acceptTuningFile = value;
     else if (key == "today") {
         if (!ParseDate(value)) {
@@ -142,13 +149,16 @@ Options (each also a `key = value` line of the config file; the command line win
                            (default: the one beside this program, else /usr/games/tiltyard)
   --build ID               also accept replays of build ID (its gameVersion); repeatable.
                            The verifier's own build is always accepted
+  --build-commit COMMIT    also accept every build of that source commit (a page's and a
+                           desktop's of one commit differ only in their program hash)
   --page-origin ORIGIN     the page's origin (https://example.org), the only one CORS allows
   --static DIR             also serve the files of DIR at /
   --max-replay-bytes N     largest replay taken (default 4194304)
   --submits-per-minute N   entries one address may send a minute (default 10)
   --reads-per-minute N     board reads one address may make a minute (default 600)
   --cpu-seconds N          CPU time one replay may use (default 20)
-  --memory-mb N            address space of one replay's process (default 1024)
+  --memory-mb N            address space of one replay's process (default 1024; 0 none,
+                           for builds under AddressSanitizer)
   --wall-seconds N         wall-clock time one replay may take (default 60)
   --lease-seconds N        an entry whose verifier went silent this long is taken again (default 120)
   --max-frames N           frames a recording may have (default 72000)

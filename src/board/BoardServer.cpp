@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <openssl/evp.h>
 
 #include "board/BoardLog.h"
@@ -167,6 +168,7 @@ bool Board::Open() {
         {{"database", IsPostgresUrl(config_.database) ? "postgresql" : "sqlite"},
          {"schema", store_->SchemaVersion()},
          {"builds", config_.rules.builds},
+         {"buildCommits", config_.rules.buildCommits},
          {"workers", config_.workers}});
     return true;
 }
@@ -377,6 +379,13 @@ int Board::Run() {
         server_->set_read_timeout(10, 0);
         server_->new_task_queue = [] { return new httplib::ThreadPool(8); };
         Route(*server_);
+        // The library listens with a backlog of 5; a burst of players at a day's end would be
+        // turned away at the door, so the socket listens again with room for them.
+        int listening = -1;
+        server_->set_socket_options([&listening](socket_t sock) {
+            httplib::default_socket_options(sock);
+            listening = sock;
+        });
         const int port = config_.port == 0 ? server_->bind_to_any_port(config_.listen)
                                            : (server_->bind_to_port(config_.listen, config_.port) ? config_.port : -1);
         if (port <= 0) {
@@ -386,6 +395,7 @@ int Board::Run() {
             workers_.clear();
             return 1;
         }
+        if (listening >= 0) ::listen(listening, 1024);
         if (!config_.portFile.empty() && !WriteAtomically(config_.portFile, std::to_string(port) + "\n"))
             Log("error", "board.port-file", {{"file", CleanForDisplay(config_.portFile, 200)}});
         Log("info", "board.listening", {{"address", config_.listen}, {"port", port}});

@@ -1,5 +1,6 @@
 #include "board/Verifier.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,9 +70,11 @@ ChildResult RunLimited(const std::vector<std::string>& argv, const fs::path& fol
         const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
         const rlimit cpuLimit{cpu, cpu + 1};
         setrlimit(RLIMIT_CPU, &cpuLimit);
-        const rlim_t bytes = static_cast<rlim_t>(limits.memoryMb) << 20;
-        const rlimit memoryLimit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &memoryLimit);
+        if (limits.memoryMb > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(limits.memoryMb) << 20;
+            const rlimit memoryLimit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &memoryLimit);
+        }
         const rlimit fileLimit{64 << 20, 64 << 20};
         setrlimit(RLIMIT_FSIZE, &fileLimit);
         const rlimit noCore{0, 0};
@@ -154,7 +157,13 @@ std::string CheckBeforePlay(const json& replay, const CalendarDate& day, const D
     if (replay.value("formatVersion", json()) != 1) return "a replay format version this board does not play";
     const json& version = replay.value("gameVersion", json());
     if (!version.is_string()) return "the replay names no build (gameVersion)";
-    if (!rules.builds.count(version.get<std::string>()))
+    const std::string& build = version.get<std::string>();
+    const auto ofCommit = [&](const std::string& commit) {
+        return build.find(" (" + commit + "/") != std::string::npos ||
+               (build.size() >= commit.size() + 3 && build.compare(build.size() - commit.size() - 3, std::string::npos,
+                                                                   " (" + commit + ")") == 0);
+    };
+    if (!rules.builds.count(build) && std::none_of(rules.buildCommits.begin(), rules.buildCommits.end(), ofCommit))
         return "recorded by a build this board does not list (" + CleanForDisplay(version.get<std::string>(), 80) + ")";
     // A run started as the daily (--daily) has the day's seed; a window's or a page's visit has
     // its own and names the day its daily was played on. The replay's own report says which

@@ -13,6 +13,7 @@ namespace tiltyard::board {
 // What a daily entry must be to be played at all.
 struct DailyRules {
     std::set<std::string> builds;           // the `gameVersion`s the server accepts
+    std::set<std::string> buildCommits;     // and every build of these source commits
     std::optional<CalendarDate> today;      // the clock's day (UTC) unless set (tests)
     long long maxFrames = 72000;            // the whole recording: a visit of 20 minutes at 60 frames a second
     long long maxMatchFrames = 36000;       // from the frame that loaded the arena: 10 minutes at 60
@@ -22,7 +23,7 @@ struct DailyRules {
 struct VerifierLimits {
     std::string program;      // the game's own `tiltyard`, whose --replay plays it
     int cpuSeconds = 20;      // RLIMIT_CPU of the replaying process
-    long long memoryMb = 1024;  // RLIMIT_AS
+    long long memoryMb = 1024;  // RLIMIT_AS; 0: none (a sanitizer's shadow memory needs it all)
     int wallSeconds = 60;     // killed after this long whatever it does
 };
 

@@ -102,9 +102,11 @@ void BuildTopBar(Scene& scene, bool countdown, HudParts& hud) {
                              Layout::kTimerWidth, Layout::kTopBarHeight, kRight, kTop);
     if (countdown) hud.hudAreas.push_back(&timer);
 
+    // The score target ends only the tutorial's smashing step; in a match it is a par to
+    // measure a score by, and its caption says so.
     SceneObject& goal = Widget(scene, "NeedForWinPanel", Layout::kGoalX, Layout::kTopBarY);
     AddImage(goal, ImageShape::RoundedRect, kHudPlate, {Layout::kGoalWidth, Layout::kTopBarHeight, kRight, kTop});
-    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), Tr("hud.goal"), 34, kGold,
+    AddText(Widget(scene, "NeedForWinCaption", Layout::kGoalX, Layout::kTopBarY + 30, &goal), Tr(countdown ? "hud.par" : "hud.goal"), 34, kGold,
             Layout::kGoalWidth, 40, kRight, kTop);
     hud.needForWinText = &AddText(Widget(scene, "NeedForWinText", Layout::kGoalX, Layout::kTopBarY - 18, &goal), "0", 48,
                                   kTextLight, Layout::kGoalWidth, 60, kRight, kTop);
@@ -183,16 +185,21 @@ void BuildWinPopup(Scene& scene, HudParts& hud) {
     hud.winnerText = &AddText(Widget(scene, "WinnerText", 540, y + 235, &popup), Tr("hud.winner"), 72, kTextLight, 960, 100);
     const Rgba tints[] = {kGold, kTextLight, kTextLight, kTextLight, kTextLight, kGold, kTextLight};
     for (int i = 0; i < 6; ++i) {
-        SceneObject& line = Widget(scene, "ResultLine" + std::to_string(i), kResultsX, y + 140 - 72 * static_cast<float>(i), &popup);
-        TextLabel& label = AddText(line, "", i == 0 ? 48 : 40, tints[i], 500, 64);
+        SceneObject& line = Widget(scene, "ResultLine" + std::to_string(i), kResultsX, y + 150 - 54 * static_cast<float>(i), &popup);
+        TextLabel& label = AddText(line, "", i == 0 ? 48 : 40, tints[i], 500, 52);
         label.align = TextAlign::Left;
         hud.resultLines.push_back(&label);
     }
     // The daily challenge's share text, the whole width.
-    hud.resultLines.push_back(&AddText(Widget(scene, "ResultShare", 540, y - 330, &popup), "", 34, kTextLight, 980, 56));
-    constexpr WidgetRect kButtonRect{440, 150};
-    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 60, &popup), Tr("hud.rideAgain"), kButton, kButtonRect);
-    hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 140, &popup), Tr("hud.mainMenu"), kButtonCalm, kButtonRect);
+    hud.resultLines.push_back(&AddText(Widget(scene, "ResultShare", 540, y - 345, &popup), "", 34, kTextLight, 980, 46));
+    // The story across the width: experience gained, a level reached, the moments that decided it.
+    const Rgba storyTints[] = {kTextLight, kGold, kTextLight, kTextLight};
+    for (int i = 0; i < 4; ++i)
+        hud.resultLines.push_back(
+            &AddText(Widget(scene, "ResultStory" + std::to_string(i), 540, y - 172 - 40 * static_cast<float>(i), &popup), "", 32, storyTints[i], 980, 38));
+    constexpr WidgetRect kButtonRect{440, 132};
+    hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 100, &popup), Tr("hud.rideAgain"), kButton, kButtonRect);
+    hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 50, &popup), Tr("hud.mainMenu"), kButtonCalm, kButtonRect);
     hud.winPopup = &popup;
 }
 

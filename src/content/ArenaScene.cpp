@@ -3,6 +3,7 @@
 #include "content/RiderLooks.h"
 
 #include "content/GameContent.h"
+#include "engine/RunContext.h"
 #include "engine/Settings.h"
 #include "core/Random.h"
 
@@ -225,10 +226,17 @@ ArenaTuning WithChosenPalette(ArenaTuning t) {
 // results name a rider by the same colour whatever palette the player chose to see.
 ArenaParts BuildModeArena(Scene& scene, ArenaTuning tuning, const MatchRules& rules, const char* sceneName) {
     ApplyArenaTuning(tuning);
+    // The lesson's rules are written for its guide; every other mode takes the rewards and bot
+    // habits the tuning names, and each slot's own where slots ride different variants.
+    MatchRules played = rules;
+    if (!rules.targetEndsStep) {
+        ApplyArenaTuningRules(played);
+        ApplySlotTunings(tuning, played);
+    }
     if (tuning.shuffleBreeds) DealBreeds(tuning, Random::LastSeed());
     BuiltArena() = tuning;
     const ArenaParts parts = BuildArena(scene, WithChosenPalette(tuning));
-    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = rules;
+    if (Scores* board = scene.FindObjectOfType<Scores>()) board->rules = played;
     if (parts.controller) parts.controller->nextScene = sceneName;
     return parts;
 }
@@ -237,6 +245,8 @@ void BuildArenaScene(Scene& scene) { BuildModeArena(scene, ArenaDefaults(), Matc
 
 ArenaTuning& BuiltArena() {
     static ArenaTuning tuning = ArenaDefaults();
+    static const bool kept = (RunState::Keep(tuning), true);
+    (void)kept;
     return tuning;
 }
 

@@ -1,5 +1,7 @@
 #include "content/ArenaTuningFile.h"
 
+#include "engine/RunContext.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -7,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "arena/Match.h"
 #include "content/ArenaScene.h"
 #include "engine/CleanText.h"
 #include "engine/Files.h"
@@ -20,7 +23,11 @@ struct Knob {
     double lowest, highest;
     bool whole;
     std::function<void(ArenaTuning&, double)> apply;
+    // Keys of the match's rules rather than of the arena's build.
+    std::function<void(MatchRules&, double)> rule = {};
 };
+
+constexpr double kShareSteps = 1000;  // knockOutShare as a fraction of whole thousandths
 
 const std::vector<Knob>& Knobs() {
     static const std::vector<Knob> knobs = {
@@ -46,12 +53,25 @@ const std::vector<Knob>& Knobs() {
          }},
         {"killTimer", 0.5, 120, false, [](ArenaTuning& t, double v) { t.killTimer = static_cast<float>(v); }},
         {"shuffleBreeds", 0, 1, true, [](ArenaTuning& t, double v) { t.shuffleBreeds = v != 0; }},
+        {"propPoints", 0, 100, true, {}, [](MatchRules& r, double v) { r.propPoints = static_cast<int>(v); }},
+        {"chestPoints", 0, 1000, true, {}, [](MatchRules& r, double v) { r.chestPoints = static_cast<int>(v); }},
+        {"knockOutShare", 0, 1, false, {},
+         [](MatchRules& r, double v) {
+             r.knockOutShareNum = static_cast<int>(std::lround(v * kShareSteps));
+             r.knockOutShareDen = static_cast<int>(kShareSteps);
+         }},
+        {"botStrikeCycleMin", 0.2, 60, false, {}, [](MatchRules& r, double v) { r.strikeCycleLow = static_cast<float>(v); }},
+        {"botStrikeCycleMax", 0.2, 60, false, {}, [](MatchRules& r, double v) { r.strikeCycleHigh = static_cast<float>(v); }},
+        {"botTarget", 0, 2, true, {}, [](MatchRules& r, double v) { r.botTarget = static_cast<MatchRules::BotTarget>(static_cast<int>(v)); }},
+        {"botChaseRange", 0, 200, false, {}, [](MatchRules& r, double v) { r.botChaseRange = static_cast<float>(v); }},
     };
     return knobs;
 }
 
 nlohmann::json& Accepted() {
     static nlohmann::json values;
+    static const bool kept = (RunState::Keep(values), true);
+    (void)kept;
     return values;
 }
 
@@ -89,6 +109,15 @@ bool UseArenaTuning(const nlohmann::json& values, std::string& error) {
                     " from " + range;
             return false;
         }
+    }
+    // The strike cycle is a range: its low end above its high end would be no range at all.
+    const MatchRules arena = MatchRules::Arena();
+    const double low = values.value("botStrikeCycleMin", static_cast<double>(arena.strikeCycleLow));
+    const double high = values.value("botStrikeCycleMax", static_cast<double>(arena.strikeCycleHigh));
+    if (low > high) {
+        error = "tuning values 'botStrikeCycleMin' (" + Number(low) + ") and 'botStrikeCycleMax' (" + Number(high) +
+                ") make no range: the first must not be above the second";
+        return false;
     }
     Accepted() = values;
     return true;
@@ -135,6 +164,68 @@ bool UseArenaTuningFile(const std::string& path, std::string& error, bool* unrea
 
 void ClearArenaTuning() { Accepted() = nullptr; }
 
+bool IsRiderTuningKey(const std::string& key) {
+    for (const char* k : {"botSpeed", "botDistanceTargeting", "botStrikeCycleMin", "botStrikeCycleMax", "botTarget", "botChaseRange"})
+        if (key == k) return true;
+    return false;
+}
+
+namespace {
+std::vector<nlohmann::json>& Slots() {
+    static std::vector<nlohmann::json> slots;
+    return slots;
+}
+}  // namespace
+
+bool UseSlotTunings(const std::vector<nlohmann::json>& slots, std::string& error) {
+    const nlohmann::json kept = Accepted();
+    for (const nlohmann::json& s : slots) {
+        if (s.is_null()) continue;
+        if (!s.is_object()) {
+            error = "a slot's tuning must be a JSON object";
+            return false;
+        }
+        for (const auto& [key, value] : s.items())
+            if (!IsRiderTuningKey(key)) {
+                error = "tuning value '" + CleanForDisplay(key, 60) + "' is the match's, not a rider's: every slot rides by the same";
+                return false;
+            }
+        // Checked as a tuning of its own, with the ranges and the strike cycle's order.
+        const bool good = UseArenaTuning(s, error);
+        Accepted() = kept;
+        if (!good) return false;
+    }
+    Slots() = slots;
+    return true;
+}
+
+const std::vector<nlohmann::json>& SlotTunings() { return Slots(); }
+
+void ApplySlotTunings(ArenaTuning& t, MatchRules& rules) {
+    if (Slots().empty()) return;
+    rules.slotHabits.assign(t.bots.size() + 1, rules.HabitsOf(-1));
+    for (std::size_t slot = 1; slot < Slots().size() && slot <= t.bots.size(); ++slot) {
+        const nlohmann::json& s = Slots()[slot];
+        if (!s.is_object()) continue;
+        ArenaTuning one = t;
+        MatchRules mine = rules;
+        mine.slotHabits.clear();
+        for (const Knob& k : Knobs())
+            if (auto it = s.find(k.key); it != s.end()) {
+                if (k.apply) k.apply(one, it->get<double>());
+                if (k.rule) k.rule(mine, it->get<double>());
+            }
+        t.bots[slot - 1] = one.bots[slot - 1];
+        rules.slotHabits[slot] = mine.HabitsOf(-1);
+    }
+}
+
+bool ArenaTuningKeyIsWhole(const std::string& key) {
+    for (const Knob& k : Knobs())
+        if (key == k.key) return k.whole;
+    return false;
+}
+
 const nlohmann::json& ArenaTuningValues() { return Accepted(); }
 
 void DealBreeds(ArenaTuning& t, std::uint64_t seed) {
@@ -153,7 +244,13 @@ void DealBreeds(ArenaTuning& t, std::uint64_t seed) {
 void ApplyArenaTuning(ArenaTuning& t) {
     if (!Accepted().is_object()) return;
     for (const Knob& k : Knobs())
-        if (auto it = Accepted().find(k.key); it != Accepted().end()) k.apply(t, it->get<double>());
+        if (auto it = Accepted().find(k.key); it != Accepted().end() && k.apply) k.apply(t, it->get<double>());
+}
+
+void ApplyArenaTuningRules(MatchRules& rules) {
+    if (!Accepted().is_object()) return;
+    for (const Knob& k : Knobs())
+        if (auto it = Accepted().find(k.key); it != Accepted().end() && k.rule) k.rule(rules, it->get<double>());
 }
 
 }  // namespace tiltyard::content

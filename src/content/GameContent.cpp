@@ -79,6 +79,7 @@ DataStore::Check RecordsCheck() { return RecordsMisfit; }
 
 bool UseDate(const std::string& date) {
     SetDailyInPlay(false);
+    SetDailyWaiting(false);
     tiltyard::TakeDailyKept();
     SetToday(std::nullopt);
     if (date.empty()) return true;
@@ -93,7 +94,13 @@ bool IsDate(const std::string& text) { return ParseDate(text).has_value(); }
 bool TakeDailyKept() { return tiltyard::TakeDailyKept(); }
 std::string DailyReplayPath() { return AppPaths::DataDir() + "/daily-best.json"; }
 
+void WaitForDaily() {
+    SetDailyInPlay(false);
+    SetDailyWaiting(true);
+}
+
 std::uint64_t StartDaily() {
+    SetDailyWaiting(false);
     SetDailyInPlay(true);
     return DailySeed(Today());
 }

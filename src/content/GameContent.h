@@ -37,6 +37,8 @@ bool IsDate(const std::string& text);
 // The day's challenge (`--daily`, the start scene's button): marks the next arena match as
 // today's and returns its seed.
 std::uint64_t StartDaily();
+// The day's match waits on the start scene for a newcomer's name and the rules card.
+void WaitForDaily();
 // True once after a daily match's result was kept as the day's best.
 bool TakeDailyKept();
 // Where the replay of the day's best match is kept: daily-best.json in the data folder.

@@ -1,5 +1,6 @@
 #include "content/MatchResults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -118,18 +119,14 @@ void MatchResults::AfterFrame() {
     if (!controller || !match || !match->Won()) return;
     finished_ = true;
 
-    // The winner as the win pop-up names it: the first in roster order with the highest score.
+    // The winner as the match named it (and the win pop-up shows it).
+    const int winner = std::max(0, match->WinnerSlot()), best = match->WinnerSlot() < 0 ? 0 : match->WinnerPoints();
     nlohmann::json riders = nlohmann::json::array();
-    int best = 0, winner = 0;
     for (std::size_t i = 0; i < roster->enemyMainList.size(); ++i) {
         const EnemyMain* rider = roster->enemyMainList[i].Get();
         if (!rider) {
             riders.push_back(nullptr);
             continue;
-        }
-        if (rider->scores > best) {
-            best = rider->scores;
-            winner = static_cast<int>(i);
         }
         const RiderLook& look = LookOf(*rider);
         const Slot& slot = At(static_cast<int>(i));

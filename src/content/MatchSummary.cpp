@@ -81,10 +81,8 @@ void MatchSummary::AfterFrame() {
     }
     if (over && !winnerNamed_ && controller->winPopup && controller->winPopup->activeSelf()) {
         winnerNamed_ = true;
-        int best = 0;
-        if (EnemysList* roster = EnemysList::Instance())
-            for (const Ref<EnemyMain>& ref : roster->enemyMainList)
-                if (const EnemyMain* rider = ref.Get()) best = std::max(best, rider->scores);
+        // The winner's score as the match named it.
+        const int best = match->WinnerSlot() < 0 ? 0 : match->WinnerPoints();
         const std::string name = controller->text ? controller->text->text : std::string();
         Line("Winner: " + name + " with " + std::to_string(best) + (best == 1 ? " point" : " points"));
         PrintLeaderboard(*board, "Final leaderboard");
@@ -98,7 +96,7 @@ void MatchSummary::PrintPlayer() {
     if (!f) return;
     // The player's own line is read by the player, so it is in their language; the rest of the
     // account is the developer's and stays English.
-    Line(Tr("summary.you", {{"place", FormatOrdinal(f->rank)},
+    Line(Tr("summary.you", {{"place", PlaceText(*f)},
                             {"riders", FormatInteger(f->riders)},
                             {"points", TrCount("summary.you.points", f->points)},
                             {"knockOuts", TrCount("summary.you.knockOuts", f->knockOuts)},

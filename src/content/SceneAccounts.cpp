@@ -77,8 +77,7 @@ void AddArena(nlohmann::json& report, const Scene&) {
         report["killsCount"] = scores->killsCount;
         // Counted by the match as its knock-outs are told.
         const Match* match = scores->TheMatch();
-        report["knockOuts"] = {{"count", match ? match->KnockOuts() : scores->knockOuts},
-                               {"pointsMoved", match ? match->PointsMovedByKnockOuts() : scores->pointsMovedByKnockOuts}};
+        report["knockOuts"] = {{"count", match ? match->KnockOuts() : 0}, {"pointsMoved", match ? match->PointsMovedByKnockOuts() : 0}};
     }
     if (const ResultsPanel* results = ResultsPanel::Instance())
         if (const auto f = results->Figures()) {
@@ -90,7 +89,10 @@ void AddArena(nlohmann::json& report, const Scene&) {
                                  {"points", f->points},             {"knockOuts", f->knockOuts}, {"longestStreak", f->longestStreak},
                                  {"timeAlive", f->timeAlive},       {"largestLead", f->largestLead}, {"newBests", std::move(bests)},
                                  {"level", level.level},            {"share", results->Share()},
-                                 {"panel", std::move(panel)}};
+                                 {"panel", std::move(panel)},       {"tied", f->tied},
+                                 {"placeCounts", PlaceCounts(*f)},  {"xpGained", results->ExperienceGained()},
+                                 {"levelBefore", results->LevelBefore()}, {"unlocked", results->Unlocked()},
+                                 {"moments", results->Moments()},   {"goalsMet", results->GoalsMet()},   {"story", results->Story()}};
         }
     if (auto* panel = IndicatorPanel::Instance()) {
         nlohmann::json markers = nlohmann::json::array();

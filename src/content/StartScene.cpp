@@ -228,7 +228,7 @@ void BuildStartScene(Scene& scene) {
     PlaceWhenWide(daily.Object(), ScreenPlacement::Side::Right, kColumnMargin + 330 + 20 + 170);
 
     const TabPage horse = Tab(scene, "HorsePanel", "HorseTab", 380, Tr("menu.tab.mount"), "", 32);
-    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, Tr("menu.tab.speed"), "", 30);
+    const TabPage speed = Tab(scene, "SpeedPanel", "SpeedTab", 540, Tr("menu.tab.speed"), "", 28);
     // The records fill the page: it has no button.
     speed.text->Object().transform().SetLocalPosition({0, -30, 0});
     speed.text->rect.height = 290;
@@ -259,6 +259,7 @@ void BuildStartScene(Scene& scene) {
     controller.coatButton = &coat;
     controller.lanceButton = &lanceColour;
     controller.pennantButton = &pennant;
+    controller.dailyButton = &daily;
     // A new coat: the shown mount is built again in it, where it stood, grazing.
     controller.looksChanged = [&scene, &controller]() {
         if (SceneObject* old = scene.Find("Mount")) scene.Destroy(*old);
@@ -280,6 +281,24 @@ void BuildStartScene(Scene& scene) {
     pennant.onClick = CallOn(controller, &StartSceneControll::NextPennant);
 
     BuildModesChoice(scene);
+
+    // The rules on one screen, over the middle, for a newcomer on the way to the day's match.
+    SceneObject& card = scene.CreateObject("RulesCard");
+    card.transform().SetLocalPosition({540, 960, 0});
+    AddImage(card, ImageShape::Panel, Rgba(0.1f, 0.13f, 0.22f, 0.97f), {1000, 800, 0.5f, 0.5f});
+    ScreenText(scene, "RulesTitle", &card, {0, 320, 0}, Tr("rules.title"), 56, {900, 80, 0.5f, 0.5f}).color = palette::kGold;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "RulesLine" + std::to_string(i);
+        TextLabel& line = ScreenText(scene, name.c_str(), &card, {0, 200 - 112 * static_cast<float>(i), 0}, Tr("rules." + std::to_string(i + 1)),
+                                     40, {900, 100, 0.5f, 0.5f});
+        line.wrap = true;
+    }
+    SceneObject& rideObject = scene.CreateObject(kRulesButton, &card);
+    rideObject.transform().SetLocalPosition({0, -300, 0});
+    Button& ride = AddButton(rideObject, Tr("rules.ride"), palette::kButton, {640, kTouch, 0.5f, 0.5f});
+    ride.onClick = CallOn(controller, &StartSceneControll::RideDaily);
+    controller.rulesCard = &card;
+    card.SetActive(false);
 
     AddSoundToggles(scene, {130, 1846, 0});
     scene.CreateObject("Music").AddComponent<MusicLoop>().loop = "music_start";

@@ -12,5 +12,7 @@ void BuildStartScene(Scene& scene);
 
 // Characters a typed name may have: the shown name's limit (checked where the scene is built).
 inline constexpr int kNameCharacterLimit = 18;
+// The rules card's button, which starts the day's match.
+inline constexpr const char* kRulesButton = "RulesButton";
 
 }  // namespace tiltyard::content

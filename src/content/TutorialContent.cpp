@@ -29,8 +29,8 @@ constexpr Rgba kRestartColor = palette::kButtonCalm;
 
 TutorialLines TutorialWords() {
     TutorialLines w;
-    // Step 5 has no words of its own: the opponent is struck and the wheel shows.
-    auto step = [](const char* kind, int i) { return i == 5 ? std::string() : Tr("tutorial." + std::string(kind) + "." + std::to_string(i)); };
+    // The knock-out's step has no instruction of its own, only the rule it shows.
+    auto step = [](const std::string& kind, int i) { return kind == "instruction" && i == 5 ? std::string() : Tr("tutorial." + kind + "." + std::to_string(i)); };
     for (std::size_t i = 0; i < w.instruction.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         w.instruction[i] = step("instruction", n);

@@ -3,8 +3,9 @@
 namespace tiltyard {
 namespace {
 // splitmix64 seeded xoshiro256**: fast, good quality, identical on every platform.
-std::uint64_t state[4];
-std::uint64_t lastSeed = 1;
+Random::State shared;
+std::uint64_t (&state)[4] = shared.s;
+std::uint64_t& lastSeed = shared.lastSeed;
 
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -25,6 +26,8 @@ void Random::Seed(std::uint64_t seed) {
 }
 
 std::uint64_t Random::LastSeed() { return lastSeed; }
+
+Random::State& Random::Shared() { return shared; }
 
 std::uint64_t Random::Next() {
     const std::uint64_t result = Rotl(state[1] * 5, 7) * 9;

@@ -4,6 +4,7 @@
 #include "effects/ScoresFly.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Settings.h"
 #include "engine/Scene.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
@@ -48,7 +49,8 @@ SceneObject* EffectPools::GetFromPullDestroingObjects(Vec3 pos, Rgba color) {
     if (!clone) return nullptr;
     clone->transform().SetPosition(pos);
     // A burst nobody sees is not thrown: its pieces touch nothing the match counts.
-    if (!Runtime::PresentationWatched()) return clone;
+    // Nor with reduced motion: the prop simply goes.
+    if (!Runtime::PresentationWatched() || ReducedMotion()) return clone;
     DestroingObject* burst = clone->GetComponent<DestroingObject>();
     if (burst)
         for (auto& renderer : burst->destroingObjectRenderers)

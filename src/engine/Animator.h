@@ -107,7 +107,8 @@ private:
     };
     std::vector<Rest> rest_;
     // What the flags above were worked out for; worked out again for a new target, when
-    // switched on, and when a body goes into or out of its world.
+    // switched on, and when a body goes into or out of its world. A collider or a behaviour
+    // put below a target while the animator plays counts from the next of these.
     bool reachStale_ = true;
     std::uint64_t reachWorldChanges_ = 0;
     void WorkOutReach();

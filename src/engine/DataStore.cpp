@@ -1,5 +1,7 @@
 #include "engine/DataStore.h"
 
+#include "engine/RunContext.h"
+
 #include <filesystem>
 
 #include "engine/CleanText.h"
@@ -39,6 +41,8 @@ private:
 
 DataStore& GameRecords() {
     static DataStore store;
+    static const bool kept = (RunState::Keep(store), true);
+    (void)kept;
     return store;
 }
 

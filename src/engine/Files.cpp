@@ -1,5 +1,7 @@
 #include "engine/Files.h"
 
+#include "engine/RunContext.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +24,8 @@
 namespace tiltyard {
 namespace {
 std::string overrideDir;
+// Each run keeps its files in its own folder.
+const bool overrideKept = (RunState::Keep(overrideDir), true);
 constexpr const char* kTempInfix = ".tmp.";
 
 std::string FromXdg(const char* var, const char* fallback) {

@@ -1,5 +1,7 @@
 #include "engine/Haptics.h"
 
+#include "engine/RunContext.h"
+
 #include "engine/Settings.h"
 #include "engine/Time.h"
 
@@ -7,6 +9,8 @@ namespace tiltyard {
 
 HapticCues& Haptics() {
     static HapticCues cues;
+    static const bool kept = (RunState::Keep(cues), true);
+    (void)kept;
     return cues;
 }
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/RunContext.h"
+
 namespace tiltyard {
 
 InputState& Input() {
     static InputState state;
+    static const bool kept = (RunState::Keep(state), true);
+    (void)kept;
     return state;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -114,6 +116,44 @@ std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, int maxDep
         return std::nullopt;
     }
     return parsed;
+}
+
+std::optional<std::string> QuoteHugeNumbers(std::string_view text) {
+    std::string out;
+    bool changed = false, inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out.push_back(c);
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == 'e' ||
+                                         text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+                ++end;
+            const std::string number(text.substr(i, end - i));
+            char* stop = nullptr;
+            const double value = std::strtod(number.c_str(), &stop);
+            if (stop == number.c_str() + number.size() && !std::isfinite(value)) {
+                out += "\"" + number + "\"";
+                changed = true;
+            } else {
+                out += number;
+            }
+            i = end;
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    if (!changed) return std::nullopt;
+    return out;
 }
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, const JsonLimits& limits, std::string* error) {

@@ -29,6 +29,11 @@ std::optional<std::string> ReadBoundedText(const std::string& path, std::size_t 
 // Parses `text` as JSON, refusing nesting deeper than `maxDepth` before the parser recurses.
 std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, int maxDepth, std::string* error);
 
+// `text` with each number too large for a double (1e400) written as a text ("1e400"), so a
+// file with one parses and the value reads as the wrong type instead of the whole file being
+// lost; none when there is no such number.
+std::optional<std::string> QuoteHugeNumbers(std::string_view text);
+
 // Both of the above; the error starts with `path`.
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, const JsonLimits& limits, std::string* error);
 

@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/RunContext.h"
+
 #include <cstdio>
 
 #include "engine/CleanText.h"
@@ -8,6 +10,8 @@ namespace tiltyard {
 
 DebugLog& Log() {
     static DebugLog log;
+    static const bool kept = (RunState::Keep(log), true);
+    (void)kept;
     return log;
 }
 

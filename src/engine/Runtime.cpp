@@ -1,5 +1,8 @@
 #include "engine/Runtime.h"
 
+#include "engine/RunContext.h"
+#include "core/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +25,8 @@ Runtime* current = nullptr;
 
 TimeState& Time() {
     static TimeState state;
+    static const bool kept = (RunState::Keep(state), true);
+    (void)kept;
     return state;
 }
 
@@ -33,6 +38,9 @@ std::string ClockText(double seconds) {
 }
 
 Runtime::Runtime() {
+    // A run's own: which runtime is current and the random source.
+    RunState::Keep(current);
+    RunState::Keep(Random::Shared(), Random::State{});
     current = this;
     Time().Reset();
     Input().Reset();

@@ -1,5 +1,7 @@
 #include "engine/SceneObject.h"
 
+#include "engine/RunContext.h"
+
 #include <algorithm>
 
 #include "engine/Behaviour.h"
@@ -30,6 +32,9 @@ void SceneObject::ReserveRegistry(std::size_t objects) {
 }
 
 void SceneObject::Enlist() {
+    // Each run numbers its own objects, as it would alone in the process.
+    static const bool kept = (RunState::Keep(registry_), RunState::Keep(FreeSlots()), RunState::Keep(nextSerial, std::uint32_t{1}), true);
+    (void)kept;
     auto& slots = registry_;
     if (slots.empty()) slots.emplace_back();
     std::uint32_t index;

@@ -1,5 +1,7 @@
 #include "engine/Settings.h"
 
+#include "engine/RunContext.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -17,8 +19,19 @@
 
 namespace tiltyard {
 
+namespace {
+bool reducedMotionDefault = false;
+}
+void SetReducedMotionDefault(bool on) { reducedMotionDefault = on; }
+bool ReducedMotion() {
+    Settings& s = GameSettings();
+    return s.Has(kReducedMotionSetting) ? s.GetInt(kReducedMotionSetting) != 0 : reducedMotionDefault;
+}
+
 Settings& GameSettings() {
     static Settings settings;
+    static const bool kept = (RunState::Keep(settings), true);
+    (void)kept;
     return settings;
 }
 
@@ -158,9 +171,19 @@ void Settings::Open(std::unique_ptr<SettingsBackend> backend) {
     }
 }
 
+namespace {
+// A hand-edited number past a double's range (a Sound of 1e400) costs that value, not the file.
+std::optional<nlohmann::json> ParseSettingsText(const std::string& text, std::string* why) {
+    auto json = ParseBoundedJson(text, kSettingsLimits.maxDepth, why);
+    if (!json)
+        if (const auto quoted = QuoteHugeNumbers(text)) json = ParseBoundedJson(*quoted, kSettingsLimits.maxDepth, nullptr);
+    return json;
+}
+}  // namespace
+
 std::optional<nlohmann::json> Settings::ReadAsSettings(const std::string& text) const {
     std::string why;
-    auto json = ParseBoundedJson(text, kSettingsLimits.maxDepth, &why);
+    auto json = ParseSettingsText(text, &why);
     if (json && !json->is_object()) {
         why = "not a JSON object";
         json.reset();
@@ -246,7 +269,7 @@ void Settings::Save() {
         [&](const std::optional<std::string>& text) -> std::optional<std::string> {
             nlohmann::json json = nlohmann::json::object();
             std::optional<nlohmann::json> now;
-            if (text) now = ParseBoundedJson(*text, kSettingsLimits.maxDepth, nullptr);
+            if (text) now = ParseSettingsText(*text, nullptr);
             if (now && now->is_object()) {
                 json = std::move(*now);
                 for (const std::string& key : changed_) {

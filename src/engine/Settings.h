@@ -73,7 +73,22 @@ const KnownSetting* FindKnownSetting(std::string_view key);
 // values, whatever their type; only a file that is no JSON object at all is set aside.
 class Settings {
 public:
+    Settings() = default;
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
     ~Settings() { Flush(); }
+    // Whole settings traded, nothing written (a run context keeps one of its own).
+    friend void swap(Settings& a, Settings& b) noexcept {
+        using std::swap;
+        swap(a.changed_, b.changed_);
+        swap(a.clock_, b.clock_);
+        swap(a.lastSave_, b.lastSave_);
+        swap(a.backend_, b.backend_);
+        swap(a.values_, b.values_);
+        swap(a.others_, b.others_);
+        swap(a.dirty_, b.dirty_);
+        swap(a.lastError_, b.lastError_);
+    }
     void Open(std::unique_ptr<SettingsBackend> backend);
     void OpenDefault();  // settings.json in the config folder
     void Close();
@@ -113,5 +128,13 @@ private:
 };
 
 Settings& GameSettings();
+
+// "Reduced motion": the int setting (1 on, 0 off) when stored, else the run's default (off, or
+// on for a system that asks for less motion: --reduced-motion, which the page passes when the
+// browser prefers reduced motion). Score pop-ups then stand still and smashed props throw no
+// pieces; nothing the match counts changes.
+inline constexpr std::string_view kReducedMotionSetting = "ReducedMotion";
+void SetReducedMotionDefault(bool on);
+bool ReducedMotion();
 
 }  // namespace tiltyard

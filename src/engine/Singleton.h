@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Ref.h"
+#include "engine/RunContext.h"
 
 namespace tiltyard {
 
@@ -12,7 +13,12 @@ public:
     static T* Instance() { return instance_.Get(); }
 
 protected:
-    static void SetInstance(T* t) { instance_ = Ref<T>(t); }
+    static void SetInstance(T* t) {
+        // Each run has its own.
+        static const bool kept = (RunState::Keep(instance_), true);
+        (void)kept;
+        instance_ = Ref<T>(t);
+    }
 
 private:
     static inline Ref<T> instance_;

@@ -1,5 +1,7 @@
 #include "hud/DailyChallenge.h"
 
+#include "engine/RunContext.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +14,10 @@ namespace tiltyard {
 namespace {
 std::optional<CalendarDate> todaySet;
 bool dailyInPlay = false;
+bool dailyWaiting = false;
 bool dailyKept = false;
+// Each run has its own day and daily match.
+const bool kept = (RunState::Keep(todaySet), RunState::Keep(dailyInPlay), RunState::Keep(dailyKept), true);
 
 int Field(std::string_view text, std::size_t from, std::size_t length) {
     int v = -1;
@@ -61,12 +66,14 @@ void SetToday(std::optional<CalendarDate> date) { todaySet = date; }
 
 void SetDailyInPlay(bool inPlay) { dailyInPlay = inPlay; }
 bool DailyInPlay() { return dailyInPlay; }
+void SetDailyWaiting(bool waiting) { dailyWaiting = waiting; }
+bool DailyWaiting() { return dailyWaiting; }
 void NoteDailyKept() { dailyKept = true; }
 bool TakeDailyKept() { return std::exchange(dailyKept, false); }
 
-std::string ShareText(const CalendarDate& date, int rank, int riders, int points) {
+std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points) {
     return Tr("share.daily", {{"date", FormatDate(date.year % 10000, date.month % 100, date.day % 100)},
-                              {"place", FormatOrdinal(rank)},
+                              {"place", place},
                               {"riders", FormatInteger(riders)},
                               {"points", TrCount("share.points", points)}});
 }

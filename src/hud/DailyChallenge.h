@@ -25,12 +25,17 @@ void SetToday(std::optional<CalendarDate> date);
 // cleared once its result is counted).
 void SetDailyInPlay(bool inPlay);
 bool DailyInPlay();
+// A newcomer followed a daily link: the start scene takes the name and shows the rules card,
+// and then the day's match starts.
+void SetDailyWaiting(bool waiting);
+bool DailyWaiting();
 // A daily result was kept as the day's best: the front end keeps that match's replay. Taking it
 // clears it.
 void NoteDailyKept();
 bool TakeDailyKept();
 
-// The short text a player shares: "Tiltyard daily 2026-12-31: 3rd of 10, 12 points".
-std::string ShareText(const CalendarDate& date, int rank, int riders, int points);
+// The short text a player shares: "Tiltyard daily 2026-12-31: 3rd of 10, 12 points", the place
+// as the panel writes it ("=3rd" when shared).
+std::string ShareText(const CalendarDate& date, const std::string& place, int riders, int points);
 
 }  // namespace tiltyard

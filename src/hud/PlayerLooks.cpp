@@ -43,4 +43,16 @@ std::string NextToUnlock(std::span<const LookChoice> looks, int level) {
     return {};
 }
 
+std::vector<std::string> UnlockedBetween(int from, int to) {
+    std::vector<std::string> names;
+    const auto add = [&](std::span<const LookChoice> looks, const char* kind) {
+        for (const LookChoice& look : looks)
+            if (look.level > from && look.level <= to) names.push_back(Tr(std::string("unlock.") + kind, {{"look", LookName(look)}}));
+    };
+    add(kCoats, "coat");
+    add(kLanceColours, "lance");
+    add(kPennants, "pennant");
+    return names;
+}
+
 }  // namespace tiltyard

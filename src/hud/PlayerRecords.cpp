@@ -5,6 +5,7 @@
 
 #include "engine/DataStore.h"
 #include "engine/Texts.h"
+#include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 
 namespace tiltyard {
@@ -20,7 +21,9 @@ constexpr IntField kIntFields[] = {
     {"bestStreak", &PlayerRecords::bestStreak}, {"xp", &PlayerRecords::xp},
     {"coat", &PlayerRecords::coat},           {"lance", &PlayerRecords::lance},
     {"pennant", &PlayerRecords::pennant},     {"dailyRank", &PlayerRecords::dailyRank},
-    {"dailyPoints", &PlayerRecords::dailyPoints},
+    {"dailyPoints", &PlayerRecords::dailyPoints}, {"dailyStreak", &PlayerRecords::dailyStreak},
+    {"goal0", &PlayerRecords::goal0},         {"goal1", &PlayerRecords::goal1},
+    {"goal2", &PlayerRecords::goal2},
 };
 
 std::string Quoted(const char* key, const char* why) {
@@ -38,6 +41,8 @@ PlayerRecords ReadFields(const nlohmann::json& document) {
         if (const auto it = document.find(f.key); it != document.end()) r.*f.field = it->get<int>();
     if (const auto it = document.find("playTime"); it != document.end()) r.playTime = it->get<double>();
     if (const auto it = document.find("dailyDate"); it != document.end()) r.dailyDate = it->get<std::string>();
+    if (const auto it = document.find("dailyLast"); it != document.end()) r.dailyLast = it->get<std::string>();
+    if (const auto it = document.find("goalsDate"); it != document.end()) r.goalsDate = it->get<std::string>();
     return r;
 }
 
@@ -52,9 +57,9 @@ std::string AcrossFields(const PlayerRecords& r) {
     if (r.bestRank > kMostRiders || r.dailyRank > kMostRiders) return "a place past the riders of a match";
     if (r.matches == 0 && r.bestRank != 0) return "a best place without a match";
     // At most what MatchExperience gives each match: every rider behind, the best score, and
-    // the knock-outs all counted.
+    // the knock-outs all counted, and each match meeting all three of the day's goals.
     const long long m = r.matches;
-    const long long most = m * (10 + 5 * (kMostRiders - 1)) + 5LL * r.knockOuts + m * (r.bestScore / 10);
+    const long long most = m * (10 + 5 * (kMostRiders - 1) + kGoalsADay * kGoalExperience) + 5LL * r.knockOuts + m * (r.bestScore / 10);
     if (r.xp < INT_MAX && r.xp > most) return "more experience than its matches give";
     const int level = LevelFor(r.xp).level;
     if (!Unlocked(kCoats, r.coat, level) || !Unlocked(kLanceColours, r.lance, level) || !Unlocked(kPennants, r.pennant, level))
@@ -65,10 +70,29 @@ std::string AcrossFields(const PlayerRecords& r) {
 int AddCapped(int a, int b) { return static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(a) + b)); }
 }  // namespace
 
-int MatchExperience(const MatchFigures& match) {
-    const int ahead = std::max(0, match.riders - match.rank);
-    return 10 + 5 * ahead + 5 * std::max(0, match.knockOuts) + std::max(0, match.points) / 10;
+BoardPlace PlaceOf(const std::vector<int>& scores, std::size_t player) {
+    return PlaceOf(scores.size(), player, [&](std::size_t i, std::size_t j) { return scores[i] > scores[j]; });
 }
+
+int RidersBehind(const MatchFigures& match) { return std::max(0, match.riders - match.rank - std::max(0, match.tied)); }
+
+bool PlaceCounts(const MatchFigures& match) { return match.rank > 0 && !(match.points <= 0 && match.tied > 0); }
+
+std::string PlaceText(const MatchFigures& match) {
+    std::string text = match.tied > 0 ? "=" : "";
+    text += Ordinal(match.rank);
+    return text;
+}
+
+Experience ExperienceOf(const MatchFigures& match) {
+    Experience e;
+    e.place = 5 * RidersBehind(match);
+    e.knockOuts = 5 * std::max(0, match.knockOuts);
+    e.points = std::max(0, match.points) / 10;
+    return e;
+}
+
+int MatchExperience(const MatchFigures& match) { return ExperienceOf(match).Total(); }
 
 LevelProgress LevelFor(int xp) {
     xp = std::max(0, xp);
@@ -92,8 +116,9 @@ std::string RecordsMisfit(const nlohmann::json& document) {
     }
     if (const auto it = document.find("playTime"); it != document.end())
         if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1e12) return Quoted("playTime", "is not a number of seconds");
-    if (const auto it = document.find("dailyDate"); it != document.end())
-        if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted("dailyDate", "is not a date");
+    for (const char* key : {"dailyDate", "dailyLast", "goalsDate"})
+        if (const auto it = document.find(key); it != document.end())
+            if (!it->is_string() || it->get<std::string>().size() > 10) return Quoted(key, "is not a date");
     return AcrossFields(ReadFields(document));
 }
 
@@ -107,20 +132,23 @@ nlohmann::json WriteRecords(nlohmann::json document, const PlayerRecords& record
     for (const IntField& f : kIntFields) document[f.key] = records.*f.field;
     document["playTime"] = records.playTime;
     document["dailyDate"] = records.dailyDate;
+    document["dailyLast"] = records.dailyLast;
+    document["goalsDate"] = records.goalsDate;
     return document;
 }
 
 std::vector<std::string> CountMatch(PlayerRecords& r, const MatchFigures& match) {
     std::vector<std::string> beaten;
     const bool first = r.matches == 0;
+    const bool placed = PlaceCounts(match);
     if (!first && match.points > r.bestScore) beaten.emplace_back("score");
-    if (!first && match.rank > 0 && match.rank < r.bestRank) beaten.emplace_back("rank");
+    if (!first && placed && (r.bestRank == 0 || match.rank < r.bestRank)) beaten.emplace_back("rank");
     if (!first && match.longestStreak > r.bestStreak) beaten.emplace_back("streak");
     r.matches = AddCapped(r.matches, 1);
-    if (match.rank == 1) r.wins = AddCapped(r.wins, 1);
-    if (match.rank >= 1 && match.rank <= 3) r.topThree = AddCapped(r.topThree, 1);
+    if (placed && match.rank == 1) r.wins = AddCapped(r.wins, 1);
+    if (placed && match.rank <= 3) r.topThree = AddCapped(r.topThree, 1);
     r.bestScore = std::max(r.bestScore, match.points);
-    if (match.rank > 0 && (r.bestRank == 0 || match.rank < r.bestRank)) r.bestRank = match.rank;
+    if (placed && (r.bestRank == 0 || match.rank < r.bestRank)) r.bestRank = match.rank;
     r.knockOuts = AddCapped(r.knockOuts, std::max(0, match.knockOuts));
     r.bestStreak = std::max(r.bestStreak, match.longestStreak);
     r.playTime += std::max(0.0, match.seconds);
@@ -129,11 +157,12 @@ std::vector<std::string> CountMatch(PlayerRecords& r, const MatchFigures& match)
 }
 
 bool KeepDailyResult(PlayerRecords& r, const std::string& date, const MatchFigures& match) {
-    const bool better = r.dailyDate != date || r.dailyRank == 0 || match.rank < r.dailyRank ||
-                        (match.rank == r.dailyRank && match.points > r.dailyPoints);
+    const int rank = PlaceCounts(match) ? match.rank : match.rank + std::max(0, match.tied);
+    const bool better = r.dailyDate != date || r.dailyRank == 0 || rank < r.dailyRank ||
+                        (rank == r.dailyRank && match.points > r.dailyPoints);
     if (!better) return false;
     r.dailyDate = date;
-    r.dailyRank = match.rank;
+    r.dailyRank = rank;
     r.dailyPoints = match.points;
     return true;
 }

@@ -21,8 +21,9 @@ class EnemyMain;
 // from the match's events; reads the match only.
 class ResultsPanel : public Cloneable<ResultsPanel, Behaviour>, public Singleton<ResultsPanel> {
 public:
-    // The panel's lines, top first: place, points and knock-outs, streak and lead, time on the
-    // mount, level, new bests, the daily challenge's share text.
+    // The panel's lines: place, points and knock-outs, streak and lead, time on the mount,
+    // level, new bests, the daily challenge's share text; then the story: experience gained,
+    // a level reached with what it unlocked, the most points taken and lost.
     std::vector<Ref<TextLabel>> lines;
 
     void OnCreate() override;
@@ -36,6 +37,16 @@ public:
     const std::vector<std::string>& NewBests() const { return newBests_; }
     const std::string& Share() const { return share_; }
     LevelProgress Level() const { return level_; }
+    int ExperienceGained() const { return gained_; }
+    // Levels reached by this match (none, or from the one before to the one now).
+    int LevelBefore() const { return levelBefore_; }
+    const std::vector<std::string>& Unlocked() const { return unlocked_; }
+    // The match's decisive moments for the player, as the panel tells them.
+    const std::vector<std::string>& Moments() const { return moments_; }
+    // The day's goals this match met for the first time.
+    const std::vector<std::string>& GoalsMet() const { return goalsMet_; }
+    // The story lines as the panel shows them (empty ones left out).
+    const std::vector<std::string>& Story() const { return story_; }
 
     void Refs(RefVisitor& v) override { VisitRefs(v, lines); }
 
@@ -43,8 +54,17 @@ private:
     void Listen();
     void Finish();
     // The player's place on the leaderboard as it is sorted now, from 1; 0 when absent.
-    static int PlayerRank();
+    static BoardPlace PlayerPlace();
     static const EnemyMain* Player();
+    void Heard(const MatchEvent& e);
+
+    // The biggest knock-out the player made and suffered.
+    struct Moment {
+        int points = -1;
+        double time = 0;
+        std::string rider;
+    };
+    Moment took_, lost_;
 
     ResultsTracker tracker_;
     // Shared so the behaviour stays copyable as every component is; a copy is never made.
@@ -53,6 +73,8 @@ private:
     MatchFigures final_;
     std::vector<std::string> newBests_;
     LevelProgress level_;
+    int gained_ = 0, levelBefore_ = 1;
+    std::vector<std::string> unlocked_, moments_, story_, goalsMet_;
     std::string share_;
 };
 

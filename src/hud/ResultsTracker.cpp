@@ -24,6 +24,7 @@ MatchFigures ResultsTracker::Figures(int rank, int riders, int points) const {
     f.riders = riders;
     f.points = points;
     f.knockOuts = knockOuts_;
+    f.smashes = smashes_;
     f.longestStreak = longestStreak_;
     f.timeAlive = timeAlive_;
     f.largestLead = largestLead_;

@@ -9,6 +9,7 @@ class ResultsTracker {
 public:
     explicit ResultsTracker(int playerSlot = 0) : player_(playerSlot) {}
     void KnockOut(int strikerSlot, int struckSlot);
+    void Smashed(int slot) { smashes_ += slot == player_; }
     // After a frame of `dt` seconds: whether the player rides, the player's score and the
     // highest score among the others.
     void Frame(double dt, bool playerOnMount, int playerScore, int bestOtherScore);
@@ -17,7 +18,7 @@ public:
 
 private:
     int player_;
-    int knockOuts_ = 0, streak_ = 0, longestStreak_ = 0, largestLead_ = 0;
+    int smashes_ = 0, knockOuts_ = 0, streak_ = 0, longestStreak_ = 0, largestLead_ = 0;
     double timeAlive_ = 0, seconds_ = 0;
 };
 

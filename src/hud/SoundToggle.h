@@ -8,7 +8,8 @@
 namespace tiltyard {
 
 // A button that turns one of the stored switches ("Sound", "Music" or "Vibration") on and off and
-// shows where it stands.
+// shows where it stands, on two lines ("Sound" over "on"); while key M mutes, Sound and Music
+// read "muted (M)" and a press ends the mute.
 class SoundToggle : public Cloneable<SoundToggle, Behaviour> {
 public:
     std::string key = "Sound";
@@ -16,6 +17,7 @@ public:
     Ref<Button> button;
 
     void OnCreate() override { ShowState(); }
+    void Update() override;
     void Toggle();
     bool IsOn() const;
 
@@ -23,6 +25,8 @@ public:
 
 private:
     void ShowState();
+    bool Silenced() const;
+    bool shownMuted_ = false;
 };
 
 }  // namespace tiltyard

@@ -10,6 +10,7 @@
 #include "effects/PlayerName.h"
 #include "engine/Input.h"
 #include "hud/DailyChallenge.h"
+#include "hud/DailyGoals.h"
 #include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
 #include "engine/Texts.h"
@@ -21,10 +22,6 @@ void SetText(Component* c, const std::string& text) {
     if (auto* label = dynamic_cast<TextLabel*>(c)) label->text = text;
 }
 
-std::string Clock(double seconds) {
-    const long s = static_cast<long>(seconds);
-    return FormatInteger(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-}
 
 void SetActive(Component* c, bool active) {
     if (c) c->Object().SetActive(active);
@@ -34,6 +31,7 @@ void SetActive(Component* c, bool active) {
 void StartSceneControll::OnCreate() {
     // Back on the start scene, no daily match is in play, however the last one ended.
     SetDailyInPlay(false);
+    if (SceneObject* card = rulesCard.Get()) card->SetActive(false);
     if (Animator* mount = horseAnimator.Get()) {
         mount->SetFloat("Speed_f", 0);
         mount->SetBool("Eat_b", true);
@@ -78,14 +76,29 @@ void StartSceneControll::ShowRecords() {
                                               {"topThree", FormatInteger(r.topThree)}}) +
                    "\n";
         records += Tr("menu.records.bests", {{"score", FormatInteger(r.bestScore)},
-                                             {"place", Ordinal(r.bestRank)},
+                                             {"place", r.bestRank > 0 ? Ordinal(r.bestRank) : Tr("menu.records.noPlace")},
                                              {"streak", FormatInteger(r.bestStreak)}}) +
                    "\n";
-        records += Tr("menu.records.knockOuts", {{"knockOuts", FormatInteger(r.knockOuts)}, {"time", Clock(r.playTime)}});
     }
-    if (!r.dailyDate.empty() && r.dailyDate == DateText(Today()) && r.dailyRank > 0)
-        records += '\n' + Tr("menu.records.daily", {{"place", Ordinal(r.dailyRank)}, {"points", FormatInteger(r.dailyPoints)}});
+    const CalendarDate today = Today();
+    const bool dailyToday = !r.dailyDate.empty() && r.dailyDate == DateText(today) && r.dailyRank > 0;
+    std::string daily;
+    if (dailyToday) daily = Tr("menu.records.daily", {{"place", Ordinal(r.dailyRank)}, {"points", FormatInteger(r.dailyPoints)}});
+    if (r.dailyStreak > 1 && !r.dailyLast.empty()) {
+        // A run that missed yesterday is over.
+        const auto last = ParseDate(r.dailyLast);
+        if (last && DayNumber(today) - DayNumber(*last) <= 1) {
+            if (!daily.empty()) daily += Tr("results.listSeparator");
+            daily += Tr("menu.records.daysInARow", {{"days", FormatInteger(r.dailyStreak)}});
+        }
+    }
+    if (!daily.empty()) {
+        records += '\n';
+        records += Tr("menu.records.dailyLine", {{"daily", daily}});
+    }
     SetText(recordsText.Get(), records);
+    // The day's best to beat, once there is one.
+    SetText(dailyButton.Get(), dailyToday ? Tr("menu.dailyBeat", {{"place", Ordinal(r.dailyRank)}}) : Tr("menu.daily"));
 
     const int coat = UsableLook(kCoats, r.coat, level.level);
     const int lance = UsableLook(kLanceColours, r.lance, level.level);
@@ -96,7 +109,9 @@ void StartSceneControll::ShowRecords() {
     // The desktop has no finger to hold down.
     const std::string& steer = Tr(Input().touchScreen ? "menu.steer.touch" : "menu.steer.desk");
     const std::string nextCoat = NextToUnlock(kCoats, level.level);
-    SetText(mountText.Get(), nextCoat.empty() ? steer : steer + '\n' + Tr("menu.nextCoat", {{"look", nextCoat}}));
+    // Once a match is played, the day's goals take the steering help's place.
+    const std::string top = r.matches == 0 ? steer : Tr("menu.goalsToday", {{"goals", GoalsLine(r, today)}});
+    SetText(mountText.Get(), nextCoat.empty() ? top : top + '\n' + Tr("menu.nextCoat", {{"look", nextCoat}}));
     std::string nextLance = NextToUnlock(kLanceColours, level.level);
     if (nextLance.empty()) nextLance = NextToUnlock(kPennants, level.level);
     const std::string& lanceHelp = Tr("menu.lanceHelp");
@@ -112,8 +127,28 @@ void StartSceneControll::EditName() {
     }
 }
 
-void StartSceneControll::Daily() {
+void StartSceneControll::KeepName() {
+    // The name the label stands for: a stored name the label had to cut or mend goes back
+    // unchanged, only without control characters.
     if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
+}
+
+// A player who has not ridden the tutorial reads the rules first.
+void StartSceneControll::Daily() {
+    KeepName();
+    if (GameSettings().GetInt("tutorial") <= 0 && rulesCard) {
+        rulesCard->SetActive(true);
+        return;
+    }
+    StartDaily();
+}
+
+void StartSceneControll::RideDaily() {
+    SetDailyWaiting(false);
+    StartDaily();
+}
+
+void StartSceneControll::StartDaily() {
     SetDailyInPlay(true);
     Random::Seed(DailySeed(Today()));
     Runtime::Current().LoadScene(arenaScene);
@@ -175,9 +210,12 @@ void StartSceneControll::ShowName(std::string name) {
 }
 
 void StartSceneControll::Play() {
-    // The name the label stands for: a stored name the label had to cut or mend goes back
-    // unchanged, only without control characters.
-    if (nameText) GameSettings().SetString("PlayerName", WithoutControls(name_));
+    KeepName();
+    // A newcomer come by a daily link: the rules, then that day's match.
+    if (DailyWaiting() && rulesCard) {
+        rulesCard->SetActive(true);
+        return;
+    }
     Runtime::Current().LoadScene(GameSettings().GetInt("tutorial") <= 0 ? tutorialScene : arenaScene);
 }
 

@@ -52,8 +52,14 @@ public:
     Ref<Button> coatButton;
     Ref<Button> lanceButton;
     Ref<Button> pennantButton;
+    Ref<Button> dailyButton;
     // Redraws the shown mount after the coat changed; the scene builder knows how.
     std::function<void()> looksChanged;
+
+    // The one-screen rules a newcomer reads before the day's match, and its button.
+    Ref<SceneObject> rulesCard;
+    // The rules card's button: the day's match.
+    void RideDaily();
 
     // Opens the name field for a returning player.
     void EditName();
@@ -68,7 +74,7 @@ public:
 
     void Refs(RefVisitor& v) override {
         VisitRefs(v, horseAnimator, nameText, inputField, nameButton, recordsText, mountText, lanceText, editNameButton, coatButton,
-                  lanceButton, pennantButton);
+                  lanceButton, pennantButton, rulesCard, dailyButton);
     }
 
 private:
@@ -76,6 +82,9 @@ private:
     void ShowName(std::string name);
     // The records, the level and the looks' captions as stored.
     void ShowRecords();
+    // Keeps the name shown, then starts the day's match, or first shows a newcomer the rules.
+    void KeepName();
+    void StartDaily();
     std::string name_;
 };
 

@@ -33,12 +33,25 @@ struct Scratch : tiltyard::test::ScratchDir {
 // Root reads a file of no permissions all the same: the program then runs as nobody, as a
 // player would meet the file.
 constexpr uid_t kNobody = 65534;
-bool AsNobody() { return ::geteuid() == 0; }
+std::vector<std::string> AsNobodyPrefix() {
+    return {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups", TILTYARD_PROGRAM};
+}
+// Root in a checkout nobody may enter cannot drop to nobody; those cases are then skipped.
+bool CanDropToNobody() {
+    static const bool can = [] {
+        auto args = AsNobodyPrefix();
+        args.push_back("--version");
+        return tiltyard::test::RunCommand("/usr/bin/setpriv", args).exitCode == 0;
+    }();
+    return can;
+}
+bool AsNobody() { return ::geteuid() == 0 && CanDropToNobody(); }
+// Whether a file of no permissions is one the program cannot read, as for a player.
+bool PermissionsHold() { return ::geteuid() != 0 || CanDropToNobody(); }
 
 ProgramRun RunAsPlayer(const std::vector<std::string>& args) {
     if (!AsNobody()) return tiltyard::test::RunProgram(args);
-    std::vector<std::string> all = {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
-                                    TILTYARD_PROGRAM};
+    std::vector<std::string> all = AsNobodyPrefix();
     all.insert(all.end(), args.begin(), args.end());
     return tiltyard::test::RunCommand("/usr/bin/setpriv", all);
 }
@@ -82,6 +95,7 @@ TEST(DataFiles, ASettingsOrRecordsFileOfAnyKindNeitherHangsNorIsLostAndOnlyDamag
     for (const char* file : {"settings.json", "records.json"}) {
         for (const auto& k : kinds) {
             SCOPED_TRACE(std::string(file) + ", " + k.what);
+            if (k.kind == NoPermission && !PermissionsHold()) continue;
             Scratch dir;
             const fs::path data = dir.path / "data", target = data / file;
             fs::create_directories(data);
@@ -164,7 +178,7 @@ TEST(DataFiles, TwoInstancesPlayingTwentyMatchesEachOnOneFolderLoseNone) {
             const json r = json::parse(ReadWhole(report), nullptr, false);
             const json& f = r["results"];
             if (f.is_object() && f.value("finished", false))
-                xp[which] += 10 + 5 * (f["riders"].get<int>() - f["rank"].get<int>()) + 5 * f["knockOuts"].get<int>() + f["points"].get<int>() / 10;
+                xp[which] += f["xpGained"].get<int>();
         }
     };
     std::thread a(loop, 0), b(loop, 1);
@@ -210,6 +224,7 @@ TEST(DataFiles, OutputThatDoesNotReachItsFileIsExitCodeOne) {
 
     // Records the folder does not take: the match still counts in the report, which says they
     // were not stored, and the run is not a normal end.
+    if (!PermissionsHold()) GTEST_SKIP() << "root cannot drop to nobody here: a read-only folder takes root's writes";
     const std::string locked = dir / "locked";
     fs::create_directories(locked);
     fs::create_directories(dir.path / "out");
@@ -249,6 +264,7 @@ TEST(DataFiles, TextsFromFilesAndOptionsReachTheTerminalCleanAndDataFolderPathsR
         {"a recording into a folder with an escape", {"--headless", "--frames", "2", "--record", dir / (escape + "none/rec.json"), "--data-dir", data},
          "?[2Jnone"},
         {"a sweep key", {"simulate", "--sweep", escape + "timer=3", "--matches", "1", "--out", dir / "sweep"}, "?[2Jtimer"},
+        {"a study's folder", {"simulate", "--matches", "1", "--no-plots", "--out", dir / ("study" + escape)}, "study?[2J"},
         {"the name list's output", {"--clean-names", dir / "names.txt", "--data-dir", data}, "kept 2 names in filteredNames.json"},
     };
     for (const Case& c : cases) {

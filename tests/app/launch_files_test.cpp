@@ -103,7 +103,7 @@ TEST(LaunchFiles, AStoredTutorialAboveThreeOpensTheArenaAndKeepsTheName) {
     }
 }
 
-TEST(LaunchFiles, ASettingsFifoNeitherBlocksTheLaunchNorIsLeftInTheWay) {
+TEST(LaunchFiles, ASettingsFifoNeitherBlocksTheLaunchNorIsWrittenInto) {
     Scratch dir;
     fs::create_directories(dir / "data");
     ASSERT_EQ(::mkfifo((dir / "data/settings.json").c_str(), 0600), 0);
@@ -111,6 +111,7 @@ TEST(LaunchFiles, ASettingsFifoNeitherBlocksTheLaunchNorIsLeftInTheWay) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("settings.json"), std::string::npos);
     EXPECT_EQ(run.err.find((dir / "data").c_str()), std::string::npos) << "files in the data folder are named relative to it: " << run.err;
+    EXPECT_EQ(fs::status(dir / "data/settings.json").type(), fs::file_type::fifo) << "the FIFO stays where the player put it";
 }
 
 namespace {

@@ -220,7 +220,7 @@ struct MatchWatch {
             previous = score;
         }
         EXPECT_GT(knockOuts, 0);
-        EXPECT_EQ(board.knockOuts, knockOuts) << "one knock-out scored per rider brought down";
+        EXPECT_EQ(board.TheMatch()->KnockOuts(), knockOuts) << "one knock-out scored per rider brought down";
     }
 };
 

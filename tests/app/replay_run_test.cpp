@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -192,6 +193,44 @@ TEST(ReplayRun, AReplayThatEndsDifferentlyFromItsRecordingSaysWhere) {
     EXPECT_NE(test::LastLine(run.err).find("'leaderboard'"), std::string::npos) << run.err;
 }
 
+// A recording passed through another JSON tool (a page's script writes 8.0 as 8 and -0.0 as 0)
+// holds the same numbers and ends as recorded; a number of another value does not.
+TEST(ReplayRun, TheOutcomeIsComparedByTheNumbersValues) {
+    test::TempDataDir dir;
+    const std::string replay = dir.File("match.json");
+    auto run = test::RunProgram({"--headless", "--scene", "2", "--seconds", "3", "--record", replay, "--data-dir", dir.path.string()},
+                                dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json recorded = ReadJson(replay);
+    ASSERT_TRUE(recorded["outcome"]["riders"][0]["cashSpeed"].is_number_float());
+    const std::function<void(json&)> wholeAsIntegers = [&](json& v) {
+        if (v.is_structured())
+            for (auto& child : v) wholeAsIntegers(child);
+        else if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()))
+            v = static_cast<long long>(v.get<double>());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"whole numbers written without their .0", [&](json& f) { wholeAsIntegers(f["outcome"]); }, 0},
+        {"a speed of another value", [](json& f) { f["outcome"]["riders"][0]["cashSpeed"] = 8.5; }, 1},
+    };
+    for (const Case& c : cases) {
+        json file = recorded;
+        c.change(file);
+        const std::string changed = dir.File("changed.json");
+        std::ofstream(changed) << file.dump();
+        run = test::RunProgram({"--headless", "--replay", changed, "--data-dir", dir.path.string()}, dir.path);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
+        if (c.exitCode) {
+            EXPECT_NE(test::LastLine(run.err).find("'riders[0].cashSpeed'"), std::string::npos) << c.what << ": " << run.err;
+        }
+    }
+}
+
 TEST(ReplayRun, AHeadlessRecordingReplaysInTheWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
     test::TempDataDir dir;
@@ -282,8 +321,11 @@ TEST(ReplayRun, AMovedInputEventIsNamedByFrameAndField) {
     run = test::RunProgram({"--headless", "--replay", replay, "--data-dir", dir.path.string()}, dir.path);
     EXPECT_EQ(run.exitCode, 1);
     const std::string line = test::LastLine(run.err);
-    EXPECT_NE(line.find("at frame 60"), std::string::npos) << line;
+    EXPECT_NE(line.find("at frame 60, after agreeing at frame 0"), std::string::npos) << line;
     EXPECT_NE(line.find("riders[0]."), std::string::npos) << "the player's rider, not the camera that follows it: " << line;
+    EXPECT_NE(line.find("the input event nearest: frame " + std::to_string(moved[0]["frame"].get<int>()) + " {"),
+              std::string::npos)
+        << "the moved event is named: " << line;
 }
 
 // A recording of an older build, with the sounds listed in its outcome and no state hashes, still
@@ -325,6 +367,8 @@ TEST(ReplayRun, AWindowReplayKeepsTheRecordedPace) {
     EXPECT_EQ(clock.FrameEnd(t0 + s(0.01), 0.1f) - t0, s(0.2f / 2.0)) << "the pace runs on from the first frame";
     const auto late = t0 + s(3);
     EXPECT_EQ(clock.FrameEnd(late, 0.1f) - late, s(0.1f / 2.0)) << "fallen far behind, it goes on from the present";
+    EXPECT_EQ(clock.FallsBehind(), 1) << "and counts it: the window says the speed cannot be kept";
+    EXPECT_NEAR(clock.Recorded(), 0.3, 1e-6);
 
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
     test::TempDataDir dir;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "hud/PlayerRecords.h"
 #include "support/run_program.h"
 #include "support/temp_data_dir.h"
 
@@ -58,34 +60,130 @@ int Count(const std::string& text, const std::string& part) {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
+
+// A player's ride as a script: every 1.6 s a finger goes down, steers a new way for about a
+// second and lifts (a strike when the aim line is on someone), and the revive button is pressed
+// whenever it might show. The ways come from the seed, so every seed rides its own match.
+std::string PilotLikeRide(unsigned seed) {
+    json events = json::array();
+    unsigned state = seed * 2654435761u + 1;
+    for (double t = 0.5; t < 124; t += 1.6) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = (state >> 8) % 360 * 3.14159265 / 180;
+        const double hold = 0.6 + (state >> 20) % 8 * 0.1;
+        events.push_back({{"t", t}, {"pointer", "down"}, {"x", 540}, {"y", 1500}});
+        events.push_back({{"t", t}, {"joystick", {std::cos(angle), std::sin(angle)}}});
+        events.push_back({{"t", t + hold}, {"joystick", nullptr}});
+        events.push_back({{"t", t + hold}, {"pointer", "up"}, {"x", 540}, {"y", 1500}});
+        events.push_back({{"t", t + hold + 0.2}, {"click", "ReviveButton"}});
+    }
+    return events.dump();
+}
+
+// Every rider's points on the final leaderboard, and the player's row.
+struct Board {
+    std::vector<int> points;
+    int player = -1;
+};
+Board ReadBoard(const json& rows) {
+    Board b;
+    for (const json& row : rows) {
+        const std::string text = row.get<std::string>();
+        const auto colon = text.rfind(" : ");
+        if (text.empty() || colon == std::string::npos) continue;
+        if (text.rfind("Player : ", 0) == 0) b.player = static_cast<int>(b.points.size());
+        b.points.push_back(std::stoi(text.substr(colon + 3)));
+    }
+    return b;
+}
 }  // namespace
 
-TEST_F(ResultsRun, ThePanelShowsThePlacePointsAndKnockOutsTheMatchGave) {
-    const Launch l = Match(true);
+// The place the panel and the report give is the player's place on the final leaderboard, with
+// riders on the same points sharing it; a place shared on 0 points counts for nothing in the
+// records. Ridden as a player would, with strikes, knock-outs both ways and revives.
+TEST_F(ResultsRun, ThePlaceIsTheFinalLeaderboardsWithTiesSharedOverManySeeds) {
+    int struck = 0, knockedOff = 0, shared = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string data = (dir.path / ("pilot-" + std::to_string(seed))).string();
+        const std::string report = dir.File("pilot.json");
+        const test::ProgramRun run =
+            test::RunProgram({"--headless", "--scene", "2", "--seconds", "125", "--seed", std::to_string(seed), "--date", "2027-01-04", "--data-dir", data,
+                              "--input", Write("pilot-ride.json", PilotLikeRide(seed)), "--report", report, "--summary"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json r = json::parse(test::ReadWhole(report));
+        const json& results = r["results"];
+        ASSERT_TRUE(results["finished"]);
+        const Board board = ReadBoard(r["leaderboard"]);
+        ASSERT_GE(board.player, 0);
+        const int mine = board.points[static_cast<std::size_t>(board.player)];
+        int above = 0, level = 0;
+        for (std::size_t i = 0; i < board.points.size(); ++i)
+            if (static_cast<int>(i) != board.player) above += board.points[i] > mine, level += board.points[i] == mine;
+        EXPECT_EQ(results["rank"], above + 1);
+        EXPECT_EQ(results["tied"], level);
+        EXPECT_EQ(results["riders"], static_cast<int>(board.points.size()));
+        EXPECT_LE(results["rank"].get<int>() + level, static_cast<int>(board.points.size()));
+        EXPECT_EQ(results["points"], mine);
+        EXPECT_EQ(results["knockOuts"], Count(run.out, "Player (you) knocked out"));
+        const std::string place = (level > 0 ? "=" : "") + Ordinal(above + 1);
+        EXPECT_EQ(results["panel"][0], "You: " + place + " of " + std::to_string(board.points.size()));
+        EXPECT_NE(run.out.find("You: " + place + " of "), std::string::npos) << "--summary prints the same place";
+
+        const bool counts = !(mine == 0 && level > 0);
+        EXPECT_EQ(results["placeCounts"], counts);
+        const json& records = r["records"];
+        EXPECT_EQ(records["topThree"], counts && above + 1 <= 3 ? 1 : 0);
+        EXPECT_EQ(records["bestRank"], counts ? above + 1 : 0);
+        EXPECT_EQ(records["xp"], results["xpGained"]);
+        const int behind = static_cast<int>(board.points.size()) - above - 1 - level;
+        // Besides the day's goals met, each worth 25.
+        EXPECT_EQ(results["xpGained"], 10 + 5 * behind + 5 * results["knockOuts"].get<int>() + mine / 10 +
+                                           25 * static_cast<int>(results["goalsMet"].size()));
+        struck += results["knockOuts"].get<int>() > 0;
+        knockedOff += run.out.find("knocked out Player (you)") != std::string::npos;
+        shared += level > 0;
+    }
+    // The ride did what a player's does.
+    EXPECT_GT(struck, 5) << "matches where the player knocked someone out";
+    EXPECT_GT(knockedOff, 5) << "matches where the player was knocked out and pressed revive";
+    EXPECT_GT(shared, 0) << "a shared place among the seeds";
+}
+
+// Where riders go out for good, the board places those out by the order they went, not by
+// points: the place given is still the player's row, or the places it shares.
+TEST_F(ResultsRun, InLastRiderStandingThePlaceIsTheBoardsOrder) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string report = dir.File("last.json");
+        const test::ProgramRun run = test::RunProgram({"--headless", "--mode", "Last rider standing", "--seconds", "125", "--seed",
+                                                       std::to_string(seed), "--date", "2027-01-04", "--data-dir",
+                                                       (dir.path / ("last-" + std::to_string(seed))).string(), "--input",
+                                                       Write("last-ride.json", PilotLikeRide(seed)), "--report", report});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json r = json::parse(test::ReadWhole(report));
+        const json& results = r["results"];
+        ASSERT_TRUE(results["finished"]);
+        const Board board = ReadBoard(r["leaderboard"]);
+        ASSERT_GE(board.player, 0);
+        const int row = board.player + 1, rank = results["rank"], tied = results["tied"];
+        EXPECT_LE(rank, row);
+        EXPECT_GE(rank + tied, row);
+        EXPECT_LE(rank + tied, static_cast<int>(board.points.size()));
+    }
+}
+
+// Riding nothing earns a ride's experience and no place: the idle player shares last places on 0.
+TEST_F(ResultsRun, AnIdleMatchEarnsNoTopThree) {
+    const Launch l = Play({"--scene", "2", "--seed", "13", "--date", "2027-01-04"}, (dir.path / "idle").string());
     ASSERT_EQ(l.run.exitCode, 0) << l.run.err;
     const json& results = l.report["results"];
-    ASSERT_TRUE(results["finished"]);
-    // The player's row on the final leaderboard and the knock-outs the account lists.
-    const json& board = l.report["leaderboard"];
-    int rank = 0, points = -1;
-    for (std::size_t i = 0; i < board.size(); ++i)
-        if (board[i].get<std::string>().rfind("Player : ", 0) == 0) {
-            rank = static_cast<int>(i) + 1;
-            points = std::stoi(board[i].get<std::string>().substr(9));
-        }
-    const int knockOuts = Count(l.run.out, "Player (you) knocked out");
-    ASSERT_GT(rank, 0);
-    ASSERT_GT(points, 0) << "the ride scores";
-    ASSERT_GT(knockOuts, 0) << "the strike lands";
-    EXPECT_EQ(results["rank"], rank);
-    EXPECT_EQ(results["points"], points);
-    EXPECT_EQ(results["knockOuts"], knockOuts);
-    const std::string ordinal[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th"};
-    const json& panel = results["panel"];
-    EXPECT_EQ(panel[0], "You: " + ordinal[rank] + " of 10");
-    EXPECT_EQ(panel[1], std::to_string(points) + " points, " + std::to_string(knockOuts) + (knockOuts == 1 ? " knock-out" : " knock-outs"));
-    EXPECT_NE(l.run.out.find("You: " + ordinal[rank] + " of 10 with " + std::to_string(points) + " points"), std::string::npos)
-        << "--summary prints the player's line";
+    EXPECT_EQ(results["points"], 0);
+    EXPECT_GT(results["tied"], 0);
+    EXPECT_FALSE(results["placeCounts"]);
+    EXPECT_EQ(l.report["records"]["topThree"], 0);
+    EXPECT_EQ(l.report["records"]["bestRank"], 0);
+    EXPECT_EQ(results["xpGained"], 10);
 }
 
 TEST_F(ResultsRun, RecordsAddUpAcrossThreeLaunchesAndABetterScoreIsANewBest) {
@@ -158,6 +256,54 @@ TEST_F(ResultsRun, TheDailyMatchIsOneForADateAndAnotherTheNextDay) {
     EXPECT_NE(bad.err.find("--date needs a day as YYYY-MM-DD"), std::string::npos) << bad.err;
 }
 
+// A daily link opened by a newcomer: the start scene takes a name, PLAY shows the rules card,
+// and its button starts that day's match. A returning player goes straight into the match.
+TEST_F(ResultsRun, ANewcomersDailyLinkTakesTheNameAndShowsTheRulesBeforeTheMatch) {
+    std::string data = (dir.path / "newcomer").string();
+    const std::string script = Write("link.json", R"([{"t":0.5,"click":"PlayButton"},{"t":1.0,"click":"RulesButton"}])");
+    auto open = [&](const char* seconds) {
+        const std::string report = dir.File("link-report.json");
+        const test::ProgramRun run =
+            test::RunProgram({"--headless", "--daily-link", "--date", "2027-01-04", "--seconds", seconds, "--input", script, "--data-dir",
+                              data, "--report-objects", "--tuning", Write("tuning.json", R"({"timer": 8})"), "--report", report});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return json::parse(test::ReadWhole(report), nullptr, false);
+    };
+    auto shown = [](const json& report, const char* name) {
+        for (const json& o : report["objects"])
+            if (o["name"] == name) return true;
+        return false;
+    };
+    const json named = open("0.25");
+    EXPECT_EQ(named["scene"]["name"], "StartScene");
+    EXPECT_TRUE(shown(named, "NameField")) << "a newcomer names a rider first";
+    EXPECT_FALSE(shown(named, "RulesCard"));
+    const json rules = open("0.75");
+    EXPECT_EQ(rules["scene"]["name"], "StartScene");
+    EXPECT_TRUE(shown(rules, "RulesCard"));
+    EXPECT_TRUE(shown(rules, "RulesLine2"));
+
+    // Named now, the link plays the day's match at once.
+    EXPECT_EQ(open("0.25")["scene"]["name"], "Arena");
+
+    // Through the card into that day's match.
+    data = (dir.path / "another-newcomer").string();
+    const json played = open("10");
+    EXPECT_EQ(played["scene"]["name"], "Arena");
+    EXPECT_EQ(played["results"]["share"].get<std::string>().rfind("Tiltyard daily 2027-01-04: ", 0), 0u) << played["results"];
+}
+
+// Less motion is only less motion: the same seed and ride give the same match.
+TEST_F(ResultsRun, ReducedMotionChangesNothingInAMatch) {
+    const std::string ride = Write("ride.json", kScoringRide);
+    const Launch plain = Play({"--scene", "2", "--seed", "1", "--input", ride}, (dir.path / "plain").string());
+    const Launch still = Play({"--scene", "2", "--seed", "1", "--input", ride, "--reduced-motion"}, (dir.path / "still").string());
+    ASSERT_EQ(still.run.exitCode, 0) << still.run.err;
+    EXPECT_EQ(still.report["leaderboard"], plain.report["leaderboard"]);
+    EXPECT_EQ(still.report["knockOuts"], plain.report["knockOuts"]);
+    EXPECT_EQ(still.report["results"]["points"], plain.report["results"]["points"]);
+}
+
 // Looks are only looks: whichever coat, lance colour and pennant the player rides with, the
 // same seed and ride give the same leaderboard and the same knock-outs.
 TEST_F(ResultsRun, LooksChangeNothingInAMatch) {
@@ -203,6 +349,13 @@ TEST_F(ResultsRun, TheReadmesRecordsAndDailyCommandsRun) {
     EXPECT_EQ(report["records"]["matches"], 2);
     EXPECT_EQ(report["records"]["dailyDate"], "2026-12-31");
     EXPECT_EQ(report["results"]["share"].get<std::string>().rfind("Tiltyard daily 2026-12-31: ", 0), 0u);
+    EXPECT_EQ(report["records"]["dailyStreak"], 1);
+
+    // A newcomer's daily link waits on the start scene for a name.
+    const test::ProgramRun link = test::RunProgram(
+        {"--headless", "--daily-link", "--date", "2026-12-31", "--seconds", "3", "--report", "-", "--data-dir", (dir.path / "newcomer").string()});
+    ASSERT_EQ(link.exitCode, 0) << link.err;
+    EXPECT_EQ(json::parse(link.out.substr(link.out.find('{')), nullptr, false)["scene"]["name"], "StartScene");
 }
 
 // The player's own line of --summary, the results panel and the share text speak the locale's

@@ -391,6 +391,118 @@ TEST(SimulateStudy, ACompareGivesIntervalsAnIndependentComputationAgreesWith) {
     EXPECT_GT(compare["matchesNeeded"]["everySlot"].get<int>(), compare["matchesNeeded"]["oneSlot"].get<int>());
 }
 
+// Finished study folders compare as they are (a tuning beside them is played), k at a time:
+// one chi-square over every study, each pair Holm-adjusted, the forest plot, the riders the
+// studies played and what their size can detect.
+TEST(SimulateStudy, ThreeStudiesCompareFoldersAndTuningsAlike) {
+    test::TempDataDir dir;
+    const std::string a = Write(dir.path / "a.json", R"({"timer": 8, "enemysCount": 4})");
+    const std::string b = Write(dir.path / "b.json", R"({"timer": 8, "enemysCount": 4, "botTarget": 1})");
+    ASSERT_EQ(Simulate({"--matches", "6", "--tuning", a, "--no-plots", "--out", dir.File("one")}).exitCode, 0);
+    ASSERT_EQ(Simulate({"--matches", "6", "--tuning", b, "--no-plots", "--out", dir.File("two")}).exitCode, 0);
+    const std::string c = Write(dir.path / "c.json", R"({"timer": 8, "enemysCount": 4, "botChaseRange": 15})");
+    const auto run = Simulate({"--compare", dir.File("one"), dir.File("two"), c, "--matches", "6", "--out", dir.File("abc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir.path / "abc" / "C" / "study.json")) << "the tuning was played";
+    EXPECT_FALSE(fs::exists(dir.path / "abc" / "A")) << "the folders were not";
+    EXPECT_EQ(test::ReadWhole(dir.path / "abc" / "compare.png").substr(1, 3), "PNG");
+    const json compare = json::parse(test::ReadWhole(dir.path / "abc" / "compare.json"));
+    EXPECT_EQ(compare["arms"].size(), 3u);
+    EXPECT_EQ(compare["pairs"].size(), 3u);
+    EXPECT_EQ(compare["riders"], 5);
+    EXPECT_DOUBLE_EQ(compare["matchesNeeded"]["share"].get<double>(), 0.2) << "the fair share of five riders";
+    for (const json& p : compare["pairs"]) EXPECT_GE(p["pHolm"].get<double>(), p["p"].get<double>() - 1e-12);
+    EXPECT_NE(run.out.find("Power: with 6 matches per study"), std::string::npos) << run.out;
+
+    const auto none = Simulate({"--compare", dir.File("one"), c, "--out", dir.File("bad")});
+    EXPECT_EQ(none.exitCode, 2) << "a tuning to play needs --matches";
+    EXPECT_NE(none.err.find("--matches"), std::string::npos) << none.err;
+}
+
+// A search over one key on a small study reaches its target within the budget, writes the best
+// tuning beside its study, and a second run keeps the trials rather than playing them again.
+TEST(SimulateStudy, ASearchReachesItsTargetWithinItsBudgetAndResumes) {
+    test::TempDataDir dir;
+    const std::string base = Write(dir.path / "base.json", R"({"timer": 30})");
+    const std::vector<std::string> args{"--search", "botStrikeCycleMax=1.5..8", "--target", "knockOutsPerMinute=60", "--tolerance", "1.5",
+                                        "--trials", "12", "--matches", "20", "--tuning", base, "--out", dir.File("search")};
+    const auto run = Simulate(args);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const json found = json::parse(test::ReadWhole(dir.path / "search" / "search.json"));
+    EXPECT_TRUE(found["reached"].get<bool>());
+    EXPECT_LE(found["trialsRun"].get<int>(), 12);
+    EXPECT_NEAR(found["best"]["value"].get<double>(), 60, 1.5);
+    const json best = json::parse(test::ReadWhole(dir.path / "search" / "best.json"));
+    EXPECT_EQ(best["timer"], 30) << "the base tuning is kept";
+    const double cycle = best["botStrikeCycleMax"].get<double>();
+    EXPECT_GE(cycle, 1.5);
+    EXPECT_LE(cycle, 8);
+    const fs::path study = found["best"]["study"].get<std::string>();
+    EXPECT_EQ(json::parse(test::ReadWhole(study / "study.json"))["tuning"], best) << "the best tuning's study is beside it";
+    EXPECT_NEAR(json::parse(test::ReadWhole(study / "metrics.json"))["knockOuts"]["perMinute"].get<double>(), found["best"]["value"].get<double>(), 1e-9);
+
+    const auto again = Simulate(args);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("trials kept"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("Trial "), std::string::npos) << "no trial played again: " << again.out;
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--search", "speed=1..2", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botTarget=0.5..2", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botSpeed=9..3", "--target", "leaderAt60=0.2"},
+                                                {"--search", "botSpeed=3..9"}}) {
+        std::vector<std::string> a = bad;
+        a.insert(a.end(), {"--matches", "2", "--out", dir.File("bad")});
+        EXPECT_EQ(Simulate(a).exitCode, 2) << bad[1];
+    }
+}
+
+// A round-robin of variants: ratings with intervals, every pair's wins counted by the slots its
+// variants rode; two variants alike play the very matches of a plain study; variants that
+// differ in the match's own values are refused before anything is played.
+TEST(SimulateStudy, ARatingPlaysEveryPairAndFitsRatingsWithIntervals) {
+    test::TempDataDir dir;
+    const std::string a = Write(dir.path / "a.json", R"({"timer": 10, "enemysCount": 4})");
+    const std::string same = Write(dir.path / "same.json", R"({"enemysCount": 4, "timer": 10})");
+    const std::string b = Write(dir.path / "b.json", R"({"timer": 10, "enemysCount": 4, "botTarget": 1, "botSpeed": 9})");
+    const auto run = Simulate({"--rate", a, same, b, "--matches", "8", "--out", dir.File("rate")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Ratings of 3 bot variants"), std::string::npos) << run.out;
+    const json rated = json::parse(test::ReadWhole(dir.path / "rate" / "rate.json"));
+    ASSERT_EQ(rated["ratings"].size(), 3u);
+    for (const json& r : rated["ratings"]) {
+        EXPECT_LE(r["low"].get<double>(), r["rating"].get<double>()) << r;
+        EXPECT_GE(r["high"].get<double>(), r["rating"].get<double>()) << r;
+    }
+    ASSERT_EQ(rated["pairs"].size(), 3u);
+    for (const json& p : rated["pairs"]) {
+        const fs::path pair = dir.path / "rate" / (p["a"].get<std::string>() + "-" + p["b"].get<std::string>());
+        int odd = 0, even = 0;
+        for (const char* part : {"A-on-odd-slots", "B-on-odd-slots", "C-on-odd-slots"}) {
+            if (!fs::exists(pair / part)) continue;
+            const bool first = std::string(part).substr(0, 1) == p["a"].get<std::string>();
+            for (const json& row : Rows(pair / part / "matches.jsonl")) {
+                const int slot = row["winner"]["slot"];
+                if (slot == 0) continue;
+                ((slot % 2 == 1) == first ? odd : even) += 1;
+            }
+        }
+        EXPECT_EQ(p["aWins"], odd) << p;
+        EXPECT_EQ(p["bWins"], even) << p;
+        EXPECT_EQ(p["decided"], odd + even) << p;
+    }
+    // Alike variants: each slot rides what a plain study's would.
+    ASSERT_EQ(Simulate({"--matches", "4", "--tuning", a, "--no-plots", "--out", dir.File("plain")}).exitCode, 0);
+    EXPECT_EQ(test::ReadWhole(dir.path / "rate" / "A-B" / "A-on-odd-slots" / "matches.jsonl"), test::ReadWhole(dir.path / "plain" / "matches.jsonl"));
+    EXPECT_EQ(json::parse(test::ReadWhole(dir.path / "rate" / "A-C" / "A-on-odd-slots" / "study.json"))["slotTunings"][2],
+              json({{"botTarget", 1}, {"botSpeed", 9}})) << "an even slot rides C";
+
+    const std::string longer = Write(dir.path / "longer.json", R"({"timer": 20, "enemysCount": 4})");
+    const auto refused = Simulate({"--rate", a, longer, "--matches", "4", "--out", dir.File("refused")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("differ in the match's own values"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir.path / "refused" / "A-B")) << "nothing played";
+}
+
 TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
     test::TempDataDir dir;
     const std::string base = Write(dir.path / "base.json", R"({"enemysCount": 3})");
@@ -401,8 +513,25 @@ TEST(SimulateStudy, ASweepPlaysOneStudyPerValueAndPlotsEachMetricAgainstIt) {
         EXPECT_EQ(study["tuning"], json({{"enemysCount", 3}, {"timer", seconds}})) << folder;
         for (const json& row : Rows(dir.path / "sweep" / folder / "matches.jsonl")) EXPECT_NEAR(row["seconds"].get<double>(), seconds, 0.5);
     }
+    EXPECT_FALSE(fs::exists(dir.path / "sweep" / "sweep.png")) << "--no-plots draws nothing";
+    const std::string csv = test::ReadWhole(dir.path / "sweep" / "sweep.csv");
+    EXPECT_EQ(csv.rfind("timer,metric,mean,low,high,matches\n", 0), 0u);
+    EXPECT_NE(csv.find("\n4,slot 0 win share,"), std::string::npos) << "slot shares beside the means: " << csv;
+    EXPECT_NE(csv.find("\n8,comebacks from 50 behind,"), std::string::npos) << csv;
+
+    // Run again with plots: every value is kept (same build, tuning and seeds), only the plot is new.
+    const std::string before = test::ReadWhole(dir.path / "sweep" / "timer=4" / "study.json");
+    const auto again = Simulate({"--sweep", "timer=4,8", "--matches", "3", "--tuning", base, "--out", dir.File("sweep")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("Sweep: timer = 4: kept"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Sweep: timer = 8: kept"), std::string::npos) << again.out;
+    EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "timer=4" / "study.json"), before) << "not played again";
     EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "sweep.png").substr(1, 3), "PNG");
-    EXPECT_EQ(test::ReadWhole(dir.path / "sweep" / "sweep.csv").rfind("timer,metric,mean,low,high,matches\n", 0), 0u);
+
+    // Another seed range is another study: played afresh.
+    const auto other = Simulate({"--sweep", "timer=4", "--matches", "2", "--seed", "5", "--tuning", base, "--no-plots", "--out", dir.File("sweep")});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(other.out.find("kept"), std::string::npos) << other.out;
 
     for (const char* bad : {"speed=1,2", "timer=4,0", "timer=4,x", "timer"}) {
         const auto refused = Simulate({"--sweep", bad, "--matches", "2", "--out", dir.File("bad")});

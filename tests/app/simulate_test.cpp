@@ -67,7 +67,8 @@ TEST(Simulate, AStudyWritesItsResultsTheSummaryAndTheFourPlots) {
     test::TempDataDir dir;
     const auto run = test::RunProgram({"simulate", "--matches", "12", "--out", dir.File("study")}, dir.path);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* heading : {"Wins by roster slot", "Wins by mount breed", "Winner's score", "knock-outs", "Longest streak"})
+    for (const char* heading : {"Wins by roster slot", "Wins by mount breed", "Winner's score", "knock-outs", "Longest streak",
+                                "Does the leader at 60 s win?", "Comebacks:", "Lead changes per match", "The player's slot (0)"})
         EXPECT_NE(run.out.find(heading), std::string::npos) << heading << " in\n" << run.out;
     EXPECT_NE(run.err.find("simulate: 100 %"), std::string::npos) << "a plain progress line when not on a terminal: " << run.err;
 
@@ -87,7 +88,8 @@ TEST(Simulate, AStudyWritesItsResultsTheSummaryAndTheFourPlots) {
         EXPECT_EQ(m["knockOuts"], knockOuts);
         EXPECT_EQ(m["knockOutLog"].size(), m["knockOuts"].get<std::size_t>());
     }
-    for (const char* plot : kPlots) {
+    EXPECT_TRUE(json::parse(test::ReadWhole(dir.path / "study" / "metrics.json"))["leaderWins"].is_array());
+    for (const char* plot : {kPlots[0], kPlots[1], kPlots[2], kPlots[3], "score_lead.png", "leader_wins.png"}) {
         const std::string png = test::ReadWhole(dir.path / "study" / plot);
         EXPECT_GT(png.size(), 1000u) << plot;
         EXPECT_EQ(png.substr(1, 3), "PNG") << plot;
@@ -133,12 +135,41 @@ TEST(Simulate, BadStudyOptionsNameTheProblem) {
         {{"simulate", "--matches", "0"}, "--matches"},
         {{"simulate", "--matches", "5", "--jobs", "none"}, "--jobs"},
         {{"simulate", "--matches", "5", "--colour", "red"}, "unknown option '--colour'"},
+        {{"simulate", "--matches", "5", "--mode", "Moon"}, "unknown mode 'Moon'"},
     };
     for (const auto& [args, says] : cases) {
         const auto run = test::RunProgram(args, dir.path);
         EXPECT_EQ(run.exitCode, 2) << says;
         EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
     }
+}
+
+// Every option the study takes is described in its help.
+TEST(Simulate, TheHelpDescribesEveryOption) {
+    const auto run = test::RunProgram({"simulate", "--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* option : {"--matches", "--seed", "--jobs", "--tuning", "--mode", "--out", "--no-plots", "--shard", "--resume", "--merge",
+                               "--compare", "--detect", "--sweep", "--search", "--target", "--tolerance", "--trials", "--rate", "--help"})
+        EXPECT_NE(run.out.find(std::string("\n  ") + option), std::string::npos) << option << " is not described in\n" << run.out;
+}
+
+TEST(Simulate, AStudyOfAModePlaysItsMatchesAndNamesTheMode) {
+    test::TempDataDir dir;
+    const auto run = test::RunProgram({"simulate", "--matches", "4", "--mode", "Last rider standing", "--no-plots", "--out", dir.File("study")}, dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json study = json::parse(test::ReadWhole(dir.File("study/study.json")));
+    EXPECT_EQ(study["options"]["mode"], "Last rider standing");
+    const auto rows = Lines(test::ReadWhole(dir.File("study/matches.jsonl")));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const json& row : rows) {
+        // Nobody comes back: at most one knock-out per rider but the last, and the match ends early.
+        EXPECT_LE(row["knockOuts"].get<int>(), 9);
+        EXPECT_LT(row["seconds"].get<double>(), 120);
+    }
+    // The arena's study names no mode, as it always has.
+    const auto arena = test::RunProgram({"simulate", "--matches", "1", "--no-plots", "--out", dir.File("arena")}, dir.path);
+    ASSERT_EQ(arena.exitCode, 0) << arena.err;
+    EXPECT_FALSE(json::parse(test::ReadWhole(dir.File("arena/study.json")))["options"].contains("mode"));
 }
 
 TEST(Simulate, WinShareIntervalsAreWilsonIntervals) {

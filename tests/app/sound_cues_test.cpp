@@ -68,7 +68,7 @@ TEST(SoundCues, AScriptedStrikeIsHeardAtTheDashAndTheHitAtTheKnockOut) {
     bool swordWasLive = false;
     int knockOutsBefore = 0;
     for (long f = 0; f < session.FramesToRun(); ++f) {
-        knockOutsBefore = Scores::Instance()->knockOuts;
+        knockOutsBefore = Scores::Instance()->TheMatch()->KnockOuts();
         session.Frame();
         EnemyMain& player = Player();
         const bool swordLive = player.sword && player.sword->enabled();
@@ -80,7 +80,7 @@ TEST(SoundCues, AScriptedStrikeIsHeardAtTheDashAndTheHitAtTheKnockOut) {
             }
             if (cue.name == "hit" && strikeAt >= 0 && hitAt < 0 && Distance(cue.position, mount) < 6) {
                 hitAt = cue.time;
-                EXPECT_EQ(Scores::Instance()->knockOuts, knockOutsBefore + 1) << "the hit is heard in the frame of the knock-out";
+                EXPECT_EQ(Scores::Instance()->TheMatch()->KnockOuts(), knockOutsBefore + 1) << "the hit is heard in the frame of the knock-out";
             }
         }
         swordWasLive = swordLive;
@@ -119,7 +119,7 @@ TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
     for (long f = 0; f < session.FramesToRun(); ++f) {
         Scores& board = *Scores::Instance();
         const int propsBefore = board.destructObjectCount;
-        const int knockOutsBefore = board.knockOuts;
+        const int knockOutsBefore = board.TheMatch()->KnockOuts();
         const PlayerController::GameState stateBefore = PlayerController::Instance()->gameState;
         session.Frame();
         int frameSmashes = 0, frameKnockOuts = 0;
@@ -135,7 +135,7 @@ TEST(SoundCues, AMatchIsHeardAsTheScoreboardSeesIt) {
             }
         }
         EXPECT_EQ(frameSmashes, propsBefore - board.destructObjectCount) << "at " << Time().time;
-        EXPECT_EQ(frameKnockOuts, board.knockOuts - knockOutsBefore) << "at " << Time().time;
+        EXPECT_EQ(frameKnockOuts, board.TheMatch()->KnockOuts() - knockOutsBefore) << "at " << Time().time;
         smashes += frameSmashes;
         knockOutCues += frameKnockOuts;
     }

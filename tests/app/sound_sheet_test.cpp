@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,41 @@ TEST(SoundSheet, HoldsEveryCueTheGameAsksFor) {
     std::size_t same = 0;
     for (std::size_t i = 0; i < n; ++i) same += music.samples[start.start + i] == music.samples[match.start + i];
     EXPECT_LT(same, n / 10);
+}
+
+// The loops play for minutes: full enough a rate, never a gap of near silence (20 ms windows
+// against the loop's own loudness), and two sections, so the loop's second half is no repeat of
+// its first (the same chord opens both).
+TEST(SoundSheet, TheMusicLoopsHaveNoDropOutsAndTwoSections) {
+    const SoundSheet music = PackedSheet("music");
+    EXPECT_GE(music.sampleRate, 22050);
+    for (const char* name : {"music_start", "music_match"}) {
+        SCOPED_TRACE(name);
+        const SoundSheet::Cue* cue = music.Find(name);
+        ASSERT_NE(cue, nullptr);
+        const std::int16_t* at = music.samples.data() + cue->start;
+        double all = 0;
+        for (std::size_t i = 0; i < cue->length; ++i) all += double(at[i]) * at[i];
+        const double loudness = std::sqrt(all / double(cue->length));
+        const std::size_t window = static_cast<std::size_t>(music.sampleRate / 50);
+        double quietest = 1e9;
+        for (std::size_t from = 0; from + window <= cue->length; from += window) {
+            double sum = 0;
+            for (std::size_t i = from; i < from + window; ++i) sum += double(at[i]) * at[i];
+            quietest = std::min(quietest, std::sqrt(sum / double(window)));
+        }
+        EXPECT_GT(quietest, 0.05 * loudness) << "a drop-out";
+        // The first bar of each half, against each other.
+        const std::size_t half = cue->length / 2, bar = static_cast<std::size_t>(music.sampleRate) * 4;
+        ASSERT_GE(half, bar);
+        double ab = 0, aa = 0, bb = 0;
+        for (std::size_t i = 0; i < bar; ++i) {
+            ab += double(at[i]) * at[half + i];
+            aa += double(at[i]) * at[i];
+            bb += double(at[half + i]) * at[half + i];
+        }
+        EXPECT_LT(ab / std::sqrt(aa * bb), 0.8) << "the second section repeats the first";
+    }
 }
 
 struct BadSheet {

@@ -171,8 +171,8 @@ TEST(KnockOut, SevenPointsMoveWithSpeedAndAPopUp) {
     EXPECT_EQ(ko.byName, striker.nameText->text);
     EXPECT_FLOAT_EQ(ko.x, struck.chicken->transform().Position().x);
     EXPECT_FLOAT_EQ(ko.z, struck.chicken->transform().Position().z);
-    EXPECT_EQ(a.scores().knockOuts, 1);
-    EXPECT_EQ(a.scores().pointsMovedByKnockOuts, 7);
+    EXPECT_EQ(a.scores().TheMatch()->KnockOuts(), 1);
+    EXPECT_EQ(a.scores().TheMatch()->PointsMovedByKnockOuts(), 7);
     EXPECT_EQ(striker.scores, 7);
     EXPECT_EQ(struck.scores, 0);
     // The bot's own upgrade may add 10 % on top of the 7 %.

@@ -201,7 +201,15 @@ TEST(TutorialHints, SpeakOfFingersOnATouchScreenAndOfMouseAndKeysOnADesktop) {
     EXPECT_NE(std::string(words.Hint(3, false)).find("Space"), std::string::npos);
     EXPECT_NE(std::string(words.Hint(3, true)).find("finger"), std::string::npos);
     for (bool touch : {true, false}) EXPECT_NE(std::string(words.Hint(1, touch)).find("Goal"), std::string::npos);
-    EXPECT_EQ(words.Hint(4, true), "");
+    // The rule that decides a match, taught on the knock-out and again on the last screen.
+    for (int step : {4, 5})
+        for (bool touch : {true, false}) {
+            const std::string hint = words.Hint(step, touch);
+            EXPECT_NE(hint.find("takes all of the struck rider's points"), std::string::npos) << step;
+            if (step == 5) {
+                EXPECT_NE(hint.find("top score when the clock ends wins"), std::string::npos);
+            }
+        }
     EXPECT_EQ(words.Hint(-1, false), deskMove);
     EXPECT_EQ(words.Hint(9, true), "");
     // Only some props pay: the hint names them.

@@ -23,6 +23,10 @@ TODAY, YESTERDAY, OLD = "2027-01-04", "2027-01-03", "2027-01-02"
 SCRATCH = tempfile.TemporaryDirectory(prefix="tiltyard-board-test.")
 POSTGRES = os.environ.get("TILTYARD_BOARD_DATABASE", "")
 _database_count = 0
+# Under AddressSanitizer the programs need their whole address space and run several times slower.
+SANITIZED = os.environ.get("TILTYARD_BOARD_TEST_SANITIZED") == "1"
+AT_ONCE = 20 if SANITIZED else 100
+LIMITS = ["--memory-mb", "0", "--cpu-seconds", "300", "--wall-seconds", "600"] if SANITIZED else []
 
 
 def record(day, variant, botsOnly=False):
@@ -47,12 +51,13 @@ def record(day, variant, botsOnly=False):
 
 def record_from_the_start_scene(day):
     """A visit that opens on the start scene and takes its "Daily challenge" button, as the window
-    and the page do: the recording's seed is the visit's own, its `today` names the day."""
+    and the page do (a newcomer reads the rules card and rides on from it): the recording's seed
+    is the visit's own, its `today` names the day."""
     folder = os.path.join(SCRATCH.name, f"visit-{day}")
     os.makedirs(folder, exist_ok=True)
     script = os.path.join(folder, "input.json")
     with open(script, "w") as f:
-        json.dump([{"t": 0.5, "click": "DailyButton"}, {"t": 2, "pointer": "down", "x": 540, "y": 400},
+        json.dump([{"t": 0.5, "click": "DailyButton"}, {"t": 0.8, "click": "RulesButton"}, {"t": 2, "pointer": "down", "x": 540, "y": 400},
                    {"t": 2.5, "pointer": "move", "x": 300, "y": 900}, {"t": 20, "pointer": "up", "x": 300, "y": 900}], f)
     out = os.path.join(folder, "replay.json")
     subprocess.run([GAME, "--headless", "--scene", "0", "--date", day, "--seconds", "128", "--input", script,
@@ -87,7 +92,7 @@ class BoardProcess:
         self.process = subprocess.Popen(
             [BOARD, "--port", "0", "--port-file", port_file, "--database", database, "--today", TODAY,
              "--verifier", GAME, "--workers", str(workers), "--max-replay-bytes", "400000",
-             "--submits-per-minute", "1000", *extra],
+             "--submits-per-minute", "1000", *LIMITS, *extra],
             stdout=subprocess.DEVNULL, stderr=self.log)
         deadline = time.monotonic() + 30
         while not os.path.exists(port_file):
@@ -121,7 +126,7 @@ class BoardProcess:
     def entry(self, day, entry_id):
         return self.request("GET", f"/api/daily/{day}/entries/{entry_id}")[1]
 
-    def settled(self, day, entry_id, timeout=60):
+    def settled(self, day, entry_id, timeout=600 if SANITIZED else 60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             e = self.entry(day, entry_id)
@@ -276,25 +281,25 @@ class Limits(unittest.TestCase):
 
 class Load(unittest.TestCase):
     def test_a_hundred_concurrent_submissions_lose_none(self):
-        replays = record_many(TODAY, 100, start=100)
+        replays = record_many(TODAY, AT_ONCE, start=100)
         board = BoardProcess(fresh_database(), workers=4)
         try:
-            barrier = threading.Barrier(100)
+            barrier = threading.Barrier(AT_ONCE)
 
             def send(i):
                 barrier.wait()
                 return board.submit(replays[i], name=f"Rider {i}", player=f"device-{i:04d}")
 
-            with concurrent.futures.ThreadPoolExecutor(max_workers=100) as pool:
-                answers = list(pool.map(send, range(100)))
-            self.assertEqual([a[0] for a in answers], [202] * 100)
+            with concurrent.futures.ThreadPoolExecutor(max_workers=AT_ONCE) as pool:
+                answers = list(pool.map(send, range(AT_ONCE)))
+            self.assertEqual([a[0] for a in answers], [202] * AT_ONCE)
             ids = [a[1]["id"] for a in answers]
-            self.assertEqual(len(set(ids)), 100)
-            entries = [board.settled(TODAY, i, timeout=300) for i in ids]
-            self.assertEqual([e["status"] for e in entries], ["verified"] * 100)
+            self.assertEqual(len(set(ids)), AT_ONCE)
+            entries = [board.settled(TODAY, i, timeout=900) for i in ids]
+            self.assertEqual([e["status"] for e in entries], ["verified"] * AT_ONCE)
             top = board.request("GET", f"/api/daily/{TODAY}/top?n=100")[1]["entries"]
             self.assertEqual(sorted(e["id"] for e in top), sorted(ids))
-            self.assertEqual([e["place"] for e in top], list(range(1, 101)))
+            self.assertEqual([e["place"] for e in top], list(range(1, AT_ONCE + 1)))
             keys = [(e["rank"], -e["points"], e["id"]) for e in top]
             self.assertEqual(keys, sorted(keys))
         finally:
@@ -303,12 +308,12 @@ class Load(unittest.TestCase):
     def test_a_killed_board_loses_no_accepted_entry(self):
         replays = record_many(TODAY, 12, start=300)
         database = fresh_database()
-        board = BoardProcess(database, "--lease-seconds", "2", workers=1)
+        board = BoardProcess(database, "--lease-seconds", "30" if SANITIZED else "2", workers=1)
         ids = [board.submit(r, player=f"device-{i:04d}")[1]["id"] for i, r in enumerate(replays)]
         # Killed while it verifies: some entries done, one taken, the rest waiting.
         board.settled(TODAY, ids[0])
         self.assertNotEqual(board.stop(signal.SIGKILL), 0)
-        board = BoardProcess(database, "--lease-seconds", "2", workers=2)
+        board = BoardProcess(database, "--lease-seconds", "30" if SANITIZED else "2", workers=2)
         try:
             self.assertEqual([board.settled(TODAY, i)["status"] for i in ids], ["verified"] * len(ids))
         finally:
@@ -321,7 +326,7 @@ class Scaling(unittest.TestCase):
         migrated = subprocess.run([BOARD, "migrate", "--database", database, "--serve-only"], capture_output=True, text=True)
         self.assertEqual(migrated.returncode, 0, migrated.stderr)
         front = BoardProcess(database, "--serve-only", workers=0)
-        verifiers = [subprocess.Popen([BOARD, "--verify-only", "--database", database, "--verifier", GAME, "--workers", "2"],
+        verifiers = [subprocess.Popen([BOARD, "--verify-only", "--database", database, "--verifier", GAME, "--workers", "2", *LIMITS],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for _ in range(2)]
         try:
             ids = [front.submit(r, player=f"device-{i:04d}")[1]["id"] for i, r in enumerate(record_many(TODAY, 6, start=500))]

@@ -49,6 +49,63 @@ TEST(ArenaTuningFile, TheTunedValuesShapeTheArena) {
     content::ClearArenaTuning();
 }
 
+// Rewards and the bots' habits reach the match's rules; left out, the arena keeps its own.
+TEST(ArenaTuningFile, RewardsAndBotHabitsReachTheMatchRules) {
+    struct Case {
+        json tuning;
+        MatchRules expected;
+    };
+    MatchRules tuned = MatchRules::Arena();
+    tuned.propPoints = 3;
+    tuned.chestPoints = 0;
+    tuned.knockOutShareNum = 500;
+    tuned.knockOutShareDen = 1000;
+    tuned.strikeCycleLow = 0.5f;
+    tuned.strikeCycleHigh = 0.5f;
+    tuned.botTarget = MatchRules::BotTarget::PropsFirst;
+    tuned.botChaseRange = 12;
+    const Case cases[] = {
+        {json::object(), MatchRules::Arena()},
+        {{{"propPoints", 3}, {"chestPoints", 0}, {"knockOutShare", 0.5}, {"botStrikeCycleMin", 0.5}, {"botStrikeCycleMax", 0.5},
+          {"botTarget", 2}, {"botChaseRange", 12}},
+         tuned},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        test::TempDataDir dir;
+        const std::string file = dir.File("tuning.json");
+        std::ofstream(file) << c.tuning.dump();
+        app::Options o;
+        o.headless = true;
+        o.scene = "2";
+        o.seconds = 0.1;
+        o.tuningFile = file;
+        o.dataDir = dir.path.string();
+        app::HeadlessSession session;
+        ASSERT_TRUE(session.Start(o, error)) << error;
+        session.Frame();
+        const MatchRules& r = Match::CurrentRules();
+        EXPECT_EQ(r.propPoints, c.expected.propPoints) << c.tuning;
+        EXPECT_EQ(r.chestPoints, c.expected.chestPoints) << c.tuning;
+        EXPECT_EQ(r.knockOutShareNum * c.expected.knockOutShareDen, c.expected.knockOutShareNum * r.knockOutShareDen) << c.tuning;
+        EXPECT_FLOAT_EQ(r.strikeCycleLow, c.expected.strikeCycleLow) << c.tuning;
+        EXPECT_FLOAT_EQ(r.strikeCycleHigh, c.expected.strikeCycleHigh) << c.tuning;
+        EXPECT_EQ(r.botTarget, c.expected.botTarget) << c.tuning;
+        EXPECT_FLOAT_EQ(r.botChaseRange, c.expected.botChaseRange) << c.tuning;
+        session.Finish();
+        content::ClearArenaTuning();
+    }
+}
+
+TEST(ArenaTuningFile, AStrikeCycleLowAboveItsHighIsRefused) {
+    std::string error;
+    EXPECT_FALSE(content::UseArenaTuning(json{{"botStrikeCycleMin", 4}}, error)) << "above the arena's own high end of 3";
+    EXPECT_NE(error.find("make no range"), std::string::npos) << error;
+    EXPECT_TRUE(content::UseArenaTuning(json{{"botStrikeCycleMin", 4}, {"botStrikeCycleMax", 4}}, error)) << error;
+    EXPECT_FALSE(content::UseArenaTuning(json{{"botTarget", 3}}, error));
+    content::ClearArenaTuning();
+}
+
 TEST(ArenaTuningFile, ARefusedFileKeepsTheValuesAcceptedBefore) {
     std::string error;
     ASSERT_TRUE(content::UseArenaTuning(json{{"propCount", 7}}, error)) << error;

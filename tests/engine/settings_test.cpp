@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -39,6 +40,28 @@ TEST(Settings, MissingValuesReadZeroAndEmpty) {
     EXPECT_EQ(s.GetString("PlayerName"), "");
     s.SetString("tutorial", "x");
     EXPECT_EQ(s.GetInt("tutorial"), 0) << "a string is not an int";
+}
+
+// The system's wish for less motion is the default; a stored choice, either way, beats it.
+TEST(Settings, AStoredReducedMotionBeatsTheRunsDefault) {
+    TempDir dir;
+    GameSettings().Open(std::make_unique<FileSettingsBackend>(dir.File("settings.json")));
+    const struct {
+        bool fallback;
+        int stored;  // -1: none stored
+        bool reduced;
+    } cases[] = {{false, -1, false}, {true, -1, true}, {true, 0, false}, {false, 1, true}};
+    for (const auto& c : cases) {
+        SetReducedMotionDefault(c.fallback);
+        if (c.stored < 0)
+            GameSettings().Clear();
+        else
+            GameSettings().SetInt(kReducedMotionSetting, c.stored);
+        EXPECT_EQ(ReducedMotion(), c.reduced) << c.fallback << " " << c.stored;
+    }
+    SetReducedMotionDefault(false);
+    GameSettings().Clear();
+    GameSettings().Close();
 }
 
 TEST(Settings, SurviveARestart) {
@@ -403,4 +426,16 @@ TEST(Settings, TwoInstancesSavingAtOnceKeepEachOthersKeys) {
         EXPECT_TRUE(after.Has("a" + std::to_string(i))) << i;
         EXPECT_TRUE(after.Has("b" + std::to_string(i))) << i;
     }
+}
+
+TEST(Settings, ANumberPastADoublesRangeCostsThatValueNotTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("settings.json");
+    std::ofstream(path) << R"({"PlayerName": "Ann", "Sound": 1e400, "note": "1e400"})";
+    Settings s;
+    s.Open(std::make_unique<FileSettingsBackend>(path));
+    EXPECT_EQ(s.GetString("PlayerName"), "Ann");
+    EXPECT_EQ(s.GetInt("Sound"), 0) << "reads as the default";
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "nothing set aside";
 }

@@ -30,8 +30,7 @@ TEST(SharedMath, EveryFunctionResolvesToTheProgramsOwn) {
     const void* program = ObjectBase(reinterpret_cast<const void*>(&ProgramMarker));
     ASSERT_NE(program, nullptr);
     for (const char* name : {"sinf", "cosf", "sincosf", "tanf", "atan2f", "atanf", "acosf", "asinf", "expf", "exp2f",
-                             "logf", "log2f", "powf", "sin", "cos", "sincos", "tan", "atan2", "atan", "acos", "asin",
-                             "exp", "log", "pow"}) {
+                             "logf", "log2f", "powf", "sin", "cos", "sincos", "tan", "atan2", "atan", "acos", "asin"}) {
         const void* global = dlsym(RTLD_DEFAULT, name);
         ASSERT_NE(global, nullptr) << name;
         // The global lookup is the one a shared library's call goes through.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "hud/DailyChallenge.h"
+#include "hud/DailyGoals.h"
+#include "hud/PlayerLooks.h"
 #include "hud/PlayerRecords.h"
 #include "hud/ResultsTracker.h"
 
@@ -28,6 +30,65 @@ TEST(PlayerRecords, ExperienceCountsPlacePointsAndKnockOuts) {
     m.knockOuts = 3;
     m.points = 129;
     EXPECT_EQ(MatchExperience(m), 10 + 45 + 15 + 12);
+}
+
+TEST(PlayerRecords, RidersLevelOnPointsShareAPlace) {
+    const struct {
+        std::vector<int> scores;
+        std::size_t player;
+        int rank, tied;
+        const char* text;
+    } cases[] = {
+        {{40, 12, 7}, 0, 1, 0, "1st"},
+        {{12, 40, 12, 3}, 0, 2, 1, "=2nd"},
+        {{0, 90, 2, 2, 0, 0, 0, 0, 0, 0}, 0, 4, 6, "=4th"},  // idle beside eight riders on nothing
+        {{5, 9, 9, 9}, 0, 4, 0, "4th"},
+        {{3}, 0, 1, 0, "1st"},
+        {{3, 4}, 7, 0, 0, ""},  // no player on the board
+    };
+    for (const auto& c : cases) {
+        const BoardPlace p = PlaceOf(c.scores, c.player);
+        EXPECT_EQ(p.rank, c.rank) << c.text;
+        EXPECT_EQ(p.tied, c.tied) << c.text;
+        if (p.rank == 0) continue;
+        MatchFigures m;
+        m.rank = p.rank, m.tied = p.tied;
+        EXPECT_EQ(PlaceText(m), c.text);
+    }
+}
+
+TEST(PlayerRecords, APlaceSharedOnNoPointsCountsForNothing) {
+    MatchFigures idle;
+    idle.riders = 10, idle.rank = 3, idle.tied = 7, idle.points = 0;
+    EXPECT_FALSE(PlaceCounts(idle));
+    EXPECT_EQ(MatchExperience(idle), 10) << "no rider is behind one on the same points";
+    PlayerRecords r;
+    CountMatch(r, idle);
+    EXPECT_EQ(r.topThree, 0);
+    EXPECT_EQ(r.bestRank, 0);
+    EXPECT_EQ(r.wins, 0);
+    EXPECT_TRUE(KeepDailyResult(r, "2027-01-04", idle));
+    EXPECT_EQ(r.dailyRank, 10) << "kept as the last of the places it shares";
+
+    MatchFigures level = idle;  // level second on points: a place that counts, shared
+    level.rank = 2, level.tied = 1, level.points = 30;
+    EXPECT_TRUE(PlaceCounts(level));
+    EXPECT_EQ(RidersBehind(level), 7);
+    EXPECT_EQ(CountMatch(r, level), (std::vector<std::string>{"score", "rank"}));
+    EXPECT_EQ(r.topThree, 1);
+    EXPECT_EQ(r.bestRank, 2);
+    EXPECT_TRUE(KeepDailyResult(r, "2027-01-04", level));
+    EXPECT_EQ(r.dailyRank, 2);
+}
+
+TEST(PlayerLooks, LevelsPastTwentyStillUnlockLooks) {
+    EXPECT_EQ(UnlockedBetween(1, 2), (std::vector<std::string>{"Black coat", "Oak lance", "Red pennant"}));
+    EXPECT_TRUE(UnlockedBetween(5, 5).empty());
+    EXPECT_EQ(UnlockedBetween(1, 1000).size(), std::size(kCoats) + std::size(kLanceColours) + std::size(kPennants) - 5);
+    int last = 0;
+    for (const LookChoice& c : kCoats) last = std::max(last, c.level);
+    for (const LookChoice& c : kPennants) last = std::max(last, c.level);
+    EXPECT_GE(last, 20);
 }
 
 TEST(PlayerRecords, TheFirstMatchSetsRecordsAndALaterOneBeatsThem) {
@@ -124,7 +185,7 @@ TEST(DailyChallenge, OneSeedADayAndAnotherTheNextDay) {
     EXPECT_NE(DailySeed(day), DailySeed(*ParseDate("2027-01-01")));
     EXPECT_NE(DailySeed(*ParseDate("2027-01-01")), DailySeed(*ParseDate("2027-01-02")));
     EXPECT_LT(DailySeed(day), std::uint64_t{1} << 53);
-    EXPECT_EQ(ShareText(day, 3, 10, 12), "Tiltyard daily 2026-12-31: 3rd of 10, 12 points");
+    EXPECT_EQ(ShareText(day, "3rd", 10, 12), "Tiltyard daily 2026-12-31: 3rd of 10, 12 points");
 }
 
 TEST(ResultsTracker, StreaksEndWhenThePlayerFallsAndTheLeadIsTheLargestHeld) {
@@ -143,4 +204,51 @@ TEST(ResultsTracker, StreaksEndWhenThePlayerFallsAndTheLeadIsTheLargestHeld) {
     EXPECT_EQ(f.largestLead, 10);
     EXPECT_DOUBLE_EQ(f.timeAlive, 0.75);
     EXPECT_DOUBLE_EQ(f.seconds, 1.25);
+}
+
+TEST(DailyGoals, ThreeGoalsOfDifferentKindsADayTheSameForEveryone) {
+    const CalendarDate day{2027, 1, 4};
+    const auto goals = GoalsFor(day);
+    EXPECT_NE(goals[0].kind, goals[1].kind);
+    EXPECT_NE(goals[1].kind, goals[2].kind);
+    EXPECT_NE(goals[0].kind, goals[2].kind);
+    EXPECT_STREQ(GoalsFor(day)[1].id, goals[1].id) << "a date's goals do not change";
+    int differ = 0;
+    for (int d = 1; d <= 28; ++d) differ += std::string(GoalsFor({2027, 2, d})[0].id) != GoalsFor({2027, 3, d})[0].id;
+    EXPECT_GT(differ, 10) << "other days, other goals";
+}
+
+TEST(DailyGoals, AGoalMetPaysOnceADayAndTheBestMatchIsItsProgress) {
+    const CalendarDate day{2027, 1, 4};
+    const DailyGoal goal = GoalsFor(day)[0];
+    PlayerRecords r;
+    MatchFigures none;
+    none.riders = 10, none.rank = 10;
+    EXPECT_TRUE(CountGoals(r, day, none).empty());
+    // A match that meets every kind of goal.
+    MatchFigures big = none;
+    big.rank = 1, big.knockOuts = 9, big.smashes = 50, big.points = 200, big.longestStreak = 5, big.timeAlive = 120;
+    EXPECT_EQ(CountGoals(r, day, big).size(), 3u);
+    EXPECT_EQ(r.xp, 3 * kGoalExperience);
+    EXPECT_TRUE(CountGoals(r, day, big).empty()) << "met already today";
+    EXPECT_EQ(r.xp, 3 * kGoalExperience);
+    EXPECT_NE(GoalsLine(r, day).find(GoalBrief(goal) + " done"), std::string::npos) << GoalsLine(r, day);
+    EXPECT_EQ(GoalsLine(r, {2027, 1, 5}).find("done"), std::string::npos) << "a new day starts at nothing";
+    CountGoals(r, {2027, 1, 5}, none);
+    EXPECT_EQ(r.goalsDate, "2027-01-05");
+    EXPECT_EQ(r.goal0, 0);
+}
+
+TEST(DailyGoals, DaysInARowCountEachDayOnceAndStartAgainAfterAGap) {
+    PlayerRecords r;
+    const struct {
+        CalendarDate day;
+        int streak;
+    } days[] = {{{2026, 12, 30}, 1}, {{2026, 12, 31}, 2}, {{2026, 12, 31}, 2}, {{2027, 1, 1}, 3}, {{2027, 1, 3}, 1}, {{2027, 1, 4}, 2}};
+    for (const auto& d : days) {
+        CountDailyDay(r, d.day);
+        EXPECT_EQ(r.dailyStreak, d.streak) << DateText(d.day);
+    }
+    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
+    EXPECT_EQ(DayNumber({2000, 3, 1}) - DayNumber({2000, 2, 28}), 2) << "a leap day between";
 }

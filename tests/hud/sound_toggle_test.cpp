@@ -47,19 +47,35 @@ TEST_P(SoundToggleTest, FlipsItsSettingAndKeepsItForTheNextLaunch) {
     test::TempDataDir dir;
     const Switch& s = GetParam();
     runtime.LoadSceneNow(0);
-    EXPECT_EQ(Label(), std::string(s.key) + ": on") << "never touched: on";
+    EXPECT_EQ(Label(), std::string(s.key) + "\non") << "never touched: on";
 
     ASSERT_TRUE(ClickButton(*runtime.ActiveScene(), s.object));
     EXPECT_EQ(GameSettings().GetInt(s.key), 0);
     EXPECT_FALSE(GameSettings().Has(s.other));
-    EXPECT_EQ(Label(), std::string(s.key) + ": off");
+    EXPECT_EQ(Label(), std::string(s.key) + "\noff");
 
     test::TempDataDir::Relaunch();
     runtime.LoadSceneNow(0);
-    EXPECT_EQ(Label(), std::string(s.key) + ": off");
+    EXPECT_EQ(Label(), std::string(s.key) + "\noff");
     ASSERT_TRUE(ClickButton(*runtime.ActiveScene(), s.object));
     EXPECT_EQ(GameSettings().GetInt(s.key), 1);
-    EXPECT_EQ(Label(), std::string(s.key) + ": on");
+    EXPECT_EQ(Label(), std::string(s.key) + "\non");
+}
+
+// While key M mutes, Sound and Music say so, and a press ends the mute rather than flipping the
+// switch; Vibration is no sound and stays as it is.
+TEST_P(SoundToggleTest, ReadsMutedWhileKeyMMutes) {
+    test::TempDataDir dir;
+    const Switch& s = GetParam();
+    const bool sound = std::string(s.key) != "Vibration";
+    runtime.LoadSceneNow(0);
+    Audio().muted = true;
+    runtime.Frame(1.0f / 60);
+    EXPECT_EQ(Label(), std::string(s.key) + (sound ? "\nmuted (M)" : "\non"));
+    ASSERT_TRUE(ClickButton(*runtime.ActiveScene(), s.object));
+    EXPECT_EQ(Audio().muted, !sound) << "a press on Sound or Music ends the mute";
+    EXPECT_EQ(GameSettings().Has(s.key), !sound) << "ending the mute leaves the switch as it was";
+    Audio().muted = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, SoundToggleTest,

@@ -215,7 +215,7 @@ TEST_F(StartSceneTest, TabButtonsSwitchThePanel) {
     EXPECT_FALSE(Object("SpearPanel").activeSelf());
 }
 
-// A returning player finds the records and the level on the Speed tab, and a button that
+// A returning player finds the records and the level on the Records tab, and a button that
 // opens the name field again.
 TEST_F(StartSceneTest, AReturningPlayerSeesTheRecordsAndCanChangeTheName) {
     PlayerRecords r;
@@ -225,8 +225,8 @@ TEST_F(StartSceneTest, AReturningPlayerSeesTheRecordsAndCanChangeTheName) {
     Frames(1);
     const std::string records = Controller().recordsText->text;
     EXPECT_NE(records.find("Level 4: 70/350 XP"), std::string::npos) << records;
-    EXPECT_NE(records.find("12 matches, 2 wins, 5 in the top three"), std::string::npos) << records;
-    EXPECT_NE(records.find("Best score 48, best place 1st"), std::string::npos) << records;
+    EXPECT_NE(records.find("12 matches, 2 wins, 5 top three"), std::string::npos) << records;
+    EXPECT_NE(records.find("Best 48 points, 1st"), std::string::npos) << records;
     EXPECT_FALSE(Object("NameField").activeSelf());
     EXPECT_FALSE(Object("RollButton").activeSelf());
     Press("EditNameButton");

@@ -210,7 +210,7 @@ TEST_P(HudReadabilityTest, LeaderboardCountdownAndUpgradePopUpRead) {
         if (const TextLabel* label = row.Get()) ExpectReadable(label->text, label->color);
     ASSERT_NE(scores->timerText.Get(), nullptr);
     ExpectReadable(scores->timerText->text, scores->timerText->color);
-    ExpectReadable("Goal", Rgba{1.0f, 0.8f, 0.2f});
+    ExpectReadable("Par", Rgba{1.0f, 0.8f, 0.2f});
     ExpectReadable("Upgrade!", Rgba{1.0f, 0.8f, 0.2f});
     ASSERT_NE(match->skillText.Get(), nullptr);
     ExpectReadable(match->skillText->text, match->skillText->color);
@@ -295,7 +295,7 @@ TEST_P(StartSceneReadabilityTest, TabsAndButtonsReadAndALongNameStaysOnScreen) {
     ASSERT_TRUE(TypeIntoField(ActiveScene(), "NameField", "WWWWWWWWWWWWWWWWWW"));
     Play(0.5);
     Draw();
-    for (const char* label : {"Mount", "Speed", "Lance", "PLAY", "Roll a name"}) {
+    for (const char* label : {"Mount", "Records", "Lance", "PLAY", "Roll a name"}) {
         const render::OverlayButton* drawn = nullptr;
         for (const render::OverlayItem& item : list_.overlay)
             if (const auto* b = std::get_if<render::OverlayButton>(&item); b && b->label == label) drawn = b;
@@ -307,7 +307,7 @@ TEST_P(StartSceneReadabilityTest, TabsAndButtonsReadAndALongNameStaysOnScreen) {
     for (const render::OverlayItem& item : list_.overlay)
         if (const auto* b = std::get_if<render::OverlayButton>(&item)) {
             if (b->label == "Mount") shownTab = b;
-            if (b->label == "Speed") otherTab = b;
+            if (b->label == "Records") otherTab = b;
         }
     ASSERT_TRUE(shownTab && otherTab);
     EXPECT_NE(shownTab->colour, otherTab->colour) << "the shown tab is lit";

@@ -117,3 +117,33 @@ test("a daily played in the page is verified by the board and shown with its pla
   assert.notEqual(second, id);
   await context.close();
 });
+
+// `make serve`: the page and a board beside it, the page told where the board is.
+test("make serve serves the page and a board on the embedded database together", async () => {
+  const { cpSync } = await import("node:fs");
+  const { createServer } = await import("node:net");
+  const freePort = () => new Promise((done) => {
+    const s = createServer().listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => done(port)); });
+  });
+  const [port, boardPort] = [await freePort(), await freePort()];
+  const web = join(scratch, "web");
+  cpSync(fileURLToPath(new URL("../../build/web", import.meta.url)), web, { recursive: true });
+  const serve = spawn("bash", [fileURLToPath(new URL("../../scripts/serve.sh", import.meta.url))], {
+    env: { ...process.env, PORT: String(port), BOARD_PORT: String(boardPort), BOARD_DB: join(scratch, "serve.db"), WEB: web },
+    stdio: "ignore", detached: true,
+  });
+  try {
+    let health = null;
+    for (let i = 0; i < 200 && !health; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      health = await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
+    }
+    assert.equal(health?.status, "ok");
+    const setting = await (await fetch(`http://127.0.0.1:${port}/board.json`)).json();
+    assert.equal(setting.url, `http://127.0.0.1:${boardPort}`);
+    const page = await fetch(`http://127.0.0.1:${port}/`);
+    assert.equal(page.status, 200);
+  } finally {
+    process.kill(-serve.pid, "SIGTERM");
+  }
+});

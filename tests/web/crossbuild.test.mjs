@@ -142,8 +142,8 @@ const recordingOf = (page) => page.evaluate(() => Module.UTF8ToString(Module._ti
 // The page's recordings: what each did is checked as it played; `short` ones are also replayed
 // by the WebAssembly command line, which runs a match many times slower than the desktop program.
 const pageRecordings = [];
-async function keep(name, page, short, facts = {}) {
-  const text = await recordingOf(page);
+async function keep(name, page, short, facts = {}, passOn = (text) => text) {
+  const text = passOn(await recordingOf(page));
   const recorded = JSON.parse(text);
   assert.equal(recorded.format, "tiltyard-replay", name);
   pageRecordings.push({ name, file: scratchFile(`${name}.json`, text), short, recorded, ...facts });
@@ -176,8 +176,8 @@ describe("replays cross builds", () => {
     { seed: 41, timer: 5, short: true },
     { seed: 42, timer: 5, short: true },
     { seed: 43, timer: 6, short: true },
-    { seed: 44, timer: 12, short: false, device: PHONE },
-    { seed: 45, timer: 12, short: false, rotate: true },
+    { seed: 44, timer: 6, short: false, device: PHONE },
+    { seed: 45, timer: 8, short: false, rotate: true },
   ]) {
     test(`the page records a ${timer} s match ridden and struck by touch (seed ${seed}${rotate ? ", turned sideways" : ""})`, async () => {
       const { context, page, problems, touch } = await openPhone({ device, tuning: { timer }, query: `seed=${seed}` });
@@ -187,7 +187,8 @@ describe("replays cross builds", () => {
         await ride(page, touch, { seconds: timer / 2 });
         await page.setViewportSize({ width: 844, height: 390 });
       }
-      const end = await ride(page, touch, { seconds: timer + 20, done: (r) => r.gameState === "Win" });
+      // A slow page plays game time slower than the clock (a frame counts 0.1 s at most).
+      const end = await ride(page, touch, { seconds: timer * 6 + 30, done: (r) => r.gameState === "Win" });
       assert.equal(end.gameState, "Win");
       await keep(`match-${seed}`, page, short, { strikes: end.vibrations.filter((v) => v.cue === "hit").length, knockOuts: end.knockOuts.count });
       assert.deepEqual(problems, []);
@@ -200,7 +201,7 @@ describe("replays cross builds", () => {
     const { context, page, problems, touch } = await openPhone({
       tuning: { timer: 60, botDistanceTargeting: 40, playerReviveTimer: 0.5 }, query: "seed=48" });
     await tapPlay(page);
-    const down = await ride(page, touch, { seconds: 40, strikes: false, done: (r) => r.popups.revive });
+    const down = await ride(page, touch, { seconds: 60, strikes: false, done: (r) => r.popups.revive });
     assert.ok(down.popups.revive, "the player was knocked off and the revive pop-up came up");
     await tapObject(page, "ReviveButton", "middle");
     await page.waitForFunction(() => !window.tiltyardReport().popups.revive, null, { timeout: 10000 });
@@ -212,10 +213,11 @@ describe("replays cross builds", () => {
   });
 
   test("the page records a daily challenge's match", async () => {
-    const { context, page, problems, touch } = await openPhone({ tuning: { timer: 8 }, query: "daily=2026-12-31" });
-    const end = await ride(page, touch, { seconds: 30, done: (r) => r.gameState === "Win" });
+    const { context, page, problems, touch } = await openPhone({ tuning: { timer: 5 }, query: "daily=2026-12-31" });
+    const end = await ride(page, touch, { seconds: 80, done: (r) => r.gameState === "Win" });
     assert.equal(end.gameState, "Win");
-    await keep("daily", page, false);
+    // Passed on as a page's script sends it: parsed and written again (8.0 becomes 8).
+    await keep("daily", page, false, {}, (text) => JSON.stringify(JSON.parse(text)));
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -240,17 +242,18 @@ describe("replays cross builds", () => {
   const script = (events) => scratchFile("script.json", JSON.stringify(events));
   const tuning = (values) => scratchFile("tuning.json", JSON.stringify(values));
   const nativeRuns = [
-    { name: "a bots-only match", args: () => ["--scene", "2", "--seed", "31", "--seconds", "3", "--bots-only"] },
-    { name: "a match the player steers and strikes in", args: () => ["--scene", "2", "--seed", "32", "--seconds", "3", "--input", script([
-      { t: 0.2, pointer: "down", x: 540, y: 600 }, { t: 0.25, joystick: [0.7, 0.7] }, { t: 1.4, joystick: [-1, 0.2] },
-      { t: 2.2, key: "space", down: true }, { t: 2.3, key: "space", down: false },
-      { t: 2.4, pointer: "down", x: 540, y: 600 }, { t: 2.45, joystick: [0, 1] }, { t: 2.9, key: "space", down: true }])] },
+    { name: "a bots-only match", args: () => ["--scene", "2", "--seed", "31", "--seconds", "2", "--bots-only"] },
+    { name: "a match the player steers and strikes in", args: () => ["--scene", "2", "--seed", "32", "--seconds", "2", "--input", script([
+      { t: 0.2, pointer: "down", x: 540, y: 600 }, { t: 0.25, joystick: [0.7, 0.7] }, { t: 0.9, joystick: [-1, 0.2] },
+      { t: 1.2, key: "space", down: true }, { t: 1.3, key: "space", down: false },
+      { t: 1.4, pointer: "down", x: 540, y: 600 }, { t: 1.45, joystick: [0, 1] }, { t: 1.9, key: "space", down: true }])] },
     { name: "a knock-out of the player and the revive", args: () => ["--scene", "2", "--seed", "48", "--seconds", "3", "--tuning",
       tuning({ botDistanceTargeting: 40, playerReviveTimer: 0.5 }),
-      "--input", script(Array.from({ length: 12 }, (_, i) => ({ t: 1 + i * 0.25, click: "ReviveButton" })))] },
-    { name: "a short match to its win", args: () => ["--scene", "2", "--seed", "33", "--seconds", "3", "--tuning", tuning({ timer: 2 })] },
-    { name: "a first launch into the tutorial", args: () => ["--scene", "0", "--seconds", "3", "--input", join(DATA, "app/data/first_launch.json")] },
-    { name: "a shot over the sea", args: () => ["--scene", "SeaShot", "--seconds", "3", "--input", join(DATA, "seashot/data/sea_win_parachute.json")] },
+      "--input", script(Array.from({ length: 12 }, (_, i) => ({ t: 1 + i * 0.25, click: "ReviveButton" })))],
+      shows: (o) => o.vibrations.some((v) => v.cue === "knockout") && !o.popups.revive && playerOf(o).aLive },
+    { name: "a short match to its win", args: () => ["--scene", "2", "--seed", "33", "--seconds", "1.5", "--tuning", tuning({ timer: 1 })], shows: (o) => o.gameState === "Win" },
+    { name: "a first launch into the tutorial", args: () => ["--scene", "0", "--seconds", "2", "--input", join(DATA, "app/data/first_launch.json")] },
+    { name: "a shot over the sea", args: () => ["--scene", "SeaShot", "--seconds", "2", "--input", join(DATA, "seashot/data/sea_win_parachute.json")] },
   ];
   for (const run of nativeRuns) {
     test(`the desktop program's recording of ${run.name} ends as recorded in the page and in Node`, async () => {
@@ -260,6 +263,7 @@ describe("replays cross builds", () => {
       assert.equal(recorded.status, 0, recorded.stderr);
       const text = readFileSync(file, "utf8");
       const recording = JSON.parse(text);
+      if (run.shows) assert.ok(run.shows(recording.outcome), `the recording of ${run.name} holds it`);
       replayInNode(file, run.name);
 
       const context = await browser.newContext({ ...SMALL_PAGE, serviceWorkers: "block" });

@@ -226,8 +226,13 @@ describe("the game in a phone's browser", () => {
     await page.goto(served.url + "?seed=4&tuning=short.json");
     await waitForFirstFrame(page);
     assert.equal((await tapPlay(page)).scene.name, "Arena");
+    // Behind "More", out of a casual player's way.
+    const more = page.locator("#more");
+    await more.waitFor({ state: "visible", timeout: 30000 });
     const offer = page.locator("#replay-download");
-    await offer.waitFor({ state: "visible", timeout: 30000 });
+    assert.ok(!(await offer.isVisible()));
+    await more.tap();
+    await offer.waitFor({ state: "visible", timeout: 5000 });
     assert.equal((await report(page)).gameState, "Win");
     // Clear of the HUD at the top and of the pop-up's buttons in the middle.
     const box = await offer.boundingBox();

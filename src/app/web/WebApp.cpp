@@ -319,6 +319,7 @@ int RunInPage(const app::Options& requested) {
     ChooseLanguage(GameSettings().GetString(kLanguageSetting), language);
     TellPageLanguage(std::string(CurrentLanguage()).c_str(), Tr("a11y.canvas").c_str());
     if (!setup.replay) g.options.recordFile = "page";
+    app::WelcomeDailyNewcomer(g.options, setup);
     g.script = std::make_unique<app::ScriptPlayer>(std::move(setup.inputEvents));
     g.runtime->afterInput = [](Scene& scene) { game->script->AfterInput(scene); };
     g.tape = std::make_unique<app::ReplayDriver>(g.options, setup, *g.runtime, *g.script);

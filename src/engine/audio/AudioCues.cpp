@@ -1,5 +1,7 @@
 #include "engine/audio/AudioCues.h"
 
+#include "engine/RunContext.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -13,6 +15,8 @@ namespace tiltyard {
 
 AudioCues& Audio() {
     static AudioCues cues;
+    static const bool kept = (RunState::Keep(cues), true);
+    (void)kept;
     return cues;
 }
 

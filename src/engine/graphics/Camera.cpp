@@ -1,5 +1,7 @@
 #include "engine/graphics/Camera.h"
 
+#include "engine/RunContext.h"
+
 #include <cmath>
 
 #include "engine/Runtime.h"
@@ -34,6 +36,8 @@ Camera* Camera::Main() {
     // The last answer while it still holds (a scene has one main camera), so riders spawned
     // in a match do not search the whole scene for it.
     static Ref<Camera> last;
+    static const bool kept = (RunState::Keep(last), true);
+    (void)kept;
     if (Camera* camera = last.Get();
         camera && &camera->GetScene() == scene && camera->isMain && camera->IsActiveAndEnabled() && !camera->Object().IsTemplate())
         return camera;

@@ -88,7 +88,7 @@
         rows.appendChild(none);
       }
       panel.dataset.loaded = "1";
-    });
+    }).catch(function () { say("The board cannot be reached just now."); });
   }
 
   // Waits for the board's verdict on the entry, then shows the board around it.
@@ -107,7 +107,7 @@
       }
       say("Your entry is waiting to be verified\u2026");
       if (tries > 0) return new Promise(function (done) { setTimeout(done, 1000); }).then(function () { return follow(day, id, tries - 1); });
-    });
+    }).catch(function () { say("The board cannot be reached just now; your entry is kept there."); });
   }
 
   // Sends what waits, oldest first; what the network could not take stays for the next visit.
@@ -140,7 +140,9 @@
     var replay = Module.UTF8ToString(Module._tiltyard_replay());
     if (!replay) return;
     var name = report.settings && report.settings.PlayerName ? report.settings.PlayerName : "Rider";
-    var body = JSON.stringify({ name: name, player: playerId(), replay: JSON.parse(replay) });
+    // The replay goes as the game wrote it: a round trip through the page's numbers would turn a
+    // -0.0 into 0 and the board's replay would end differently.
+    var body = '{"name":' + JSON.stringify(name) + ',"player":' + JSON.stringify(playerId()) + ',"replay":' + replay + "}";
     var waiting = read(PENDING, []).filter(function (w) { return w.day !== day; });
     waiting.push({ day: day, body: body });
     if (!write(PENDING, waiting)) return;
@@ -153,6 +155,7 @@
     rows = panel.querySelector("ol");
     choice = panel.querySelector("input");
     note = panel.querySelector(".note");
+    panel.querySelector(".close").addEventListener("click", function () { panel.classList.remove("shown", "modal"); });
     choice.addEventListener("change", function () {
       write(CONSENT, choice.checked ? "1" : "0");
       if (choice.checked && current && !read(SENT, {})[current]) enter(current);
@@ -164,6 +167,7 @@
     matchEnded: function (day) {
       if (address === null || !panel) return;
       current = day;
+      panel.classList.remove("modal");
       panel.classList.toggle("shown", Boolean(day));
       if (!day) return;
       choice.checked = read(CONSENT, "0") === "1";
@@ -180,14 +184,13 @@
       open.classList.toggle("shown", shown);
       open.onclick = function () {
         current = day;
-        panel.classList.toggle("shown");
+        panel.classList.add("shown", "modal");
         say("");
         var sent = read(SENT, {})[day];
         choice.checked = read(CONSENT, "0") === "1";
         showBoard(day, sent || null);
       };
-      if (!shown && current === day && !document.getElementById("replay-download").classList.contains("shown"))
-        panel.classList.remove("shown");
+      if (!shown && panel.classList.contains("modal")) panel.classList.remove("shown", "modal");
     }
   };
 
