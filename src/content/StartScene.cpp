@@ -195,6 +195,9 @@ void BuildStartScene(Scene& scene) {
     fieldObject.transform().SetLocalPosition({540, 700, 0});
     InputField& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = kNameCharacterLimit;
+    // Cleaned before it is counted: a pasted escape sequence neither cuts the name short nor
+    // lets it through too long.
+    field.clean = WithoutControls;
     field.rect = {kMenuWidth, kTouch, 0.5f, 0};
     // Only lends the field its colour; the field draws its own text.
     TextLabel& typed = fieldObject.AddComponent<TextLabel>();

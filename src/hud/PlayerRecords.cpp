@@ -56,6 +56,16 @@ std::string AcrossFields(const PlayerRecords& r) {
     if (r.wins > r.matches || r.topThree > r.matches) return "more wins or top-three places than matches";
     if (r.bestRank > kMostRiders || r.dailyRank > kMostRiders) return "a place past the riders of a match";
     if (r.matches == 0 && r.bestRank != 0) return "a best place without a match";
+    // A rider's points are what was smashed (knock-outs only move them), so no match gives more
+    // than every prop and chest at the tuning's highest counts and points. Knock-outs are scored
+    // in the physics step's contacts, each rider struck at most once a step, and a match that
+    // revives riders ends on its clock (at most an hour by the tuning, with a minute to spare).
+    constexpr long long kMostPointsAMatch = 400 * 100 + 4 * 1000;
+    constexpr long long kMostKnockOutsAMatch = static_cast<long long>((3600 + 60) / 0.02) * (kMostRiders - 1);
+    const long long bestCeiling = r.matches > 0 ? 1 : 0;
+    if (r.bestScore > bestCeiling * kMostPointsAMatch) return "a best score no match can give";
+    if (r.bestStreak > bestCeiling * kMostKnockOutsAMatch) return "a best streak no match can give";
+    if (r.knockOuts < INT_MAX && r.knockOuts > r.matches * kMostKnockOutsAMatch) return "more knock-outs than its matches give";
     // At most what MatchExperience gives each match: every rider behind, the best score, and
     // the knock-outs all counted, and each match meeting all three of the day's goals.
     const long long m = r.matches;

@@ -134,6 +134,16 @@ TEST(PlayerRecords, AStoredDocumentOfTheWrongShapeIsRefused) {
         {R"({"matches": 1, "xp": 10, "pennant": 3})", false},
         {R"({"matches": 2, "xp": 800, "coat": 5, "pennant": 3, "bestRank": 1, "wins": 1, "topThree": 1, "bestScore": 900, "knockOuts": 9})", true},
         {R"({"matches": 1, "xp": 10, "coat": 77})", true},
+        // Bests within what the recorded matches can give, at the tuning's widest.
+        {R"({"matches": 1, "bestScore": 44000, "bestStreak": 18000000, "knockOuts": 18000000})", true},
+        {R"({"matches": 1, "bestScore": 44001})", false},
+        {R"({"matches": 3, "bestScore": 2147483647})", false},
+        {R"({"bestScore": 5})", false},
+        {R"({"bestStreak": 1})", false},
+        {R"({"knockOuts": 1})", false},
+        {R"({"matches": 1, "bestStreak": 2000000000})", false},
+        {R"({"matches": 1, "knockOuts": 2000000000})", false},
+        {R"({"matches": 200, "knockOuts": 2147483647})", true},
     };
     for (const auto& c : cases) EXPECT_EQ(RecordsMisfit(nlohmann::json::parse(c.json)).empty(), c.fits) << c.json;
 }

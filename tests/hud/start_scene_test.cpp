@@ -143,6 +143,35 @@ TEST_F(StartSceneTest, ControlCharactersAreNotStored) {
     EXPECT_EQ(Stored(), "Ann]0;title");
 }
 
+struct TypedName {
+    const char* name;
+    std::string typed;
+    std::string stored;
+};
+
+TEST_F(StartSceneTest, TheNameLimitCountsWhatIsLeftAfterCleaning) {
+    const std::string eighteen = "ABCDEFGHIJKLMNOPQR";
+    const TypedName cases[] = {
+        {"plain", "Ann", "Ann"},
+        {"padded with escapes", "\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B\x1B" "Ann\a", "Ann"},
+        {"exactly 18 after cleaning", "\x1B" + eighteen.substr(0, 9) + "\xE2\x80\xAE\x07" + eighteen.substr(9) + "\x7F",
+         eighteen},
+        {"30 after cleaning", "\x01\x02" + eighteen + "\x1B" + "STUVWXYZ0123", eighteen},
+        {"multibyte", "\x1B\xC3\x89lodie \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x90\xB4 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\x89lodie \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x90\xB4 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSettings().Clear();
+        Launch(std::nullopt);
+        Frames(1);
+        TypeIntoField(scene(), "NameField", c.typed.c_str());
+        EXPECT_EQ(Field().Text(), c.stored);
+        EXPECT_EQ(Stored(), c.stored);
+        EXPECT_EQ(NameText().text, c.stored) << "a name that fits is shown whole";
+    }
+}
+
 TEST_F(StartSceneTest, PlayAtOnceStoresTheRolledNameAndOpensTheTutorial) {
     Launch(std::nullopt);
     Press("PlayButton");

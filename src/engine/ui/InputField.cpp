@@ -42,6 +42,7 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 void InputField::SetText(std::string value) {
+    if (clean) value = clean(value);
     if (characterLimit > 0 && Utf8Length(value) > static_cast<std::size_t>(characterLimit))
         value = Utf8Prefix(value, static_cast<std::size_t>(characterLimit));
     if (value == text_) return;

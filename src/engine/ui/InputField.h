@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -10,7 +11,8 @@
 namespace tiltyard {
 
 // A one-line text field. Every change of its text, also one made by code, raises the
-// value-changed event. The character limit counts UTF-8 characters; 0 means none.
+// value-changed event. The character limit counts UTF-8 characters; 0 means none. A cleaner,
+// when set, runs before the limit, so dropped characters never take up room.
 class InputField : public Cloneable<InputField> {
 protected:
     void OnLiveChanged(bool live) override;
@@ -19,6 +21,7 @@ public:
     Ref<TextLabel> textComponent;
     std::function<void(const std::string&)> onValueChanged;
     int characterLimit = 0;
+    std::function<std::string(std::string_view)> clean;
     WidgetRect rect{700, 120};
     bool focused = false;
     // A faint hint drawn while the field is empty; it is never the field's text.
