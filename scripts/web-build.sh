@@ -90,7 +90,7 @@ printf '{}\n' > "$out/board.json"
 
 echo "web-build: $out (build $build)"
 for f in "$out"/*; do
-  case "$f" in *.gz|*.br) continue ;; esac
+  case "$f" in *.gz|*.br|*/board.json) continue ;; esac
   printf '  %-28s %9d bytes, gzip -9 %9d' "$(basename "$f")" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")"
   if [ -f "$f.br" ]; then printf ', brotli %9d' "$(stat -c %s "$f.br")"; fi
   echo

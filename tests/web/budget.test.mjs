@@ -15,7 +15,7 @@ const MIN_RATIO = 0.8;
 
 // What comes after the first frame: the effects' sounds, the music, the day's board, the service
 // worker, the big icons (as measure.mjs).
-const afterFirstFrame = (name) => /^(music\.|sounds\.ogg$|board\.js$|sw\.js$|icon-512|icon-maskable)/.test(name);
+const afterFirstFrame = (name) => /^(music\.|sounds\.ogg$|board\.js$|sw\.js$|icon-192|icon-512|icon-maskable)/.test(name);
 
 let served;
 let browser;
