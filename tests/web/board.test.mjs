@@ -137,13 +137,14 @@ test("make serve serves the page and a board on the embedded database together",
     stdio: "ignore", detached: true,
   });
   try {
-    let health = null;
-    for (let i = 0; i < 200 && !health; ++i) {
+    // The board starts first, the page's server after it: both are waited for.
+    let health = null, setting = null;
+    for (let i = 0; i < 600 && !(health && setting); ++i) {
       await new Promise((r) => setTimeout(r, 100));
-      health = await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
+      health ??= await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
+      setting ??= await fetch(`http://127.0.0.1:${port}/board.json`).then((r) => r.json(), () => null);
     }
     assert.equal(health?.status, "ok");
-    const setting = await (await fetch(`http://127.0.0.1:${port}/board.json`)).json();
     assert.equal(setting.url, `http://127.0.0.1:${boardPort}`);
     const page = await fetch(`http://127.0.0.1:${port}/`);
     assert.equal(page.status, 200);
