@@ -20,8 +20,19 @@ target_compile_options(tiltyard_web_bullet PRIVATE -w)
 add_library(PkgConfig::BULLET ALIAS tiltyard_web_bullet)
 
 set(imgui_src "${TILTYARD_WEB_DEPS}/imgui")
+# The atlas always gets the overlay's own font, so its fallback to the built-in one (12 KB of
+# font data the page would wait for) is cut: an atlas without a font builds nothing.
+file(READ "${imgui_src}/imgui_draw.cpp" imgui_draw)
+string(REPLACE "if (ConfigData.Size == 0)\n        AddFontDefault();" "if (ConfigData.Size == 0)\n        return false;" imgui_draw_web "${imgui_draw}")
+if(imgui_draw_web STREQUAL imgui_draw)
+  message(FATAL_ERROR "${imgui_src}/imgui_draw.cpp: the atlas's fallback to the built-in font was not found")
+endif()
+set(imgui_draw_file "${CMAKE_BINARY_DIR}/imgui-web/imgui_draw.cpp")
+file(WRITE "${imgui_draw_file}.new" "${imgui_draw_web}")
+configure_file("${imgui_draw_file}.new" "${imgui_draw_file}" COPYONLY)  # rewritten only when it changed
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${imgui_src}/imgui_draw.cpp")
 add_library(tiltyard_web_imgui STATIC
-  "${imgui_src}/imgui.cpp" "${imgui_src}/imgui_draw.cpp" "${imgui_src}/imgui_tables.cpp" "${imgui_src}/imgui_widgets.cpp")
+  "${imgui_src}/imgui.cpp" "${imgui_draw_file}" "${imgui_src}/imgui_tables.cpp" "${imgui_src}/imgui_widgets.cpp")
 target_include_directories(tiltyard_web_imgui SYSTEM PUBLIC "${imgui_src}")
 target_compile_options(tiltyard_web_imgui PRIVATE -w)
 add_library(PkgConfig::IMGUI ALIAS tiltyard_web_imgui)

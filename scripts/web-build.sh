@@ -66,8 +66,8 @@ rm -rf "$input"
 mkdir -p "$input"
 cp "$work/src/app/web/tiltyard.js" "$work/src/app/web/tiltyard.wasm" "$page/index.html" "$page/sw.js" \
   "$page/manifest.webmanifest" "$page/board.js" "$input/"
-# The music loops, fetched by the game after its first frame.
-cp "$root/resources/sounds/music.ogg" "$root/resources/sounds/music.json" "$input/"
+# The effects' sounds and the music loops, fetched by the game after its first frame.
+cp "$root/resources/sounds/sounds.ogg" "$root/resources/sounds/music.ogg" "$root/resources/sounds/music.json" "$input/"
 bash "$root/scripts/web-icons.sh" "$input"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/CMakeCache.txt")"
 [ -n "$version" ] || { echo "web-build: no project version in $work/CMakeCache.txt" >&2; exit 1; }
@@ -90,7 +90,7 @@ printf '{}\n' > "$out/board.json"
 
 echo "web-build: $out (build $build)"
 for f in "$out"/*; do
-  case "$f" in *.gz|*.br) continue ;; esac
+  case "$f" in *.gz|*.br|*/board.json) continue ;; esac
   printf '  %-28s %9d bytes, gzip -9 %9d' "$(basename "$f")" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")"
   if [ -f "$f.br" ]; then printf ', brotli %9d' "$(stat -c %s "$f.br")"; fi
   echo

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the page's icons from the desktop icon, resources/desktop/tiltyard.svg, with Debian's
-# rsvg-convert, so the page, the home screen and the desktop show one picture: icon-192.png and
+# rsvg-convert, so the page, the home screen and the desktop show one picture: icon-48.png (the tab's), icon-192.png and
 # icon-512.png as drawn, and icon-maskable-512.png with the drawing inside the safe circle
 # (the middle 70 %) on a full square of its night blue, which a launcher may cut to any shape.
 # Usage: scripts/web-icons.sh OUT_DIR
@@ -15,6 +15,8 @@ render() {  # size, source, name
   mv "$out/$3.tmp" "$out/$3"
 }
 render 192 "$svg" icon-192.png
+# The tab's icon, small: the page loads it before its first frame (the others come when asked for).
+render 48 "$svg" icon-48.png
 render 512 "$svg" icon-512.png
 # The drawing's body (everything inside its <svg> element), scaled into the safe circle.
 scratch="$(mktemp -d)"

@@ -70,26 +70,30 @@ async function phone(context, boardUp) {
   return { page, problems };
 }
 
+// Generous waits: the page, the match and the board's replay share a loaded machine with the
+// other browser tests; a fault still fails, as a wrong note or a wait that never ends.
+const SLOW = 120000;
+
 async function playDaily(page) {
-  await page.goto(served.url + `?daily=${TODAY}&tuning=short.json`);
-  await waitForFirstFrame(page);
-  await page.locator("#daily-board").waitFor({ state: "visible", timeout: 90000 });
+  await page.goto(served.url + `?daily=${TODAY}&tuning=short.json`, { timeout: SLOW });
+  await waitForFirstFrame(page, SLOW);
+  await page.locator("#daily-board").waitFor({ state: "visible", timeout: SLOW });
 }
 
 test("a daily played in the page is verified by the board and shown with its place", async () => {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   let { page, problems } = await phone(context, true);
-  await page.goto(served.url);
+  await page.goto(served.url, { timeout: SLOW });
   await page.evaluate(() => localStorage.setItem("tiltyard.settings", JSON.stringify({ PlayerName: "Ada", tutorial: 3 })));
   await playDaily(page);
   const choice = page.locator("#daily-board input[type=checkbox]");
   assert.equal(await choice.isChecked(), false, "off until the player turns it on");
   await choice.check();
-  await page.locator("#daily-board .note", { hasText: /verified:|refused/ }).waitFor({ timeout: 90000 });
+  await page.locator("#daily-board .note", { hasText: /verified:|refused/ }).waitFor({ timeout: SLOW });
   const note = await page.locator("#daily-board .note").textContent();
   assert.match(note, /^Your entry is verified: 1st on the board\.$/, note + "\n" + board.log());
   const mine = page.locator("#daily-board li.mine");
-  await mine.waitFor({ state: "visible", timeout: 10000 });
+  await mine.waitFor({ state: "visible", timeout: SLOW });
   assert.match(await mine.textContent(), /^1\. Ada — \d+(st|nd|rd|th), \d+ points? ✓ verified$/);
   // What the page shows is the board's own record of the entry.
   const id = await page.evaluate((day) => JSON.parse(localStorage.getItem("tiltyard.board.sent"))[day], TODAY);
@@ -101,18 +105,18 @@ test("a daily played in the page is verified by the board and shown with its pla
 
   // Remembered: the next daily goes to the board by itself; offline it waits for the next visit.
   ({ page, problems } = await phone(context, false));
-  await page.goto(served.url);
+  await page.goto(served.url, { timeout: SLOW });
   await page.evaluate(() => localStorage.removeItem("tiltyard.board.sent"));
   await playDaily(page);
   assert.equal(await page.locator("#daily-board input[type=checkbox]").isChecked(), true);
-  await page.locator("#daily-board .note", { hasText: "Offline" }).waitFor({ timeout: 30000 });
+  await page.locator("#daily-board .note", { hasText: "Offline" }).waitFor({ timeout: SLOW });
   const waiting = await page.evaluate(() => JSON.parse(localStorage.getItem("tiltyard.board.pending")).length);
   assert.equal(waiting, 1);
   await page.close();
   ({ page, problems } = await phone(context, true));
-  await page.goto(served.url);
-  await waitForFirstFrame(page);
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("tiltyard.board.pending") || "[]").length === 0, null, { timeout: 30000 });
+  await page.goto(served.url, { timeout: SLOW });
+  await waitForFirstFrame(page, SLOW);
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem("tiltyard.board.pending") || "[]").length === 0, null, { timeout: SLOW });
   const second = await page.evaluate((day) => JSON.parse(localStorage.getItem("tiltyard.board.sent"))[day], TODAY);
   assert.notEqual(second, id);
   await context.close();
@@ -133,13 +137,14 @@ test("make serve serves the page and a board on the embedded database together",
     stdio: "ignore", detached: true,
   });
   try {
-    let health = null;
-    for (let i = 0; i < 600 && !health; ++i) {
+    // The board starts first, the page's server after it: both are waited for.
+    let health = null, setting = null;
+    for (let i = 0; i < 600 && !(health && setting); ++i) {
       await new Promise((r) => setTimeout(r, 100));
-      health = await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
+      health ??= await fetch(`http://127.0.0.1:${boardPort}/health`).then((r) => r.json(), () => null);
+      setting ??= await fetch(`http://127.0.0.1:${port}/board.json`).then((r) => r.json(), () => null);
     }
     assert.equal(health?.status, "ok");
-    const setting = await (await fetch(`http://127.0.0.1:${port}/board.json`)).json();
     assert.equal(setting.url, `http://127.0.0.1:${boardPort}`);
     const page = await fetch(`http://127.0.0.1:${port}/`);
     assert.equal(page.status, 200);

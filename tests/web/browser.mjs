@@ -36,7 +36,9 @@ export async function launchBrowser() {
     executablePath: findChromium(),
     headless: true,
     // No GPU here: WebGL2 runs on the software rasterizer.
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-sandbox"],
+    // Chromium's sandbox cannot start as root, and only there is it left off.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
   });
 }
 

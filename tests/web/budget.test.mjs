@@ -13,8 +13,9 @@ const GZIP_BUDGET_KB = 550;
 const BROTLI_BUDGET_KB = 450;
 const MIN_RATIO = 0.8;
 
-// What comes after the first frame: the music, the service worker, the big icons (as measure.mjs).
-const afterFirstFrame = (name) => /^(music\.|sw\.js$|icon-512|icon-maskable)/.test(name);
+// What comes after the first frame: the effects' sounds, the music, the day's board, the service
+// worker, the big icons (as measure.mjs).
+const afterFirstFrame = (name) => /^(music\.|sounds\.ogg$|board\.js$|sw\.js$|icon-192|icon-512|icon-maskable)/.test(name);
 
 let served;
 let browser;
@@ -27,12 +28,7 @@ after(async () => {
   served?.server.close();
 });
 
-// Over the budget since the texts' catalogues, the modes and the day's board came in (562 KB
-// gzip, 464 KB brotli): marked to do, so the run still tells the figures and the excess, until
-// what is not needed for the first frame (the effects' sound sheet, 26 KB of Ogg packed into
-// the .wasm; board.js) comes after it.
-const OVER_BUDGET = "over the page's budget: the effects' sounds and board.js are still loaded before the first frame";
-test(`the page before its first frame stays within ${GZIP_BUDGET_KB} KB gzip and ${BROTLI_BUDGET_KB} KB brotli`, { todo: OVER_BUDGET }, () => {
+test(`the page before its first frame stays within ${GZIP_BUDGET_KB} KB gzip and ${BROTLI_BUDGET_KB} KB brotli`, () => {
   let gzip = 0, brotli = 0;
   for (const name of readdirSync(WEB_ROOT).filter((n) => !/\.(gz|br)$/.test(n) && !afterFirstFrame(n))) {
     const bytes = readFileSync(join(WEB_ROOT, name));

@@ -14,8 +14,9 @@ const kb = (n) => (n / 1024).toFixed(1) + " KB";
 
 console.log("Downloads (raw, gzip -9, brotli -q 11):");
 let raw = 0, packed = 0, brotli = 0, firstRaw = 0, firstPacked = 0, firstBrotli = 0;
-// The music comes after the first frame; the service worker and the big icons after the load.
-const afterFirstFrame = (name) => /^(music\.|sw\.js$|icon-512|icon-maskable)/.test(name);
+// The effects' sounds, the music and the day's board come after the first frame; the service
+// worker and the big icons after the load.
+const afterFirstFrame = (name) => /^(music\.|sounds\.ogg$|board\.js$|sw\.js$|icon-192|icon-512|icon-maskable)/.test(name);
 // The compressed copies beside each file are what a host may send instead, not more to download.
 for (const name of readdirSync(WEB_ROOT).filter((n) => !/\.(gz|br)$/.test(n)).sort()) {
   const bytes = readFileSync(join(WEB_ROOT, name));

@@ -293,26 +293,31 @@ describe("the game in a phone's browser", () => {
   });
 });
 
-test("the music loops are fetched only once the first frame is drawn", async () => {
+test("the effects' sounds, the music loops and the day's board are fetched only once the first frame is drawn", async () => {
+  const later = /(sounds\.ogg|music\.(ogg|json))$/;
   const context = await browser.newContext(PHONE);
-  await context.addInitScript(() => {
-    window.musicAsked = [];
+  await context.addInitScript((source) => {
+    const later = new RegExp(source);
+    window.soundsAsked = [];
     const open = XMLHttpRequest.prototype.open;
     XMLHttpRequest.prototype.open = function (method, url, ...rest) {
-      if (/music\.(ogg|json)$/.test(String(url))) window.musicAsked.push({ url: String(url), drawn: Boolean(window.tiltyardFirstFrame) });
+      if (later.test(String(url))) window.soundsAsked.push({ url: String(url), drawn: Boolean(window.tiltyardFirstFrame) });
       return open.call(this, method, url, ...rest);
     };
-  });
+  }, later.source);
   const page = await context.newPage();
   const fetched = [];
-  page.on("response", (r) => { if (/music\.(ogg|json)$/.test(r.url())) fetched.push(r.status()); });
+  page.on("response", (r) => { if (later.test(r.url())) fetched.push(r.status()); });
   await page.goto(served.url);
   await waitForFirstFrame(page);
-  await page.waitForFunction(() => window.musicAsked.length === 2, null, { timeout: 20000 });
-  const asked = await page.evaluate(() => window.musicAsked);
-  assert.deepEqual(asked.map((a) => a.url.replace(/^.*\//, "")), ["music.json", "music.ogg"]);
+  await page.waitForFunction(() => window.soundsAsked.length === 3, null, { timeout: 20000 });
+  const asked = await page.evaluate(() => window.soundsAsked);
+  assert.deepEqual(asked.map((a) => a.url.replace(/^.*\//, "")), ["sounds.ogg", "music.json", "music.ogg"]);
   for (const a of asked) assert.ok(a.drawn, `${a.url} waited for the first frame`);
-  for (let i = 0; i < 100 && fetched.length < 2; i++) await page.waitForTimeout(100);
-  assert.deepEqual(fetched, [200, 200]);
+  for (let i = 0; i < 100 && fetched.length < 3; i++) await page.waitForTimeout(100);
+  assert.deepEqual(fetched, [200, 200, 200]);
+  await page.waitForFunction(() => Boolean(window.tiltyardBoard), null, { timeout: 20000 });
+  const board = await page.evaluate(() => performance.getEntriesByType("resource").find((e) => /\/board\.js$/.test(e.name)).startTime);
+  assert.ok(board >= (await page.evaluate(() => window.tiltyardFirstFrame)), "board.js waited for the first frame");
   await context.close();
 });

@@ -51,11 +51,17 @@ bool OpenAlDevice::Open() {
     const auto index = Resources::Text("sounds_index");
     const auto vorbis = Resources::Text("sounds");
     std::string error;
-    if (!index || !vorbis) {
+    bool fetched = false;
+#ifdef __EMSCRIPTEN__
+    // The page fetches the effects' Ogg after its first frame; the device opens now all the same,
+    // so a first tap can start the page's audio.
+    fetched = index && !vorbis;
+#endif
+    if (!index || (!vorbis && !fetched)) {
         LogLine("Audio: the sounds are not packed into this build; the game plays on silently");
         return false;
     }
-    if (!LoadSoundSheet(*index, *vorbis, sheet_, error)) {
+    if (!fetched && !LoadSoundSheet(*index, *vorbis, sheet_, error)) {
         LogLine("Audio: " + error + "; the game plays on silently");
         return false;
     }
@@ -81,15 +87,7 @@ bool OpenAlDevice::Open() {
     // Headroom for a knock-out, a hit and the music at once.
     alListenerf(AL_GAIN, kMasterGain);
 
-    buffers_.resize(sheet_.cues.size());
-    for (std::size_t i = 0; i < sheet_.cues.size(); ++i) {
-        const SoundSheet::Cue& cue = sheet_.cues[i];
-        alGenBuffers(1, &buffers_[i]);
-        alBufferData(buffers_[i], AL_FORMAT_MONO16, sheet_.samples.data() + cue.start,
-                     static_cast<ALsizei>(cue.length * sizeof(std::int16_t)), sheet_.sampleRate);
-    }
-    // The buffers hold their own copies.
-    sheet_.samples = {};
+    const bool buffered = MakeEffectBuffers();
     for (Voice& v : voices_) {
         alGenSources(1, &v.source);
         alSourcef(v.source, AL_REFERENCE_DISTANCE, kNearDistance);
@@ -99,12 +97,13 @@ bool OpenAlDevice::Open() {
     alGenSources(1, &musicSource_);
     alSourcei(musicSource_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcei(musicSource_, AL_LOOPING, AL_TRUE);
-    if (alGetError() != AL_NO_ERROR) {
+    if (!buffered || alGetError() != AL_NO_ERROR) {
         LogLine("Audio: the sound device refused the sounds; the game plays on silently");
         Close();
         return false;
     }
     live_ = true;
+    effectsPending_ = fetched;
     const auto musicIndex = Resources::Text("music_index");
     const auto music = Resources::Text("music");
     if (musicIndex && music) {
@@ -116,6 +115,48 @@ bool OpenAlDevice::Open() {
 #endif
     }
     return true;
+}
+
+bool OpenAlDevice::MakeEffectBuffers() {
+    buffers_.resize(sheet_.cues.size());
+    for (std::size_t i = 0; i < sheet_.cues.size(); ++i) {
+        const SoundSheet::Cue& cue = sheet_.cues[i];
+        alGenBuffers(1, &buffers_[i]);
+        alBufferData(buffers_[i], AL_FORMAT_MONO16, sheet_.samples.data() + cue.start,
+                     static_cast<ALsizei>(cue.length * sizeof(std::int16_t)), sheet_.sampleRate);
+    }
+    // The buffers hold their own copies.
+    sheet_.samples = {};
+    return alGetError() == AL_NO_ERROR;
+}
+
+bool OpenAlDevice::AddEffects(std::string_view vorbis) {
+    if (!EffectsPending()) return false;
+    effectsPending_ = false;
+    const auto index = Resources::Text("sounds_index");
+    std::string error;
+    SoundSheet sheet;
+    if (!index || !LoadSoundSheet(*index, vorbis, sheet, error)) {
+        LogLine("Audio: the effects " + (index ? error : std::string("have no index")) + "; the game plays on without them");
+        return false;
+    }
+    sheet_ = std::move(sheet);
+    alGetError();
+    if (!MakeEffectBuffers()) {
+        for (unsigned& b : buffers_)
+            if (b) alDeleteBuffers(1, &b);
+        buffers_.clear();
+        sheet_ = {};
+        LogLine("Audio: the sound device refused the effects; the game plays on without them");
+        return false;
+    }
+    return true;
+}
+
+void OpenAlDevice::EffectsUnavailable() {
+    if (!EffectsPending()) return;
+    effectsPending_ = false;
+    LogLine("Audio: the effects could not be fetched; the game plays on without them");
 }
 
 bool OpenAlDevice::AddMusic(std::string_view index, std::string_view vorbis) {
@@ -162,6 +203,7 @@ void OpenAlDevice::Close() {
     musicBuffers_.clear();
     music_ = {};
     musicPending_ = false;
+    effectsPending_ = false;
     for (unsigned& b : buffers_)
         if (b) alDeleteBuffers(1, &b);
     buffers_.clear();
@@ -245,7 +287,7 @@ void OpenAlDevice::UpdateMusic(const AudioCues& cues) {
         buffer = musicBuffers_[static_cast<std::size_t>(cue - music_.cues.data())];
     } else if ((cue = sheet_.Find(wanted))) {
         buffer = BufferOf(*cue);
-    } else if (musicPending_) {
+    } else if (musicPending_ || effectsPending_) {
         // Still on its way: asked again next frame.
         musicPlaying_.clear();
         return;
@@ -272,7 +314,8 @@ void OpenAlDevice::Update(const AudioCues& cues) {
     if (!effectsOn && effectsWereOn_)
         for (Voice& v : voices_) alSourceStop(v.source);
     effectsWereOn_ = effectsOn;
-    if (effectsOn) {
+    // Until the page's effects come, the frame's cues pass unheard.
+    if (effectsOn && !effectsPending_) {
         for (const CueRequest& request : cues.Pending()) {
             const SoundSheet::Cue* cue = sheet_.Find(request.name);
             if (!cue) {

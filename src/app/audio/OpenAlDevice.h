@@ -36,6 +36,12 @@ public:
     bool AddMusic(std::string_view index, std::string_view vorbis);
     // The fetch of the music failed: the music stops waiting for it.
     void MusicUnavailable() { musicPending_ = false; }
+    // The page's effects (the Ogg of the packed index), fetched after its first frame; until they
+    // come, cues pass silently. False, with the reason logged, when they cannot be read.
+    bool AddEffects(std::string_view vorbis);
+    // Whether the device waits for the page's effects (AddEffects is then due).
+    bool EffectsPending() const { return live_ && effectsPending_; }
+    void EffectsUnavailable();
     // After every frame: starts the frame's cues, follows the listener, keeps the music going.
     void Update(const AudioCues& cues);
     void Close();
@@ -55,6 +61,7 @@ private:
     unsigned BufferOf(const SoundSheet::Cue& cue) const { return buffers_[static_cast<std::size_t>(&cue - sheet_.cues.data())]; }
     Voice* PickVoice(int priority, float loudness);
     void UpdateMusic(const AudioCues& cues);
+    bool MakeEffectBuffers();
     bool CheckConnected();
     void Unknown(const std::string& name);
 
@@ -67,6 +74,7 @@ private:
     SoundSheet music_;
     std::vector<unsigned> musicBuffers_;  // one per loop, in the music sheet's order
     bool musicPending_ = false;  // the page's music is on its way
+    bool effectsPending_ = false;  // the page's effects are on their way
     std::array<Voice, kVoices> voices_{};
     unsigned musicSource_ = 0;
     std::string musicPlaying_;

@@ -127,6 +127,24 @@ void FetchMusic() {
     emscripten_async_wget_data("music.json", nullptr, MusicIndexArrived, MusicFailed);
 }
 
+// The effects' Ogg comes after the first frame too, before the music; until it is here the cues
+// pass unheard, and without it the game plays on silently.
+void EffectsFailed(void*) {
+    if (game) game->sound.EffectsUnavailable();
+    FetchMusic();
+}
+
+void EffectsArrived(void*, void* data, int size) {
+    if (game && size > 0) game->sound.AddEffects(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+    if (game) game->sound.EffectsUnavailable();  // nothing came: stop waiting
+    FetchMusic();
+}
+
+void FetchSounds() {
+    if (!game || !game->sound.EffectsPending()) return FetchMusic();
+    emscripten_async_wget_data("sounds.ogg", nullptr, EffectsArrived, EffectsFailed);
+}
+
 int Fail(const std::string& text, int code) {
     std::fprintf(stderr, "tiltyard: %s\n", text.c_str());
     AnnounceProblem(text.c_str());
@@ -266,7 +284,7 @@ void Frame() {
     if (!g.drewFirstFrame) {
         g.drewFirstFrame = true;
         AnnounceFirstFrame();
-        FetchMusic();
+        FetchSounds();
     }
 }
 

@@ -12,6 +12,7 @@
   var SENT = "tiltyard.board.sent";        // {day: entry id} the last entry sent for a day
   var address = null;
   var panel, rows, choice, note, current = null;
+  var asked = {};  // the game's last word of each kind, told again once the board's address is known
 
   function read(key, otherwise) {
     try {
@@ -165,6 +166,7 @@
   window.tiltyardBoard = {
     // A daily's results are up (`day` its date) or gone (null).
     matchEnded: function (day) {
+      asked.matchEnded = [day];
       if (address === null || !panel) return;
       current = day;
       panel.classList.remove("modal");
@@ -179,6 +181,7 @@
     },
     // The start scene's Daily button is on the screen: today's board behind it.
     dailyOffered: function (shown, day) {
+      asked.dailyOffered = [shown, day];
       var open = document.getElementById("daily-board-open");
       if (address === null || !open) return;
       open.classList.toggle("shown", shown);
@@ -201,6 +204,9 @@
   }).then(function (setting) {
     if (setting && typeof setting.url === "string" && /^(https?:\/\/[^\s]+)?$/.test(setting.url)) {
       address = setting.url.replace(/\/+$/, "");
+      ["dailyOffered", "matchEnded"].forEach(function (what) {
+        if (asked[what]) window.tiltyardBoard[what].apply(null, asked[what]);
+      });
       sendWaiting();
     }
   }).catch(function () {});
