@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/BoardClient.h"
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "app/StopSignal.h"
@@ -80,8 +81,8 @@ void HeadlessSession::Finish() {
 
 bool QuickPath(const Options& options) {
     // The full report, the objects' list, a recording and a replay's check of its recorded end
-    // read what merely shows.
-    return options.reportFile.empty() && !options.reportObjects && options.screenshot.empty() && options.recordFile.empty() &&
+    // read what merely shows, and so does a daily board's entry (its replay is checked by all of it).
+    return options.board.empty() && options.reportFile.empty() && !options.reportObjects && options.screenshot.empty() && options.recordFile.empty() &&
            options.replayFile.empty();
 }
 
@@ -97,10 +98,13 @@ int RunHeadless(const Options& options) {
         std::fprintf(stderr, "tiltyard: %s\n", CleanForDisplay(error, 1000).c_str());
         return session.FailureCode();
     }
+    std::unique_ptr<BoardClient> board = StartBoardClient(options.board);
+    if (board) session.OnDailyKept([&board](const std::string& replay) { board->DailyKept(replay); });
     for (long f = 0; f < session.FramesToRun() && !StopSignalCaught(); ++f) session.Frame();
     if (const int signal = StopSignalCaught()) LogLine("Stopped by signal " + std::to_string(signal) + " at frame " + std::to_string(Time().frameCount));
 
     int code = session.FinishReplay(options);
+    if (board) board->Settle();
     if (const int written = WriteReport(session.runtime, options)) code = written;
     session.Finish();
     // A run whose records, settings, report or summary did not reach their files did not end normally.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     void Finish();
     // Writes the --record file, or checks that a --replay ended as recorded; the exit code.
     int FinishReplay(const Options& options) { return tape_ ? tape_->Finish(options) : 0; }
+    // Told the replay's text whenever a daily's result is kept (after Start).
+    void OnDailyKept(std::function<void(const std::string&)> told) {
+        if (tape_) tape_->dailyKept = std::move(told);
+    }
 
     Runtime runtime;
 

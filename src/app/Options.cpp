@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/BoardClient.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cctype>
@@ -76,6 +78,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--reduced-motion", "less motion (still score pop-ups, no flying pieces) unless the ReducedMotion setting is stored"},
     {"--daily-link", "as --daily, opened by its shared link: a newcomer (no name kept) first names a rider and reads the rules card"},
     {"--date YYYY-MM-DD", "take this day as today (the daily challenge; default the clock's day, UTC)"},
+    {"--board URL", "the daily board's address (http://host:port): a daily's result goes there when the player chose so (\"consent\" in board.json); none: no network"},
     {"--matches N", "with simulate: how many bots-only arena matches to play"},
     {"--jobs J", "with simulate: how many worker processes play them (default: one a core)"},
     {"--out DIR", "with simulate: where the per-match results and the plots go"},
@@ -280,6 +283,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--date") {
             if (!value(v)) return false;
             o.date = v;
+        } else if (arg == "--board") {
+            if (!value(v)) return false;
+            o.board = v;
         } else if (arg == "--probe-window") {
             o.probeWindow = true;
         } else if (arg == "--verbose") {
@@ -325,6 +331,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window; it cannot be given with --headless";
         return false;
+    }
+    if (!o.board.empty()) {
+        std::string host;
+        int port = 0;
+        if (!ParseBoardAddress(o.board, host, port, error)) return false;
     }
     return true;
 }

@@ -36,6 +36,8 @@ struct Options {
     // Less motion unless the "ReducedMotion" setting says otherwise.
     bool reducedMotion = false;
     std::string date;
+    // The daily board's address (http://host:port); empty: no board, no network.
+    std::string board;
     bool probeWindow = false;
     bool help = false;
     bool version = false;

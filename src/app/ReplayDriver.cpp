@@ -106,9 +106,11 @@ void ReplayDriver::CheckState() {
 void ReplayDriver::KeepDailyReplay() {
     const std::string path = content::DailyReplayPath();
     std::string error;
-    if (recorder_.Recording() && WriteDataFileAtomic(path, RecordingSoFar(options_), &error))
+    const std::string text = RecordingSoFar(options_);
+    if (recorder_.Recording() && WriteDataFileAtomic(path, text, &error)) {
         LogLine("Daily: kept the replay of the day's best match as " + DisplayPath(path));
-    else
+        if (dailyKept) dailyKept(text);
+    } else
         LogLine("Daily: cannot keep the replay of the day's best match: " + error);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -75,6 +77,9 @@ public:
     // While replaying: the frames still to play before the last match's scene loads.
     long FramesBeforeLastMatch() const { return replay_ ? std::max(0L, replay_->lastMatchFrame - frame_) : 0; }
     bool PlayedThrough() const { return replay_ && frame_ >= static_cast<long>(replay_->frameDeltas.size()); }
+
+    // Told the replay's text each time a daily's result is kept (the daily board's entry).
+    std::function<void(const std::string&)> dailyKept;
 
 private:
     // Writes the recording so far as the replay of the day's best match.

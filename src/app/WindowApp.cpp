@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "app/KeyboardFinger.h"
+#include "app/BoardClient.h"
 #include "app/ReplayDriver.h"
 #include "app/Report.h"
 #include "app/StopSignal.h"
@@ -116,6 +117,9 @@ int RunWindowed(const Options& options) {
     }
     ScriptPlayer script(std::move(setup.inputEvents));
     ReplayDriver tape(options, setup, runtime, script);
+    // The daily board's network runs on the client's own thread; the frame loop only hands it a replay.
+    const std::unique_ptr<BoardClient> board = StartBoardClient(options.board);
+    if (board) tape.dailyKept = [&board](const std::string& replay) { board->DailyKept(replay); };
 
     WindowInput input;
     input.width = window.Width();

@@ -9,6 +9,7 @@ import copy
 import json
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -355,6 +356,93 @@ class Backup(unittest.TestCase):
             self.assertEqual(restored.entry(TODAY, answer["id"])["status"], "verified")
         finally:
             restored.stop()
+
+
+class GamesOwnClient(unittest.TestCase):
+    """`tiltyard --board URL`: the window's client, through a headless daily played as the window
+    plays it (the player's choice, "consent", is what board.json in the data folder keeps)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.board = BoardProcess(fresh_database())
+        cls.url = f"http://127.0.0.1:{cls.board.port}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.board.stop()
+
+    def play(self, data, *extra, consent=None, variant=0):
+        os.makedirs(data, exist_ok=True)
+        if consent is not None:
+            with open(os.path.join(data, "board.json"), "w") as f:
+                json.dump({"consent": consent}, f)
+        script = os.path.join(data, "input.json")
+        x = 300 + 7 * variant
+        with open(script, "w") as f:
+            json.dump([{"t": 1, "pointer": "down", "x": 540, "y": 400}, {"t": 1.5, "pointer": "move", "x": x, "y": 900},
+                       {"t": 20 + variant * 0.05, "pointer": "up", "x": x, "y": 900}], f)
+        run = subprocess.run([GAME, "--headless", "--daily", "--date", TODAY, "--seconds", "125", "--input", script,
+                              "--data-dir", data, *extra], capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return run, self.state(data)
+
+    @staticmethod
+    def state(data):
+        try:
+            with open(os.path.join(data, "board.json")) as f:
+                return json.load(f)
+        except FileNotFoundError:
+            return {}
+
+    def test_a_daily_goes_to_the_board_once_and_is_verified(self):
+        data = os.path.join(SCRATCH.name, "client-on")
+        _, state = self.play(data, "--board", self.url, consent=True, variant=11)
+        self.assertEqual(state["pending"], [])
+        entry = self.board.settled(TODAY, state["sent"][TODAY])
+        self.assertEqual(entry["status"], "verified", entry)
+        self.assertRegex(state["player"], r"^[0-9a-f]{32}$")
+        # One entry a day: a second daily of the same day sends nothing more.
+        _, again = self.play(data, "--board", self.url, variant=12)
+        self.assertEqual((again["sent"], again["player"]), (state["sent"], state["player"]))
+
+    def test_without_an_address_or_the_players_choice_nothing_is_sent(self):
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        listener.settimeout(0.5)
+        url = f"http://127.0.0.1:{listener.getsockname()[1]}"
+        for name, consent, extra in [("no address", True, []), ("never asked", None, ["--board", url]),
+                                     ("said no", False, ["--board", url])]:
+            with self.subTest(name):
+                _, state = self.play(os.path.join(SCRATCH.name, "client-" + name.replace(" ", "-")), *extra, consent=consent)
+                self.assertEqual((state.get("pending", []), state.get("sent", {})), ([], {}))
+                with self.assertRaises(socket.timeout):
+                    listener.accept()
+        listener.close()
+
+    def test_offline_the_entry_waits_and_goes_on_the_next_launch(self):
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        away = f"http://127.0.0.1:{closed.getsockname()[1]}"
+        closed.close()
+        data = os.path.join(SCRATCH.name, "client-offline")
+        run, state = self.play(data, "--board", away, consent=True, variant=13)
+        self.assertIn("waits for the next launch", run.stderr)
+        self.assertEqual([w["day"] for w in state["pending"]], [TODAY])
+        later = subprocess.run([GAME, "--headless", "--scene", "0", "--seconds", "1", "--data-dir", data, "--board", self.url],
+                               capture_output=True, text=True, timeout=60)
+        self.assertEqual(later.returncode, 0, later.stderr)
+        state = self.state(data)
+        self.assertEqual(state["pending"], [])
+        self.assertEqual(self.board.settled(TODAY, state["sent"][TODAY])["status"], "verified")
+
+    def test_a_bad_address_is_refused_with_its_reason(self):
+        for url in ["https://127.0.0.1:8787", "ftp://127.0.0.1", "http://", "http://127.0.0.1:99999", "http://127.0.0.1/api", "127.0.0.1:8787"]:
+            with self.subTest(url):
+                run = subprocess.run([GAME, "--headless", "--daily", "--frames", "1", "--board", url,
+                                      "--data-dir", os.path.join(SCRATCH.name, "client-bad")], capture_output=True, text=True, timeout=60)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn("--board", run.stderr)
 
 
 class CommandLine(unittest.TestCase):
