@@ -1,8 +1,9 @@
 #include "app/BoardClient.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
-#include <regex>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -40,9 +41,20 @@ bool WriteState(const nlohmann::json& state) {
     return false;
 }
 
+// ASCII only, whatever the locale.
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool HexDigit(char c) { return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IdChar(char c) { return Letter(c) || Digit(c) || c == '_' || c == '-'; }
+
+// 8 to 64 letters, digits, '_' or '-'; read without a regex, which the sanitizer build's
+// warnings refuse.
+bool IsPlayerId(const std::string& id) {
+    return id.size() >= 8 && id.size() <= 64 && std::all_of(id.begin(), id.end(), IdChar);
+}
+
 std::string PlayerId(nlohmann::json& state) {
-    static const std::regex kId("[A-Za-z0-9_-]{8,64}");
-    if (state["player"].is_string() && std::regex_match(state["player"].get<std::string>(), kId)) return state["player"];
+    if (state["player"].is_string() && IsPlayerId(state["player"].get<std::string>())) return state["player"];
     std::random_device random;
     std::string id;
     for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[random() % 16];
@@ -61,15 +73,42 @@ std::string CleanName(const std::string& name) {
 }  // namespace
 
 bool ParseBoardAddress(const std::string& url, std::string& host, int& port, std::string& error) {
-    static const std::regex kAddress(R"(http://([A-Za-z0-9.-]+|\[[0-9A-Fa-f:]+\])(:([0-9]{1,5}))?/?)");
-    std::smatch m;
-    if (!std::regex_match(url, m, kAddress)) {
+    // http://, a name or dotted address or a bracketed IPv6 one, an optional :port of 1 to 5
+    // digits, an optional closing '/'.
+    const auto bad = [&] {
         error = "--board takes an address like http://127.0.0.1:8787 (http, a host, a port), not '" + CleanForDisplay(url, 200) + "'";
         return false;
+    };
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return bad();
+    std::string_view rest(url);
+    rest.remove_prefix(scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    std::size_t hostEnd = 0;
+    if (!rest.empty() && rest.front() == '[') {
+        hostEnd = rest.find(']');
+        if (hostEnd == std::string_view::npos || hostEnd < 2) return bad();
+        const std::string_view inside = rest.substr(1, hostEnd - 1);
+        if (!std::all_of(inside.begin(), inside.end(), [](char c) { return HexDigit(c) || c == ':'; }))
+            return bad();
+        host = std::string(inside);
+        ++hostEnd;
+    } else {
+        while (hostEnd < rest.size() &&
+               (Letter(rest[hostEnd]) || Digit(rest[hostEnd]) || rest[hostEnd] == '.' || rest[hostEnd] == '-'))
+            ++hostEnd;
+        if (hostEnd == 0) return bad();
+        host = std::string(rest.substr(0, hostEnd));
     }
-    host = m[1].str();
-    if (host.front() == '[') host = host.substr(1, host.size() - 2);
-    port = m[3].matched ? std::stoi(m[3].str()) : 80;
+    const std::string_view portText = rest.substr(hostEnd);
+    port = 80;
+    if (!portText.empty()) {
+        const std::string_view digits = portText.substr(1);
+        if (portText.front() != ':' || digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), Digit))
+            return bad();
+        port = std::stoi(std::string(digits));
+    }
     if (port < 1 || port > 65535) {
         error = "--board: the port must be 1 to 65535";
         return false;

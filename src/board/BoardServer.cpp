@@ -157,7 +157,7 @@ bool Board::Open() {
         return false;
     }
     std::string error;
-    const std::string own = VerifierBuild(config_.limits.program, error);
+    const std::string own = VerifierBuild(config_.limits, error);
     if (!own.empty()) config_.rules.builds.insert(own);
     else if (config_.verify) {
         Log("error", "verifier.start", {{"error", error}});

@@ -247,15 +247,17 @@ Verdict Verify(const std::string& replayText, const CalendarDate& day, const Dai
     return v;
 }
 
-std::string VerifierBuild(const std::string& program, std::string& error) {
+std::string VerifierBuild(const VerifierLimits& boardLimits, std::string& error) {
     ScratchFolder scratch;
     if (scratch.path.empty()) {
         error = "cannot make a scratch folder";
         return {};
     }
-    VerifierLimits limits;
-    limits.program = program;
+    // The replays' own memory and CPU caps: with the address-space cap lifted (a sanitized game)
+    // the probe runs too.
+    VerifierLimits limits = boardLimits;
     limits.wallSeconds = 30;
+    const std::string& program = limits.program;
     const fs::path recording = scratch.path / "one.json";
     const ChildResult run = RunLimited({program, "--headless", "--frames", "1", "--record", recording.string(),
                                         "--data-dir", (scratch.path / "data").string()},

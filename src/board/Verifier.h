@@ -45,7 +45,8 @@ Verdict Verify(const std::string& replayText, const CalendarDate& day, const Dai
                const VerifierLimits& limits);
 
 // The `gameVersion` the verifier program writes into its recordings (found by recording one
-// frame), so its own build is always accepted. Empty with `error` set when it cannot run.
-std::string VerifierBuild(const std::string& program, std::string& error);
+// frame under the board's own memory and CPU limits), so its own build is always accepted. Empty
+// with `error` set when it cannot run.
+std::string VerifierBuild(const VerifierLimits& limits, std::string& error);
 
 }  // namespace tiltyard::board
