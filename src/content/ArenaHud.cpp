@@ -192,11 +192,6 @@ void BuildWinPopup(Scene& scene, HudParts& hud) {
     }
     // The daily challenge's share text, the whole width.
     hud.resultLines.push_back(&AddText(Widget(scene, "ResultShare", 540, y - 345, &popup), "", 34, kTextLight, 980, 46));
-    // The story across the width: experience gained, a level reached, the moments that decided it.
-    const Rgba storyTints[] = {kTextLight, kGold, kTextLight, kTextLight};
-    for (int i = 0; i < 4; ++i)
-        hud.resultLines.push_back(
-            &AddText(Widget(scene, "ResultStory" + std::to_string(i), 540, y - 172 - 40 * static_cast<float>(i), &popup), "", 32, storyTints[i], 980, 38));
     constexpr WidgetRect kButtonRect{440, 132};
     hud.nextLevelButton = &AddButton(Widget(scene, kNextLevelButton, kButtonsX, y + 100, &popup), Tr("hud.rideAgain"), kButton, kButtonRect);
     hud.restartButton = &AddButton(Widget(scene, kRestartButton, kButtonsX, y - 50, &popup), Tr("hud.mainMenu"), kButtonCalm, kButtonRect);
