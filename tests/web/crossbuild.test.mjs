@@ -205,7 +205,8 @@ describe("replays cross builds", () => {
     assert.ok(down.popups.revive, "the player was knocked off and the revive pop-up came up");
     await tapObject(page, "ReviveButton", "middle");
     await page.waitForFunction(() => !window.tiltyardReport().popups.revive, null, { timeout: 10000 });
-    const back = await ride(page, touch, { seconds: 2 });
+    // Quick bots may knock the player off again at once: it is enough to have been back.
+    const back = await ride(page, touch, { seconds: 4, done: (r) => playerOf(r)?.aLive });
     assert.ok(playerOf(back).aLive, "back in the saddle");
     await keep("revive", page, false, { knockedOff: back.vibrations.some((v) => v.cue === "knockout") });
     assert.deepEqual(problems, []);
