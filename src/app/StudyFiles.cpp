@@ -173,6 +173,11 @@ bool CheckRow(const nlohmann::json& row, std::string* why) {
     for (const char* key : {"knockOuts", "pointsMoved", "propsAtStart", "propsLeft", "winnerMargin"})
         if (!WholeIfThere(row, key, -kMostInRow, kMostInRow, why)) return false;
     if (!WholeIfThere(row, "schemaVersion", 0, 1 << 20, why) || !NumberIfThere(row, "seconds", why)) return false;
+    // The lab samples a match every few seconds of its length: no match lasts anywhere near this.
+    if (const auto it = row.find("seconds"); it != row.end() && (it->get<double>() < 0 || it->get<double>() > 1e6)) {
+        if (why) *why = "seconds: out of range";
+        return false;
+    }
     for (const char* key : {"smashes", "upgrades"})
         if (const auto it = row.find(key); it != row.end() && !it->is_array()) return fail(std::string(key) + ": needs a list");
     return true;
