@@ -72,16 +72,17 @@ void DesignTally::AddTo(Figures& f, const nlohmann::json& row) {
     ++f.slotWins[winnerSlot];
     f.minutes += seconds / 60;
 
+    // Slots and points are whole numbers; a fraction (or a number past a long) is no entry.
     std::vector<Change> changes;
     if (auto it = row.find("smashes"); it != row.end() && it->is_array())
         for (const auto& s : *it)
-            if (s.is_array() && s.size() >= 3 && s[0].is_number() && s[1].is_number() && s[2].is_number()) {
+            if (s.is_array() && s.size() >= 3 && s[0].is_number() && s[1].is_number_integer() && s[2].is_number_integer()) {
                 changes.push_back({s[0].get<double>(), 0, s[1].get<long>(), -1, s[2].get<long>()});
                 ++f.smashes;
             }
     if (auto it = row.find("knockOutLog"); it != row.end() && it->is_array())
         for (const auto& k : *it)
-            if (k.is_array() && k.size() >= 4 && k[0].is_number() && k[1].is_number() && k[2].is_number() && k[3].is_number()) {
+            if (k.is_array() && k.size() >= 4 && k[0].is_number() && k[1].is_number_integer() && k[2].is_number_integer() && k[3].is_number_integer()) {
                 const long points = k[3].get<long>();
                 changes.push_back({k[0].get<double>(), 1, k[1].get<long>(), k[2].get<long>(), points});
                 ++f.knockOuts;
